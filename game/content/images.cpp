@@ -1,0 +1,148 @@
+// Loading the nine images beside the program file and releasing them with everything else.
+#include "content/images.h"
+
+#include "content/level.h"
+#include "core/config.h"
+#include "screen/buffers.h"
+
+#include <allegro.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+BITMAP *loading_image;
+BITMAP *worm_image;
+BITMAP *crosshair_image;
+BITMAP *weapons_image;
+BITMAP *special_image;
+BITMAP *fire_frames[FIRE_FRAMES];
+BITMAP *hole_stamps[MAX_HOLE_STAMPS];
+int hole_stamp_count;
+BITMAP *font_image;
+BITMAP *sniper_image;
+
+namespace {
+
+constexpr int MAX_IMAGE_PATH = 255;
+char program_dir[MAX_IMAGE_PATH + 1];
+PALETTE image_palette; // only 8-bit images use it
+
+void directory_of(const char *path, char *out, size_t out_size) {
+  const char *slash = strrchr(path, '/');
+  if (!slash) {
+    out[0] = 0;
+    return;
+  }
+  size_t n = static_cast<size_t>(slash - path) + 1;
+  if (n >= out_size) {
+    out[0] = 0;
+    return;
+  }
+  memcpy(out, path, n);
+  out[n] = 0;
+}
+
+BITMAP *load_image(const char *relative) {
+  char path[MAX_IMAGE_PATH + 1];
+  if (image_path(relative, path, sizeof path))
+    return nullptr;
+  return load_bitmap(path, image_palette);
+}
+
+void release(BITMAP *&b) {
+  if (b)
+    destroy_bitmap(b);
+  b = nullptr;
+}
+
+// Cuts a 16x16 block at (x, 0); the part the source does not cover leaves the level alone.
+BITMAP *cut_cell(BITMAP *source, int x) {
+  BITMAP *cell = create_bitmap(HOLE_SIZE, HOLE_SIZE);
+  if (!cell)
+    return nullptr;
+  clear_to_color(cell, bitmap_mask_color(cell));
+  blit(source, cell, x, 0, 0, 0, HOLE_SIZE, HOLE_SIZE);
+  return cell;
+}
+
+int load_whole(BITMAP *&into, const char *relative) {
+  into = load_image(relative);
+  return into ? 0 : 1;
+}
+
+} // namespace
+
+void images_set_program_path(const char *argv0) {
+  // The running program's real file first: a program started through PATH has no directory
+  // in its first word. The first word is the fallback where /proc is missing.
+  char exe[MAX_IMAGE_PATH + 1];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    exe[n] = 0;
+    directory_of(exe, program_dir, sizeof program_dir);
+    return;
+  }
+  directory_of(argv0 ? argv0 : "", program_dir, sizeof program_dir);
+}
+
+int image_path(const char *relative, char *out, int out_size) {
+  char joined[MAX_IMAGE_PATH + 2];
+  int n = snprintf(joined, sizeof joined, "%s%s", program_dir, relative);
+  if (n < 0 || n > MAX_IMAGE_PATH)
+    return 1;
+  return config_resolve_path(joined, out, out_size);
+}
+
+int load_loading_image() { return load_whole(loading_image, "data/loading.png"); }
+int load_worm_image() { return load_whole(worm_image, "data/worm.bmp"); }
+int load_crosshair_image() { return load_whole(crosshair_image, "data/crosshair.bmp"); }
+int load_weapons_image() { return load_whole(weapons_image, "data/weapons.bmp"); }
+int load_special_image() { return load_whole(special_image, "data/special.bmp"); }
+int load_font_image() { return load_whole(font_image, "data/font.bmp"); }
+int load_sniper_image() { return load_whole(sniper_image, "data/sniper.png"); }
+
+int load_fire_frames() {
+  BITMAP *source = load_image("data/fire.bmp");
+  if (!source)
+    return 1;
+  for (int n = 0; n < FIRE_FRAMES; n++)
+    fire_frames[n] = cut_cell(source, HOLE_SIZE * n);
+  destroy_bitmap(source);
+  return 0;
+}
+
+int load_hole_stamps() {
+  BITMAP *source = load_image("data/holes.bmp");
+  if (!source)
+    return 1;
+  hole_stamp_count = 0;
+  for (int n = 0; HOLE_SIZE * n < source->w && n < MAX_HOLE_STAMPS; n++) {
+    hole_stamps[n] = cut_cell(source, HOLE_SIZE * n);
+    hole_stamp_count = n + 1;
+  }
+  destroy_bitmap(source);
+  return 0;
+}
+
+BITMAP *hole_stamp(int number) {
+  return (number >= 0 && number < hole_stamp_count) ? hole_stamps[number] : nullptr;
+}
+
+void free_images() {
+  release(loading_image);
+  release(worm_image);
+  release(crosshair_image);
+  release(weapons_image);
+  release(special_image);
+  for (BITMAP *&b : fire_frames)
+    release(b);
+  for (BITMAP *&b : hole_stamps)
+    release(b);
+  hole_stamp_count = 0;
+  release(font_image);
+  release(sniper_image);
+  free_level();
+  destroy_screen_buffers();
+  destroy_stretch_buffers();
+}

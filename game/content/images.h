@@ -1,0 +1,42 @@
+// The nine images beside the program, loaded once at start-up and kept for the whole run.
+#pragma once
+
+struct BITMAP;
+
+constexpr int FIRE_FRAMES = 9;
+constexpr int MAX_HOLE_STAMPS = 255;
+constexpr int HOLE_SIZE = 16;
+
+extern BITMAP *loading_image;
+extern BITMAP *worm_image;
+extern BITMAP *crosshair_image;
+extern BITMAP *weapons_image;
+extern BITMAP *special_image;
+extern BITMAP *fire_frames[FIRE_FRAMES];
+extern BITMAP *hole_stamps[MAX_HOLE_STAMPS];
+extern int hole_stamp_count;
+extern BITMAP *font_image;
+extern BITMAP *sniper_image;
+
+// The directory of the running program, from its first command-line word; the images are
+// looked for there. Empty means the current directory.
+void images_set_program_path(const char *argv0);
+// Joins the program's directory and `relative` into `out`; result 0, or 1 when longer than 255.
+int image_path(const char *relative, char *out, int out_size);
+
+// One loader per file: 0 on success, 1 when the file cannot be read (nothing is kept then).
+int load_loading_image();
+int load_worm_image();
+int load_crosshair_image();
+int load_weapons_image();
+int load_special_image();
+int load_fire_frames();
+int load_hole_stamps();
+int load_font_image();
+int load_sniper_image();
+
+// Releases every image, the level, and the screen and stretch buffers, each at most once.
+void free_images();
+
+// A hole stamp by number, or null when no stamp was cut for that number.
+BITMAP *hole_stamp(int number);

@@ -1,0 +1,117 @@
+// Configuration lookup on Allegro's configuration functions, with case-insensitive file names.
+#include "core/config.h"
+
+#include <allegro.h>
+#include <dirent.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Finds the entry of `dir` whose name equals `name` without regard to case.
+// An exact match wins over a case-insensitive one so the result is stable.
+bool find_entry_nocase(const char *dir, const char *name, char *found, size_t found_size) {
+  DIR *d = opendir(dir[0] ? dir : ".");
+  if (!d)
+    return false;
+  bool have = false;
+  while (struct dirent *e = readdir(d)) {
+    if (strcmp(e->d_name, name) == 0) {
+      snprintf(found, found_size, "%s", e->d_name);
+      have = true;
+      break;
+    }
+    if (!have && strcasecmp(e->d_name, name) == 0) {
+      snprintf(found, found_size, "%s", e->d_name);
+      have = true;
+    }
+  }
+  closedir(d);
+  return have;
+}
+
+} // namespace
+
+int config_resolve_path(const char *path, char *out, int out_size) {
+  if (out_size <= 0)
+    return 1;
+  size_t len = strlen(path);
+  if (len + 1 > static_cast<size_t>(out_size)) {
+    out[0] = 0;
+    return 1;
+  }
+  // Built component by component; a component with no match keeps its spelling.
+  char built[1024] = "";
+  size_t built_len = 0;
+  if (path[0] == '/') {
+    built[0] = '/';
+    built[1] = 0;
+    built_len = 1;
+  }
+  const char *p = path;
+  while (*p) {
+    while (*p == '/')
+      p++;
+    if (!*p)
+      break;
+    const char *end = strchr(p, '/');
+    size_t n = end ? static_cast<size_t>(end - p) : strlen(p);
+    char part[256];
+    if (n >= sizeof part) {
+      snprintf(out, static_cast<size_t>(out_size), "%s", path);
+      return 0;
+    }
+    memcpy(part, p, n);
+    part[n] = 0;
+    char found[256];
+    const char *use = part;
+    if (strcmp(part, ".") != 0 && strcmp(part, "..") != 0 && find_entry_nocase(built, part, found, sizeof found))
+      use = found;
+    int w = snprintf(built + built_len, sizeof built - built_len, "%s%s",
+                     (built_len && built[built_len - 1] != '/') ? "/" : "", use);
+    if (w < 0 || static_cast<size_t>(w) >= sizeof built - built_len) {
+      snprintf(out, static_cast<size_t>(out_size), "%s", path);
+      return 0;
+    }
+    built_len += static_cast<size_t>(w);
+    p += n;
+  }
+  if (built_len + 1 > static_cast<size_t>(out_size)) {
+    snprintf(out, static_cast<size_t>(out_size), "%s", path);
+    return 0;
+  }
+  memcpy(out, built, built_len + 1);
+  return 0;
+}
+
+void config_set_main(const char *path) {
+  char resolved[1024];
+  config_resolve_path(path, resolved, sizeof resolved);
+  set_config_file(resolved);
+}
+
+void config_set_override(const char *path) {
+  char resolved[1024];
+  config_resolve_path(path, resolved, sizeof resolved);
+  override_config_file(resolved);
+}
+
+void config_reset() {
+  override_config_file(nullptr);
+  set_config_data("", 0);
+}
+
+int config_int(const char *section, const char *name, int def) { return get_config_int(section, name, def); }
+
+int8_t config_int8(const char *section, const char *name, int def) { return low8(config_int(section, name, def)); }
+
+void config_text(const char *section, const char *name, const char *def, char *out, int out_size) {
+  if (out_size <= 0)
+    return;
+  const char *value = get_config_string(section, name, def);
+  if (!value)
+    value = "";
+  snprintf(out, static_cast<size_t>(out_size), "%s", value);
+}

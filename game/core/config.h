@@ -1,0 +1,25 @@
+// The one configuration lookup: the override file, then the main file, then the caller's default.
+#pragma once
+
+#include <cstdint>
+
+// Turns a relative path into the name that exists on disk, matching every component
+// without regard to letter case ("Grubo!.cfg" finds "grubo!.cfg"). Writes the path
+// unchanged when no match exists. Result 0, or 1 when `out` is too small.
+int config_resolve_path(const char *path, char *out, int out_size);
+
+// Makes `path` (resolved case-insensitively) the main configuration file.
+void config_set_main(const char *path);
+// Makes `path` (resolved case-insensitively) the override file; replaces the previous one.
+void config_set_override(const char *path);
+// Forgets both files, so that every lookup yields its default again.
+void config_reset();
+
+int config_int(const char *section, const char *name, int def);
+// A value held in 8 bits keeps the low 8 bits of the configured number, read as signed.
+int8_t config_int8(const char *section, const char *name, int def);
+// Copies the text value into `out`, cut to `out_size` - 1 characters.
+void config_text(const char *section, const char *name, const char *def, char *out, int out_size);
+
+// Low 8 bits of a number, read as a signed value.
+inline int8_t low8(int value) { return static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF)); }

@@ -1,0 +1,30 @@
+// Resetting every group of process-wide state.
+#include "core/program_state.h"
+
+#include "content/game_rules.h"
+#include "content/level.h"
+#include "content/object_defs.h"
+#include "content/player_profile.h"
+#include "content/sound_bank.h"
+#include "content/special_defs.h"
+#include "content/weapon_defs.h"
+#include "core/config.h"
+#include "core/settings.h"
+#include "render/message_log.h"
+#include "world/game_state.h"
+
+void reset_program_state() {
+  config_reset();
+  reset_settings();
+  reset_game_rules();
+  reset_player_profile();
+  reset_weapon_defs();
+  reset_object_defs();
+  reset_special_defs();
+  reset_game_state();
+  free_level();
+  level = Level{};
+  free_sound_bank();
+  sound_history_reset();
+  log_reset();
+}

@@ -1,0 +1,33 @@
+// The settings of section "grubo!" of "Grubo!.cfg", read once at start-up.
+#pragma once
+
+#include <cstdint>
+
+constexpr int LEVEL_NAME_CHARS = 20;
+
+// Defaults are those of a missing settings file.
+struct Settings {
+  int AsyncServer = 0;
+  int8_t LimitFps = 40;
+  char Map[LEVEL_NAME_CHARS + 1] = "Default";
+  int FullScreen = 1;
+  int Teamplay = 0;
+  int GameType = 1;
+  int FriendlyFire = 500; // per mille
+  int8_t Stretch = 0;
+  int8_t InstantReload = 0;
+};
+
+extern Settings settings;
+
+// Every setting back to its default, as with no settings file at all.
+void reset_settings();
+// Start-up reads before the game rules: `AsyncServer`, `LimitFps`.
+void read_early_settings();
+// Start-up reads after the game rules; a dedicated server skips `FullScreen` and `Stretch`.
+void read_late_settings(bool dedicated);
+
+// The tick rate actually used: `LimitFps`, or the default 40 when the stored value is 0 or below.
+int effective_fps();
+// The presentation actually used: `Stretch` 0 to 3; any other value presents as 1 (pixel doubling).
+int effective_stretch();

@@ -1,0 +1,8 @@
+// The eight-line message log strip shown below the view.
+#pragma once
+
+constexpr int LOG_STRIP_LINE_Y = 44; // the newest line's top row
+
+// Scrolls the strip up one line and draws `text` as the newest line.
+// Result false when there is no strip (no graphics), true otherwise.
+bool log_strip_append(const char *text);

@@ -1,0 +1,26 @@
+// The message log: every event line of the game goes through log_print.
+#pragma once
+
+constexpr int LOG_HISTORY_LINES = 128;
+constexpr int LOG_LINE_BYTES = 160;
+
+// Appends one line (no trailing line break). On a dedicated server the line goes to standard
+// output; with graphics on it is drawn into the log strip; before the strip exists it goes to
+// standard output. Every line is also kept in a short history that tests read.
+void log_print(const char *text);
+void log_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Dedicated server: lines go to standard output, one per call, flushed at once.
+void log_set_stdout(bool on);
+
+// The history, oldest first: the last LOG_HISTORY_LINES lines, each cut to LOG_LINE_BYTES - 1.
+int log_history_count();
+const char *log_history_line(int index);
+// Number of lines printed since the last reset (also those pushed out of the history).
+int log_total_lines();
+// Empties the history and returns to the default destination.
+void log_reset();
+
+// Copies `text` for a terminal: bytes below 32 and 127 become '?', so that a name or a chat
+// line cannot send control sequences to an operator's terminal.
+void log_sanitize_for_terminal(const char *text, char *out, int out_size);

@@ -1,0 +1,74 @@
+// Creating and releasing the off-screen drawing buffers.
+#include "screen/buffers.h"
+
+#include "core/settings.h"
+
+#include <allegro.h>
+
+BITMAP *back_buffer;
+BITMAP *view_buffer;
+BITMAP *log_buffer;
+BITMAP *zoom_buffer;
+BITMAP *stretch_buffer;
+BITMAP *scaled_buffer;
+
+namespace {
+
+// A system bitmap lets the driver accelerate copies to the screen; without a graphics
+// driver (tests, tools) a memory bitmap of the same size stands in.
+BITMAP *make_system_bitmap(int w, int h) {
+  BITMAP *b = gfx_driver ? create_system_bitmap(w, h) : nullptr;
+  return b ? b : create_bitmap(w, h);
+}
+
+void release(BITMAP *&b) {
+  if (b)
+    destroy_bitmap(b);
+  b = nullptr;
+}
+
+} // namespace
+
+int create_stretch_buffers() {
+  switch (effective_stretch()) {
+  case 1:
+    stretch_buffer = make_system_bitmap(640, 400);
+    if (!stretch_buffer)
+      return 1;
+    clear_bitmap(stretch_buffer);
+    return 0;
+  case 2:
+  case 3:
+    stretch_buffer = create_bitmap_ex(16, SCREEN_W, SCREEN_H);
+    scaled_buffer = create_bitmap_ex(16, 2 * SCREEN_W, 2 * SCREEN_H);
+    if (!stretch_buffer || !scaled_buffer)
+      return 1;
+    clear_bitmap(stretch_buffer);
+    clear_bitmap(scaled_buffer);
+    return 0;
+  default:
+    return 0;
+  }
+}
+
+int create_screen_buffers() {
+  back_buffer = make_system_bitmap(SCREEN_W, SCREEN_H);
+  view_buffer = make_system_bitmap(VIEW_W, VIEW_H);
+  log_buffer = create_bitmap(SCREEN_W, LOG_STRIP_H);
+  if (log_buffer)
+    clear_bitmap(log_buffer);
+  zoom_buffer = create_bitmap(ZOOM_SIZE, ZOOM_SIZE);
+  return (back_buffer && view_buffer && log_buffer && zoom_buffer) ? 0 : 1;
+}
+
+void destroy_stretch_buffers() {
+  release(stretch_buffer);
+  release(scaled_buffer);
+}
+
+void destroy_screen_buffers() {
+  release(back_buffer);
+  release(view_buffer);
+  release(log_buffer);
+  release(zoom_buffer);
+}

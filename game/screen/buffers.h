@@ -1,0 +1,26 @@
+// The off-screen drawing buffers that every picture is composed in.
+#pragma once
+
+struct BITMAP;
+
+constexpr int SCREEN_W = 320;
+constexpr int SCREEN_H = 200;
+constexpr int VIEW_W = 320;
+constexpr int VIEW_H = 150;
+constexpr int LOG_STRIP_H = 50;
+constexpr int ZOOM_SIZE = 49;
+
+extern BITMAP *back_buffer;    // 320x200, the composed frame
+extern BITMAP *view_buffer;    // 320x150, the level view
+extern BITMAP *log_buffer;     // 320x50, the message log strip
+extern BITMAP *zoom_buffer;    // 49x49, the zoom window
+extern BITMAP *stretch_buffer; // Stretch 1: 640x400 at screen depth; 2 and 3: 320x200 at 16 bits
+extern BITMAP *scaled_buffer;  // Stretch 2 and 3: 640x400 at 16 bits
+
+// Each creates its buffers for the current `Stretch`; result 0, or 1 when a buffer could not be
+// created (what was created stays and is released by the matching destroy).
+int create_stretch_buffers();
+int create_screen_buffers();
+// Each buffer is released at most once; what was never created is skipped.
+void destroy_stretch_buffers();
+void destroy_screen_buffers();

@@ -24,8 +24,10 @@ file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/core/*.cpp")
 set(OLD_GLOB
   "/work/main/game/core/config.cpp"
   "/work/main/game/core/game_main.cpp"
+  "/work/main/game/core/keyboard.cpp"
   "/work/main/game/core/main.cpp"
   "/work/main/game/core/program_state.cpp"
+  "/work/main/game/core/session.cpp"
   "/work/main/game/core/settings.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")

@@ -1,0 +1,88 @@
+// Key state for the game loops.
+#include "core/keyboard.h"
+
+#include <allegro.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int OLD_FIRST_MODIFIER = 103; // L-Shift in the player file's numbering
+constexpr int OLD_LAST_MODIFIER = 114;  // Caps Lock
+
+volatile sig_atomic_t leave_requested;
+bool dedicated_input;
+bool terminal_raw;
+struct termios saved_terminal;
+
+void on_leave_signal(int) { leave_requested = 1; }
+
+// Reads what the terminal has typed without waiting; Escape (byte 27) asks to leave.
+void poll_terminal() {
+  if (!terminal_raw)
+    return;
+  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+    unsigned char buffer[64];
+    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0)
+      return;
+    for (ssize_t i = 0; i < n; i++)
+      if (buffer[i] == 27)
+        leave_requested = 1;
+  }
+}
+
+} // namespace
+
+int allegro_key_index(int k) {
+  if (k <= 0 || k >= KEY_MAX)
+    return -1;
+  if (k >= OLD_FIRST_MODIFIER && k <= OLD_LAST_MODIFIER)
+    return KEY_LSHIFT + (k - OLD_FIRST_MODIFIER);
+  return k;
+}
+
+bool key_held(int allegro_index) {
+  if (allegro_index <= 0 || allegro_index >= KEY_MAX)
+    return false;
+  return key[allegro_index] != 0;
+}
+
+bool player_key_held(int player_file_key) { return key_held(allegro_key_index(player_file_key)); }
+
+bool escape_held() {
+  if (dedicated_input)
+    poll_terminal();
+  return leave_requested || key_held(KEY_ESC);
+}
+
+void dedicated_keyboard_start() {
+  dedicated_input = true;
+  struct sigaction sa = {};
+  sa.sa_handler = on_leave_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_terminal) == 0) {
+    struct termios raw = saved_terminal;
+    // Keys arrive one by one and are not echoed; output keeps its normal line handling.
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
+      terminal_raw = true;
+  }
+}
+
+void dedicated_keyboard_stop() {
+  if (terminal_raw)
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+  terminal_raw = false;
+  dedicated_input = false;
+}
+
+void keyboard_reset() { leave_requested = 0; }

@@ -1,0 +1,16 @@
+// Values of one run of the game program.
+#include "core/session.h"
+
+#include <cstring>
+
+bool is_server;
+bool is_dedicated;
+char server_address[SERVER_ADDRESS_CHARS + 1];
+char level_name[21];
+
+void reset_session() {
+  is_server = false;
+  is_dedicated = false;
+  server_address[0] = 0;
+  strcpy(level_name, "Default");
+}

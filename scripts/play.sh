@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, lays out a runnable folder and starts the game in it as a
+# playing host with the shipped content. The folder keeps your own Grubo!.cfg and Player.cfg.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+
+folder=${GRUBO_FOLDER:-$PWD/grubo}
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+cmake --install build --prefix "$folder" >/dev/null
+
+cd "$folder"
+exec ./Grubo! "$@"

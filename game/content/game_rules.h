@@ -38,12 +38,12 @@ struct GameRules {
   int TerminalVelocity = 5000;
   int BounceOffFloor = 330;
   // section "Rope"
-  int RopeGravity = 10;      // key Gravity
+  int RopeGravity = 10; // key Gravity
   int HookImage = 0;
-  int NumColors = 1;         // clamped to 0..MAX_ROPE_COLORS; that many entries of RopeColors are read
+  int NumColors = 1; // clamped to 0..MAX_ROPE_COLORS; that many entries of RopeColors are read
   int RopeColors[MAX_ROPE_COLORS] = {};
-  int RopeSound = 0;         // key Sound
-  int RopePhysicsLoop = 1;   // key PhysicsLoop
+  int RopeSound = 0;       // key Sound
+  int RopePhysicsLoop = 1; // key PhysicsLoop
   int InitSpeed = 5000;
   int Dist1 = 5;
   int Dist2 = 10;

@@ -125,9 +125,7 @@ int load_hole_stamps() {
   return 0;
 }
 
-BITMAP *hole_stamp(int number) {
-  return (number >= 0 && number < hole_stamp_count) ? hole_stamps[number] : nullptr;
-}
+BITMAP *hole_stamp(int number) { return (number >= 0 && number < hole_stamp_count) ? hole_stamps[number] : nullptr; }
 
 void free_images() {
   release(loading_image);

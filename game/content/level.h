@@ -13,8 +13,8 @@ struct StartPoint {
 
 struct Level {
   BITMAP *background;
-  BITMAP *image;    // the visible ground; 0xFF00FF is see-through
-  BITMAP *material; // material bits per pixel
+  BITMAP *image;         // the visible ground; 0xFF00FF is see-through
+  BITMAP *material;      // material bits per pixel
   int32_t Width, Height; // taken from the background at match start
   int32_t JumperForce;
   int32_t KickerForce;

@@ -2,4 +2,3 @@
 #include "core/game_main.h"
 
 int game_main(int, char **) { return 0; }
-

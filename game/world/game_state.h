@@ -42,7 +42,7 @@ struct Worm {
   int32_t x, y;
   int32_t vx, vy;
   int32_t prev_x, prev_y;
-  int32_t rope_length; // pixels, 0 to 1000
+  int32_t rope_length;   // pixels, 0 to 1000
   int8_t input_received; // server bookkeeping only
   int8_t hooked_worm;    // slot held by the hook while hook_on_worm is set
   int8_t airborne;

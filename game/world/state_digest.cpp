@@ -28,17 +28,48 @@ void hash_worm(Hasher &k, const Worm &w) {
   for (int i = 0; i < WORM_NAME_BYTES && w.name[i]; i++)
     k.byte(static_cast<uint8_t>(w.name[i]));
   k.byte(0);
-  for (int64_t v : {int64_t{w.slot}, int64_t{w.health}, int64_t{w.kills}, int64_t{w.lives}, int64_t{w.facing},
-                    int64_t{w.aim}, int64_t{w.walk_frame}, int64_t{w.join_state}, int64_t{w.team}, int64_t{w.px},
-                    int64_t{w.py}, int64_t{w.hook_px}, int64_t{w.hook_py}, int64_t{w.x}, int64_t{w.y},
-                    int64_t{w.vx}, int64_t{w.vy}, int64_t{w.prev_x}, int64_t{w.prev_y}, int64_t{w.rope_length},
-                    int64_t{w.hooked_worm}, int64_t{w.airborne}, int64_t{w.rope_out}, int64_t{w.hook_fixed},
-                    int64_t{w.hook_holding}, int64_t{w.jump_released}, int64_t{w.hook_on_worm},
-                    int64_t{w.walk_frame_rising}, int64_t{w.walk_released}, int64_t{w.standing},
-                    int64_t{w.rope_keys_released}, int64_t{w.hook_x}, int64_t{w.hook_y}, int64_t{w.hook_vx},
-                    int64_t{w.hook_vy}, int64_t{w.aim_ready_at}, int64_t{w.walk_step_at},
-                    int64_t{w.fire_cone_until}, int64_t{w.dig_ready_at}, int64_t{w.respawn_at},
-                    int64_t{w.rope_sound_at}, int64_t{w.current_slot}})
+  for (int64_t v : {int64_t{w.slot},
+                    int64_t{w.health},
+                    int64_t{w.kills},
+                    int64_t{w.lives},
+                    int64_t{w.facing},
+                    int64_t{w.aim},
+                    int64_t{w.walk_frame},
+                    int64_t{w.join_state},
+                    int64_t{w.team},
+                    int64_t{w.px},
+                    int64_t{w.py},
+                    int64_t{w.hook_px},
+                    int64_t{w.hook_py},
+                    int64_t{w.x},
+                    int64_t{w.y},
+                    int64_t{w.vx},
+                    int64_t{w.vy},
+                    int64_t{w.prev_x},
+                    int64_t{w.prev_y},
+                    int64_t{w.rope_length},
+                    int64_t{w.hooked_worm},
+                    int64_t{w.airborne},
+                    int64_t{w.rope_out},
+                    int64_t{w.hook_fixed},
+                    int64_t{w.hook_holding},
+                    int64_t{w.jump_released},
+                    int64_t{w.hook_on_worm},
+                    int64_t{w.walk_frame_rising},
+                    int64_t{w.walk_released},
+                    int64_t{w.standing},
+                    int64_t{w.rope_keys_released},
+                    int64_t{w.hook_x},
+                    int64_t{w.hook_y},
+                    int64_t{w.hook_vx},
+                    int64_t{w.hook_vy},
+                    int64_t{w.aim_ready_at},
+                    int64_t{w.walk_step_at},
+                    int64_t{w.fire_cone_until},
+                    int64_t{w.dig_ready_at},
+                    int64_t{w.respawn_at},
+                    int64_t{w.rope_sound_at},
+                    int64_t{w.current_slot}})
     k.value(v);
   k.values(w.controls);
   k.values(w.weapons);
@@ -58,14 +89,14 @@ uint64_t state_digest(const GameState &s) {
   for (const Worm &w : s.worms)
     hash_worm(k, w);
   for (const WeaponObject &o : s.weapon_objects)
-    for (int64_t v : {int64_t{o.alive}, int64_t{o.owner}, int64_t{o.def}, int64_t{o.anim}, int64_t{o.x},
-                      int64_t{o.y}, int64_t{o.vx}, int64_t{o.vy}, int64_t{o.prev_x}, int64_t{o.prev_y},
-                      int64_t{o.px}, int64_t{o.py}, int64_t{o.frame_px}, int64_t{o.frame_py}, int64_t{o.born_at}})
+    for (int64_t v : {int64_t{o.alive}, int64_t{o.owner}, int64_t{o.def}, int64_t{o.anim}, int64_t{o.x}, int64_t{o.y},
+                      int64_t{o.vx}, int64_t{o.vy}, int64_t{o.prev_x}, int64_t{o.prev_y}, int64_t{o.px}, int64_t{o.py},
+                      int64_t{o.frame_px}, int64_t{o.frame_py}, int64_t{o.born_at}})
       k.value(v);
   for (const Particle &p : s.particles)
     for (int64_t v : {int64_t{p.alive}, int64_t{p.owner}, int64_t{p.weapon}, int64_t{p.def}, int64_t{p.anim},
-                      int64_t{p.x}, int64_t{p.y}, int64_t{p.vx}, int64_t{p.vy}, int64_t{p.prev_x},
-                      int64_t{p.prev_y}, int64_t{p.px}, int64_t{p.py}, int64_t{p.born_at}})
+                      int64_t{p.x}, int64_t{p.y}, int64_t{p.vx}, int64_t{p.vy}, int64_t{p.prev_x}, int64_t{p.prev_y},
+                      int64_t{p.px}, int64_t{p.py}, int64_t{p.born_at}})
       k.value(v);
   for (const SpecialObject &o : s.special_objects)
     for (int64_t v : {int64_t{o.alive}, int64_t{o.def}, int64_t{o.px}, int64_t{o.py}, int64_t{o.born_at}})

@@ -1,4 +1,15 @@
-// The game program's entry (start-up and the match loop arrive with the game program).
+// The game program's entry: mode, start-up, matches, exit status.
 #include "core/game_main.h"
 
-int game_main(int, char **) { return 0; }
+#include "core/keyboard.h"
+#include "core/match_loop.h"
+#include "core/startup.h"
+
+int game_main(int argc, char **argv) {
+  select_mode(argc, argv);
+  int status = start_up(argc > 0 ? argv[0] : "");
+  if (status == 0)
+    status = run_matches();
+  dedicated_keyboard_stop();
+  return status;
+}

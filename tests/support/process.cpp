@@ -1,1 +1,307 @@
-// Running the real programs from end-to-end tests (filled in with the game program).
+// Child processes, a private Xvfb, xdotool and xwd for the end-to-end tests.
+#include "process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int decode_status(int raw) {
+  if (WIFEXITED(raw))
+    return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw))
+    return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+void read_into(int fd, std::string &into) {
+  if (fd < 0)
+    return;
+  char buffer[4096];
+  for (;;) {
+    struct pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP)))
+      return;
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0)
+      return;
+    into.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+} // namespace
+
+Child spawn_child(const std::vector<std::string> &argv, const SpawnOptions &options) {
+  Child c;
+  int out[2], err[2], in[2] = {-1, -1};
+  if (pipe(out) != 0 || pipe(err) != 0)
+    return c;
+  if (options.stdin_pipe && pipe(in) != 0)
+    return c;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    if (options.stdin_pipe) {
+      dup2(in[0], STDIN_FILENO);
+    } else {
+      int null_fd = open("/dev/null", O_RDONLY);
+      dup2(null_fd, STDIN_FILENO);
+    }
+    for (int fd = 3; fd < 1024; fd++)
+      close(fd);
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
+      _exit(126);
+    if (options.no_xmessage)
+      setenv("PATH", "/nonexistent-grubo-path", 1);
+    for (const std::string &e : options.env) {
+      size_t eq = e.find('=');
+      if (eq != std::string::npos)
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+      args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  if (options.stdin_pipe) {
+    close(in[0]);
+    c.in_fd = in[1];
+  }
+  c.pid = pid;
+  c.out_fd = out[0];
+  c.err_fd = err[0];
+  return c;
+}
+
+void drain(Child &c) {
+  read_into(c.out_fd, c.out);
+  read_into(c.err_fd, c.err);
+}
+
+int wait_child(Child &c, int ms) {
+  if (c.pid < 0)
+    return c.status;
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    drain(c);
+    int raw = 0;
+    pid_t r = waitpid(c.pid, &raw, WNOHANG);
+    if (r == c.pid) {
+      c.status = decode_status(raw);
+      c.pid = -1;
+      drain(c);
+      return c.status;
+    }
+    if (Clock::now() >= deadline)
+      return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+bool wait_for_output(Child &c, const std::string &text, int ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    drain(c);
+    if (c.out.find(text) != std::string::npos)
+      return true;
+    if (Clock::now() >= deadline)
+      return false;
+    if (c.pid >= 0) {
+      int raw = 0;
+      if (waitpid(c.pid, &raw, WNOHANG) == c.pid) {
+        c.status = decode_status(raw);
+        c.pid = -1;
+        drain(c);
+        return c.out.find(text) != std::string::npos;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void signal_child(Child &c, int sig) {
+  if (c.pid > 0)
+    kill(c.pid, sig);
+}
+
+void kill_child(Child &c) {
+  if (c.pid > 0) {
+    kill(c.pid, SIGKILL);
+    int raw = 0;
+    waitpid(c.pid, &raw, 0);
+    c.status = decode_status(raw);
+    c.pid = -1;
+  }
+  drain(c);
+  for (int *fd : {&c.out_fd, &c.err_fd, &c.in_fd})
+    if (*fd >= 0) {
+      close(*fd);
+      *fd = -1;
+    }
+}
+
+XServer start_xvfb() {
+  XServer x;
+  for (int n = 100 + (getpid() % 300); n < 1000; n++) {
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (fs::exists(lock) || fs::exists(sock))
+      continue;
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, STDIN_FILENO);
+      dup2(null_fd, STDOUT_FILENO);
+      dup2(null_fd, STDERR_FILENO);
+      std::string d = ":" + std::to_string(n);
+      execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+      if (fs::exists(sock)) {
+        x.pid = pid;
+        x.display = n;
+        return x;
+      }
+      int raw = 0;
+      if (waitpid(pid, &raw, WNOHANG) == pid)
+        break; // that display was taken after all; try the next
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (x.pid < 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  return x;
+}
+
+void stop_xvfb(XServer &x) {
+  if (x.pid > 0) {
+    kill(x.pid, SIGTERM);
+    int raw = 0;
+    waitpid(x.pid, &raw, 0);
+  }
+  x.pid = -1;
+}
+
+std::string run_tool(const std::vector<std::string> &argv, const XServer &x, int *status) {
+  SpawnOptions o;
+  o.no_xmessage = false;
+  o.env.push_back("DISPLAY=" + x.name());
+  Child c = spawn_child(argv, o);
+  int s = wait_child(c, 10000);
+  if (s < 0)
+    kill_child(c);
+  if (status)
+    *status = c.status;
+  kill_child(c);
+  return c.out;
+}
+
+std::string find_window(const XServer &x, const std::string &title, int ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < deadline) {
+    std::string out = run_tool({"xdotool", "search", "--name", "^" + title + "$"}, x);
+    std::istringstream lines(out);
+    std::string id;
+    if (std::getline(lines, id) && !id.empty())
+      return id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return "";
+}
+
+void press_key(const XServer &x, const std::string &window, const std::string &keyname, int hold_ms) {
+  run_tool({"xdotool", "windowfocus", "--sync", window}, x);
+  run_tool({"xdotool", "keydown", keyname}, x);
+  std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+  run_tool({"xdotool", "keyup", keyname}, x);
+}
+
+bool grab_window(const XServer &x, const std::string &window, WindowImage &image) {
+  std::string dump = run_tool({"xwd", "-silent", "-id", window}, x);
+  if (dump.size() < 100)
+    return false;
+  auto be32 = [&](size_t at) {
+    const auto *b = reinterpret_cast<const unsigned char *>(dump.data() + at);
+    return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+  };
+  uint32_t header_size = be32(0), format = be32(8), width = be32(16), height = be32(20), byte_order = be32(28);
+  uint32_t bits_per_pixel = be32(44), bytes_per_line = be32(48), ncolors = be32(76);
+  if (format != 2 || bits_per_pixel != 32)
+    return false;
+  size_t data = header_size + static_cast<size_t>(ncolors) * 12;
+  if (dump.size() < data + static_cast<size_t>(bytes_per_line) * height)
+    return false;
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  image.pixels.assign(static_cast<size_t>(width) * height, 0);
+  for (uint32_t py = 0; py < height; py++)
+    for (uint32_t px = 0; px < width; px++) {
+      const auto *b = reinterpret_cast<const unsigned char *>(dump.data() + data + py * bytes_per_line + px * 4);
+      uint32_t v = byte_order == 0 ? (uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16))
+                                   : ((uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]});
+      image.pixels[static_cast<size_t>(py) * width + px] = v & 0xFFFFFF;
+    }
+  return true;
+}
+
+std::string scratch_dir(const std::string &prefix) {
+  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back(0);
+  char *made = mkdtemp(buffer.data());
+  return made ? std::string(made) : std::string();
+}
+
+std::string make_game_folder(bool with_program) {
+  std::string dir = scratch_dir("grubo-e2e");
+  fs::path run = GRUBO_RUN_DIR;
+  for (const auto &entry : fs::directory_iterator(run)) {
+    std::string name = entry.path().filename().string();
+    fs::path to = fs::path(dir) / name;
+    if (name == "lev" || name == "sound") {
+      fs::create_directory_symlink(entry.path(), to); // large and never changed by a test
+    } else if (entry.is_directory()) {
+      fs::copy(entry.path(), to, fs::copy_options::recursive);
+    } else if (name == "Grubo!") {
+      if (with_program)
+        fs::copy_file(entry.path(), to); // a copy, so the program's own folder is this one
+    } else if (entry.is_regular_file()) {
+      fs::copy_file(entry.path(), to);
+    }
+  }
+  return dir;
+}
+
+void remove_folder(const std::string &path) {
+  std::error_code ignored;
+  if (!path.empty())
+    fs::remove_all(path, ignored);
+}

@@ -1,0 +1,139 @@
+// Lobby frames, the match start, play frames and the ways out of them.
+#include "core/match_loop.h"
+
+#include "content/images.h"
+#include "content/level.h"
+#include "content/sound_bank.h"
+#include "core/frame_timer.h"
+#include "core/keyboard.h"
+#include "core/screenshot.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "net/chat.h"
+#include "net/client.h"
+#include "net/match_flags.h"
+#include "net/server.h"
+#include "net/sockets.h"
+#include "render/compose.h"
+#include "render/loading_fades.h"
+#include "render/message_log.h"
+#include "render/status_screen.h"
+#include "screen/buffers.h"
+#include "screen/present.h"
+#include "world/game_state.h"
+#include "world/game_tick.h"
+#include "world/match_start.h"
+
+#include <allegro.h>
+
+namespace {
+
+void present_to_screen() {
+  acquire_screen();
+  present_frame();
+  release_screen();
+}
+
+void lobby_frame() {
+  if (is_server) {
+    server_welcome_newcomer();
+    server_process();
+  } else {
+    client_process();
+    if (key_held(KEY_F1))
+      client_send_start_request();
+  }
+  if (!is_dedicated) {
+    clear_bitmap(back_buffer);
+    draw_status_screen();
+  }
+  wait_for_tick();
+  if (!is_dedicated)
+    present_to_screen();
+}
+
+// Result 0, or 1 when the level could not be loaded (everything released, message shown).
+int start_match() {
+  if (!is_server)
+    client_send_input(0); // the client's input for the first exchange
+  if (!is_dedicated)
+    load_sound_bank();
+  log_print("Game spawned...");
+  if (!is_dedicated) {
+    fade_in_loading_screen();
+    if (load_level(level_name) != 0) {
+      free_sound_bank();
+      free_images();
+      return fatal_error("Error loading level\n");
+    }
+    prepare_worms_for_match();
+    fade_out_loading_screen();
+  }
+  if (is_server)
+    server_stop_listening();
+  game.auto_screenshot_at = -1;
+  if (!is_dedicated)
+    clear_to_color(screen, 0); // the bands of the 640x480 modes stay black from here on
+  return 0;
+}
+
+void play_frame() {
+  game_tick();
+  if (is_dedicated) {
+    wait_for_tick();
+    game.frame_counter++;
+    return;
+  }
+  clear_bitmap(zoom_buffer);
+  compose_frame();
+  wait_for_tick();
+  screenshot_step();
+  chat_open_check();
+  chat_editor_step();
+  present_to_screen();
+  game.frame_counter++;
+}
+
+void release_network_on_leave() {
+  if (is_server) {
+    net_cleanup(); // sends nothing: the clients see their connections close
+  } else {
+    client_send_quit();
+    client_disconnect();
+  }
+}
+
+int leave(bool after_play) {
+  release_network_on_leave();
+  if (!is_dedicated) {
+    clear_keybuf();
+    if (after_play)
+      free_sound_bank();
+    free_images();
+  }
+  set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+  return 0;
+}
+
+} // namespace
+
+int run_matches() {
+  while (!escape_held()) {
+    if (is_server) {
+      if (server_start_match() != 0)
+        return fatal_error("Error spawning serv0r\n");
+    } else if (client_connect(server_address) != 0) {
+      return fatal_error("Error connecting to serv0r\n");
+    }
+    game_started = 0;
+    while (!game_started && !escape_held())
+      lobby_frame();
+    if (escape_held())
+      return leave(false);
+    if (start_match() != 0)
+      return 1;
+    while (!escape_held() && !all_clients_gone)
+      play_frame();
+  }
+  return leave(true);
+}

@@ -1,0 +1,139 @@
+// The start-up sequence of the game program.
+#include "core/startup.h"
+
+#include "content/game_rules.h"
+#include "content/images.h"
+#include "content/object_defs.h"
+#include "content/player_profile.h"
+#include "content/special_defs.h"
+#include "content/weapon_defs.h"
+#include "core/config.h"
+#include "core/frame_timer.h"
+#include "core/keyboard.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "render/loading_fades.h"
+#include "render/message_log.h"
+#include "screen/buffers.h"
+
+#include <allegro.h>
+#include <loadpng.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The images after the loading picture, in loading order, each with its message. The holes
+// share the fire image's message.
+struct ImageStep {
+  int (*load)();
+  const char *message;
+};
+const ImageStep image_steps[] = {
+    {load_worm_image, "Error loading worms\n"},      {load_crosshair_image, "Error loading crosshair\n"},
+    {load_weapons_image, "Error loading weapons\n"}, {load_special_image, "Error loading special objects\n"},
+    {load_fire_frames, "Error loading fire\n"},      {load_hole_stamps, "Error loading fire\n"},
+    {load_font_image, "Error loading font\n"},       {load_sniper_image, "Error loading sniping view\n"},
+};
+
+int start_allegro() {
+  if (is_dedicated) {
+    // No system driver can start without a display; the configuration functions work anyway.
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+      return 1;
+    set_color_conversion(COLORCONV_NONE);
+    set_color_depth(16);
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    log_set_stdout(true);
+    dedicated_keyboard_start();
+    return 0;
+  }
+  if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+    // Without a display there is no graphics mode to be had; say so the usual way.
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    return fatal_error("Error setting video mode\n");
+  }
+  register_png_file_type();
+  install_keyboard();
+  install_timer();
+  set_window_title("Grubo! alpha 60");
+  return 0;
+}
+
+int open_display() {
+  set_color_depth(32);
+  int stretch = settings.Stretch != 0;
+  int w = stretch ? 640 : 320, h = stretch ? 480 : 200;
+  int driver = settings.FullScreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
+  if (set_gfx_mode(driver, w, h, 0, 0) != 0)
+    return fatal_error("Error setting video mode\n");
+  set_display_switch_mode(SWITCH_BACKGROUND);
+  set_color_conversion(COLORCONV_TOTAL);
+  return 0;
+}
+
+int fail_loading(const char *message) {
+  free_images();
+  return fatal_error(message);
+}
+
+} // namespace
+
+void select_mode(int argc, char **argv) {
+  is_server = true;
+  is_dedicated = false;
+  server_address[0] = 0;
+  if (argc < 2)
+    return;
+  if (strcmp(argv[1], "-dedicated") == 0) {
+    is_dedicated = true;
+    return;
+  }
+  is_server = false;
+  snprintf(server_address, sizeof server_address, "%s", argv[1]);
+}
+
+int fatal_error(const char *message) {
+  set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+  allegro_message("%s", message);
+  return 1;
+}
+
+int start_up(const char *argv0) {
+  images_set_program_path(argv0);
+  if (start_allegro() != 0)
+    return 1;
+  config_set_main("Grubo!.cfg");
+  read_early_settings();
+  if (frame_timer_start(effective_fps(), is_dedicated) != 0)
+    return fatal_error("Error starting the frame timer\n");
+  if (!is_dedicated)
+    load_game_rules();
+  read_late_settings(is_dedicated);
+  snprintf(level_name, sizeof level_name, "%s", settings.Map);
+  if (is_dedicated) {
+    set_display_switch_mode(SWITCH_BACKGROUND);
+    return 0;
+  }
+
+  if (open_display() != 0)
+    return 1;
+  if (load_loading_image() != 0)
+    return fail_loading("Error loading the loading screen\n");
+  install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr); // without a device the game is silent
+  if (create_stretch_buffers() != 0 || create_screen_buffers() != 0)
+    return fail_loading("Error creating the drawing buffers\n");
+  clear_bitmap(back_buffer);
+  clear_bitmap(view_buffer);
+  fade_in_loading_screen();
+  for (const ImageStep &step : image_steps)
+    if (step.load() != 0)
+      return fail_loading(step.message);
+  load_player_profile();
+  load_weapon_defs();
+  load_object_defs();
+  load_special_defs();
+  fade_out_loading_screen();
+  return 0;
+}

@@ -1,0 +1,13 @@
+// Start-up: the mode from the command line, Allegro, settings, display, images and content.
+#pragma once
+
+// Fixes the mode from the first argument: none is a playing host, exactly "-dedicated" a
+// dedicated server, anything else the address of the server to join.
+void select_mode(int argc, char **argv);
+
+// Runs the start-up in its fixed order. Result 0, or 1 after a fatal error whose message has
+// been shown and whose resources have been released.
+int start_up(const char *argv0);
+
+// Switches to text mode and shows `message`; the caller then ends with status 1.
+int fatal_error(const char *message);

@@ -1,0 +1,38 @@
+// The game tick.
+#include "world/game_tick.h"
+
+#include "core/session.h"
+#include "net/client.h"
+#include "net/server.h"
+#include "world/game_state.h"
+
+namespace {
+
+int covered_slots() { return game.player_count < MAX_PLAYERS ? game.player_count : MAX_PLAYERS; }
+
+} // namespace
+
+void game_tick() {
+  int count = covered_slots();
+  // Latches describe the previous tick's flags, so every press acts once.
+  for (int i = 0; i < count; i++) {
+    Worm &w = game.worms[i];
+    w.jump_released = w.controls[CTRL_JUMP] == 0;
+    w.walk_released = w.controls[CTRL_LEFT] == 0 && w.controls[CTRL_RIGHT] == 0;
+    w.rope_keys_released = !(w.controls[CTRL_JUMP] == 1 && w.controls[CTRL_CHANGE] == 1);
+  }
+  if (game.frame_counter % 2 != 0) {
+    if (is_server)
+      server_exchange();
+    else
+      client_exchange();
+    if (is_dedicated)
+      return;
+  } else {
+    // Up and Down act for one frame per exchange.
+    for (int i = 0; i < count; i++) {
+      game.worms[i].controls[CTRL_UP] = 0;
+      game.worms[i].controls[CTRL_DOWN] = 0;
+    }
+  }
+}

@@ -1,0 +1,19 @@
+// Readying the worms when play begins.
+#include "world/match_start.h"
+
+#include "content/weapon_defs.h"
+#include "world/game_state.h"
+
+void prepare_worms_for_match() {
+  int count = game.player_count < MAX_PLAYERS ? game.player_count : MAX_PLAYERS;
+  for (int i = 0; i < count; i++) {
+    Worm &w = game.worms[i];
+    if (w.join_state == JOIN_EMPTY)
+      continue;
+    w.lives = 10;
+    for (int s = 0; s < WORM_WEAPON_SLOTS; s++) {
+      const WeaponDef *d = weapon_def(w.weapons[s]);
+      w.ammo[s] = d ? d->Ammo : 0;
+    }
+  }
+}

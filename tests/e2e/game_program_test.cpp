@@ -1,0 +1,277 @@
+// The game program as a user runs it: modes, window sizes, leaving, fatal start-up errors.
+#include "process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write_text(const std::string &path, const std::string &text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A game folder with the built program and the shipped content, and a private X server.
+class GameProgram : public testing::Test {
+protected:
+  void SetUp() override {
+    folder = make_game_folder();
+    x = start_xvfb();
+    ASSERT_GT(x.display, 0) << "no Xvfb";
+  }
+  void TearDown() override {
+    for (Child *c : children)
+      kill_child(*c);
+    stop_xvfb(x);
+    remove_folder(folder);
+  }
+  // Settings for this run go into the folder's own settings file, in front of the shipped ones.
+  void settings(const std::string &lines) {
+    std::ifstream in(folder + "/Grubo!.cfg", std::ios::binary);
+    std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write_text(folder + "/Grubo!.cfg", "[grubo!]\n" + lines + "\n" + rest);
+  }
+  Child start(const std::vector<std::string> &args = {}, const std::string &cwd = "") {
+    std::vector<std::string> argv = {folder + "/Grubo!"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SpawnOptions o;
+    o.cwd = cwd.empty() ? folder : cwd;
+    o.env.push_back("DISPLAY=" + x.name());
+    return spawn_child(argv, o);
+  }
+  // Waits until the lobby's status screen is drawn: its title in the top left corner.
+  bool wait_for_lobby(const std::string &window, int ms = 20000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      WindowImage shot;
+      if (grab_window(x, window, shot) && shot.width >= 320) {
+        int scale = shot.width / 320, top = shot.height == 480 ? 40 : 0, lit = 0;
+        for (int py = 0; py < 6 * scale; py++)
+          for (int px = 10 * scale; px < 98 * scale; px++)
+            lit += shot.at(px, top + py) != 0;
+        // The loading picture fills the window; the status screen's title row is mostly black.
+        int dark = 0;
+        for (int px = 0; px < shot.width; px++)
+          dark += shot.at(px, top + 20 * scale) == 0;
+        if (lit > 10 && dark > shot.width / 2)
+          return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  std::string folder;
+  XServer x;
+  std::vector<Child *> children;
+};
+
+TEST_F(GameProgram, WindowSizeFollowsStretchAndEscapeInTheLobbyLeavesWithZero) {
+  struct Row {
+    int stretch, width, height;
+  } rows[] = {{0, 320, 200}, {1, 640, 480}, {2, 640, 480}, {3, 640, 480}, {257, 640, 480}};
+  std::string original;
+  {
+    std::ifstream in(folder + "/Grubo!.cfg", std::ios::binary);
+    original.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  for (const Row &r : rows) {
+    SCOPED_TRACE("Stretch " + std::to_string(r.stretch));
+    write_text(folder + "/Grubo!.cfg", original);
+    settings("FullScreen=0\nStretch=" + std::to_string(r.stretch));
+    Child game = start();
+    children.push_back(&game);
+    std::string window = find_window(x, "Grubo! alpha 60", 15000);
+    ASSERT_FALSE(window.empty()) << game.out << game.err;
+    ASSERT_TRUE(wait_for_lobby(window));
+    std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
+    EXPECT_NE(geometry.find(std::to_string(r.width) + "x" + std::to_string(r.height)), std::string::npos) << geometry;
+    press_key(x, window, "Escape");
+    EXPECT_EQ(wait_child(game, 10000), 0) << game.out << game.err;
+    kill_child(game);
+    children.clear();
+  }
+}
+
+TEST_F(GameProgram, LobbyShowsTheHostFiringInRowZeroAndWaitingRowsBelow) {
+  settings("FullScreen=0\nStretch=0");
+  Child game = start();
+  children.push_back(&game);
+  std::string window = find_window(x, "Grubo! alpha 60", 15000);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(wait_for_lobby(window));
+  WindowImage shot;
+  ASSERT_TRUE(grab_window(x, window, shot));
+  ASSERT_EQ(shot.width, 320);
+  ASSERT_EQ(shot.height, 200);
+  auto lit = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int py = y0; py < y0 + h; py++)
+      for (int px = x0; px < x0 + w; px++)
+        n += shot.at(px, py) != 0;
+    return n;
+  };
+  EXPECT_GT(lit(10, 28, 16, 16), 10) << "the host's worm in row 0";
+  EXPECT_GT(lit(40, 30, 80, 6), 10) << "the host's name in row 0";
+  for (int row = 1; row < 8; row++) {
+    EXPECT_EQ(lit(10, 28 + 20 * row, 16, 16), 0) << "no worm in free row " << row;
+    EXPECT_GT(lit(40, 30 + 20 * row, 36, 6), 10) << "[WAITING] in row " << row;
+  }
+  EXPECT_GT(lit(10, 0, 88, 6), 10) << "the title";
+  press_key(x, window, "Escape");
+  EXPECT_EQ(wait_child(game, 10000), 0);
+}
+
+TEST_F(GameProgram, EachMissingImageEndsWithItsMessageAndStatusOne) {
+  struct Row {
+    const char *file, *message;
+  } rows[] = {
+      {"data/loading.png", "Error loading the loading screen\n"},
+      {"data/worm.bmp", "Error loading worms\n"},
+      {"data/crosshair.bmp", "Error loading crosshair\n"},
+      {"data/weapons.bmp", "Error loading weapons\n"},
+      {"data/special.bmp", "Error loading special objects\n"},
+      {"data/fire.bmp", "Error loading fire\n"},
+      {"data/holes.bmp", "Error loading fire\n"},
+      {"data/font.bmp", "Error loading font\n"},
+      {"data/sniper.png", "Error loading sniping view\n"},
+  };
+  settings("FullScreen=0\nStretch=0");
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.file);
+    std::string moved = folder + "/" + r.file + ".away";
+    fs::rename(folder + "/" + r.file, moved);
+    Child game = start();
+    EXPECT_EQ(wait_child(game, 20000), 1);
+    EXPECT_EQ(game.out, r.message);
+    kill_child(game);
+    fs::rename(moved, folder + "/" + r.file);
+  }
+}
+
+TEST_F(GameProgram, NoDisplayEndsWithTheVideoModeMessage) {
+  SpawnOptions o;
+  o.cwd = folder;
+  o.env.push_back("DISPLAY=:999");
+  Child game = spawn_child({folder + "/Grubo!"}, o);
+  EXPECT_EQ(wait_child(game, 20000), 1);
+  EXPECT_EQ(game.out, "Error setting video mode\n");
+  kill_child(game);
+}
+
+TEST_F(GameProgram, ImagesAreFoundBesideTheProgramAndSettingsInTheWorkingDirectory) {
+  std::string elsewhere = scratch_dir("grubo-cwd");
+  // Only the working directory's settings ask for the 640x480 window; no data/ is there.
+  write_text(elsewhere + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=1\n");
+  Child game = start({}, elsewhere);
+  children.push_back(&game);
+  std::string window = find_window(x, "Grubo! alpha 60", 15000);
+  ASSERT_FALSE(window.empty()) << game.out;
+  std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
+  EXPECT_NE(geometry.find("640x480"), std::string::npos) << geometry;
+  ASSERT_TRUE(wait_for_lobby(window)) << "every image was found: " << game.out;
+  press_key(x, window, "Escape");
+  EXPECT_EQ(wait_child(game, 10000), 0);
+  remove_folder(elsewhere);
+}
+
+TEST_F(GameProgram, AMissingLevelEndsTheMatchStartWithTheLevelMessage) {
+  settings("FullScreen=0\nStretch=0\nMap=NoSuchLevel");
+  Child game = start();
+  children.push_back(&game);
+  std::string window = find_window(x, "Grubo! alpha 60", 15000);
+  ASSERT_TRUE(!window.empty() && wait_for_lobby(window));
+  press_key(x, window, "F1");
+  EXPECT_EQ(wait_child(game, 20000), 1);
+  EXPECT_EQ(game.out, "Error loading level\n");
+}
+
+TEST_F(GameProgram, F12DuringPlayWritesAScreenshotNamedByItsFrame) {
+  settings("FullScreen=0\nStretch=0");
+  Child game = start();
+  children.push_back(&game);
+  std::string window = find_window(x, "Grubo! alpha 60", 15000);
+  ASSERT_TRUE(!window.empty() && wait_for_lobby(window));
+  press_key(x, window, "F1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // the level's loading fades
+  press_key(x, window, "F12", 60);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  press_key(x, window, "F12", 60);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  press_key(x, window, "Escape");
+  EXPECT_EQ(wait_child(game, 10000), 0) << game.out;
+  std::vector<std::string> shots;
+  for (const auto &e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind("screen-", 0) == 0)
+      shots.push_back(e.path().string());
+  EXPECT_EQ(shots.size(), 2u) << "one picture per press, each named by its own frame";
+  for (const std::string &s : shots)
+    EXPECT_EQ(fs::file_size(s), 54u + 320u * 200u * 3u) << s; // a 24-bit 320x200 BMP
+}
+
+// The dedicated server needs no display at all.
+class DedicatedServer : public testing::Test {
+protected:
+  void SetUp() override { folder = make_game_folder(); }
+  void TearDown() override {
+    kill_child(server);
+    remove_folder(folder);
+  }
+  std::string folder;
+  Child server;
+};
+
+TEST_F(DedicatedServer, RunsWithoutADisplayUntilSignalledAndThenLeavesWithZero) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    SpawnOptions o;
+    o.cwd = folder;
+    o.env.push_back("DISPLAY=");
+    server = spawn_child({folder + "/Grubo!", "-dedicated"}, o);
+    // Standard input at end of file is not Escape: it keeps running.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_LT(wait_child(server, 0), 0) << server.out << server.err;
+    signal_child(server, sig);
+    EXPECT_EQ(wait_child(server, 5000), 0) << server.err;
+    kill_child(server);
+  }
+}
+
+TEST_F(DedicatedServer, EscapeTypedInItsTerminalLeavesWithZero) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string terminal = ptsname(master);
+  SpawnOptions o;
+  o.cwd = folder;
+  server = spawn_child({"/bin/sh", "-c", "exec \"$0\" -dedicated < \"$1\"", folder + "/Grubo!", terminal}, o);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_LT(wait_child(server, 0), 0) << server.out << server.err;
+  ASSERT_EQ(write(master, "x\x1b", 2), 2);
+  EXPECT_EQ(wait_child(server, 5000), 0) << server.err;
+  close(master);
+}
+
+TEST_F(DedicatedServer, AFirstArgumentThatIsNotExactlyDedicatedIsAServerAddress) {
+  for (const char *arg : {"-Dedicated", "-dedicated2", "no.such.host.invalid"}) {
+    SCOPED_TRACE(arg);
+    SpawnOptions o;
+    o.cwd = folder;
+    o.env.push_back("DISPLAY=");
+    server = spawn_child({folder + "/Grubo!", arg}, o);
+    EXPECT_EQ(wait_child(server, 20000), 1);
+    kill_child(server);
+  }
+}
+
+} // namespace

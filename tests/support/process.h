@@ -1,0 +1,71 @@
+// Running the real programs from end-to-end tests: child processes, Xvfb, windows and keys.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A child process whose standard output and error are collected.
+struct Child {
+  pid_t pid = -1;
+  int out_fd = -1;
+  int err_fd = -1;
+  int in_fd = -1; // write end of its standard input, when asked for
+  std::string out;
+  std::string err;
+  int status = -1; // exit status once it has ended; 128 + signal when killed
+};
+
+struct SpawnOptions {
+  std::string cwd;              // working directory ("" keeps ours)
+  std::vector<std::string> env; // "NAME=value" entries set on top of ours
+  bool stdin_pipe = false;      // give it a pipe as standard input (else /dev/null)
+  bool no_xmessage = true;      // a PATH without xmessage, so fatal messages go to stdout
+};
+
+Child spawn_child(const std::vector<std::string> &argv, const SpawnOptions &options = {});
+// Reads whatever the child has written so far.
+void drain(Child &c);
+// Waits up to `ms` for the child to end; result its status, or -1 if it still runs.
+int wait_child(Child &c, int ms);
+// Waits up to `ms` until the child's standard output contains `text`.
+bool wait_for_output(Child &c, const std::string &text, int ms);
+// Ends the child if it still runs (SIGKILL) and reaps it.
+void kill_child(Child &c);
+void signal_child(Child &c, int sig);
+
+// A private X server for one test.
+struct XServer {
+  pid_t pid = -1;
+  int display = -1;
+  std::string name() const { return ":" + std::to_string(display); }
+};
+XServer start_xvfb();
+void stop_xvfb(XServer &x);
+
+// Runs a short helper command (xdotool, xwd) against `display`; returns its standard output.
+std::string run_tool(const std::vector<std::string> &argv, const XServer &x, int *status = nullptr);
+// Waits up to `ms` for a window whose title is `title`; its id, or "" if none appeared.
+std::string find_window(const XServer &x, const std::string &title, int ms);
+// Holds `keyname` (xdotool's name, e.g. "Escape", "F1") in the window for `hold_ms`.
+void press_key(const XServer &x, const std::string &window, const std::string &keyname, int hold_ms = 150);
+
+// The window's pixels as 0xRRGGBB, from an xwd dump.
+struct WindowImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int px, int py) const {
+    return pixels[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)];
+  }
+};
+bool grab_window(const XServer &x, const std::string &window, WindowImage &image);
+
+// A fresh game folder: the built program and its content copied from the runnable folder.
+// Result: the folder's path. `with_program` false copies only the content.
+std::string make_game_folder(bool with_program = true);
+void remove_folder(const std::string &path);
+
+// A free display number and a scratch directory helper.
+std::string scratch_dir(const std::string &prefix);

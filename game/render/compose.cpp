@@ -9,5 +9,5 @@ void compose_frame() {
   if (!back_buffer)
     return;
   blit(view_buffer, back_buffer, 0, 0, 0, 0, VIEW_W, VIEW_H);
-  blit(log_buffer, back_buffer, 0, 0, 0, VIEW_H, SCREEN_W, LOG_STRIP_H);
+  blit(log_buffer, back_buffer, 0, 0, 0, VIEW_H, FRAME_W, LOG_STRIP_H);
 }

@@ -12,7 +12,7 @@ void draw_loading_fade(int alpha) {
   if (!back_buffer)
     return;
   if (loading_image)
-    blit(loading_image, back_buffer, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    blit(loading_image, back_buffer, 0, 0, 0, 0, FRAME_W, FRAME_H);
   set_trans_blender(0, 0, 0, alpha);
   drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
   rectfill(back_buffer, 0, 0, back_buffer->w - 1, back_buffer->h - 1, 0);

@@ -1,0 +1,210 @@
+// Pieces of the game program that run without a display: mode selection, key numbers, the
+// tick's latches, worms readied for a match, the loading fade and screenshots.
+#include "fixtures.h"
+
+#include "content/game_rules.h"
+#include "content/images.h"
+#include "content/weapon_defs.h"
+#include "core/keyboard.h"
+#include "core/screenshot.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "render/loading_fades.h"
+#include "screen/buffers.h"
+#include "world/game_state.h"
+#include "world/game_tick.h"
+#include "world/match_start.h"
+
+#include <allegro.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ModeSelection, OnlyTheWholeFirstArgumentDedicatedMakesADedicatedServer) {
+  struct Row {
+    std::vector<std::string> args;
+    bool server, dedicated;
+    const char *address;
+  } rows[] = {
+      {{"Grubo!"}, true, false, ""},
+      {{"Grubo!", "-dedicated"}, true, true, ""},
+      {{"Grubo!", "-dedicated", "ignored"}, true, true, ""},
+      {{"Grubo!", "-Dedicated"}, false, false, "-Dedicated"},
+      {{"Grubo!", "-dedicated "}, false, false, "-dedicated "},
+      {{"Grubo!", "192.168.1.20", "-dedicated"}, false, false, "192.168.1.20"},
+  };
+  for (const Row &r : rows) {
+    std::vector<char *> argv;
+    for (const std::string &a : r.args)
+      argv.push_back(const_cast<char *>(a.c_str()));
+    select_mode(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(is_server, r.server) << r.args.back();
+    EXPECT_EQ(is_dedicated, r.dedicated) << r.args.back();
+    EXPECT_STREQ(server_address, r.address);
+  }
+  reset_session();
+}
+
+TEST(ModeSelection, AClientAddressIsCutTo255Characters) {
+  std::string long_address(400, 'a');
+  char prog[] = "Grubo!";
+  char *argv[] = {prog, long_address.data()};
+  select_mode(2, argv);
+  EXPECT_EQ(std::string(server_address), std::string(255, 'a'));
+  reset_session();
+}
+
+TEST(KeyNumbers, ModifiersAndLocksMoveToAllegrosNumbersAndTheRestStay) {
+  struct Row {
+    int file_key, allegro_index;
+  } rows[] = {
+      {1, KEY_A},
+      {26, KEY_Z},
+      {59, KEY_ESC},
+      {82, KEY_LEFT},
+      {85, KEY_DOWN},
+      {102, 102},
+      {103, KEY_LSHIFT},
+      {104, KEY_RSHIFT},
+      {105, KEY_LCONTROL},
+      {106, KEY_RCONTROL},
+      {107, KEY_ALT},
+      {108, KEY_ALTGR},
+      {109, KEY_LWIN},
+      {110, KEY_RWIN},
+      {111, KEY_MENU},
+      {112, KEY_SCRLOCK},
+      {113, KEY_NUMLOCK},
+      {114, KEY_CAPSLOCK},
+      {115, 115},
+      {126, 126},
+      {0, -1},
+      {-5, -1},
+      {127, -1},
+      {300, -1},
+  };
+  for (const Row &r : rows)
+    EXPECT_EQ(allegro_key_index(r.file_key), r.allegro_index) << r.file_key;
+}
+
+TEST(KeyNumbers, FireBoundToCtrlIsHeldWhileCtrlIsDown) {
+  key[KEY_LCONTROL] = 1;
+  EXPECT_TRUE(player_key_held(105));
+  EXPECT_FALSE(key_held(105)); // Allegro's own 105 is another key
+  key[KEY_LCONTROL] = 0;
+  EXPECT_FALSE(player_key_held(105));
+  EXPECT_FALSE(key_held(-1));
+  EXPECT_FALSE(key_held(KEY_MAX));
+}
+
+class ProgramState : public ScratchDir {};
+
+TEST_F(ProgramState, EvenFramesLatchThePreviousFlagsAndDropUpAndDown) {
+  game.frame_counter = 2;
+  game.player_count = 2;
+  Worm &a = game.worms[0];
+  Worm &b = game.worms[1];
+  for (int c = 0; c < CONTROL_COUNT; c++)
+    a.controls[c] = 1;
+  b.controls[CTRL_RIGHT] = 1;
+  game_tick();
+  EXPECT_EQ(a.jump_released, 0);
+  EXPECT_EQ(a.walk_released, 0);
+  EXPECT_EQ(a.rope_keys_released, 0);
+  EXPECT_EQ(b.jump_released, 1);
+  EXPECT_EQ(b.walk_released, 0);
+  EXPECT_EQ(b.rope_keys_released, 1);
+  EXPECT_EQ(a.controls[CTRL_UP], 0);
+  EXPECT_EQ(a.controls[CTRL_DOWN], 0);
+  for (int c : {CTRL_JUMP, CTRL_FIRE, CTRL_CHANGE, CTRL_LEFT, CTRL_RIGHT})
+    EXPECT_EQ(a.controls[c], 1) << c;
+}
+
+TEST_F(ProgramState, WormsAreReadiedWithTenLivesAndEachWeaponsAmmo) {
+  weapon_count = 2;
+  weapon_defs[0].Ammo = 7;
+  weapon_defs[1].Ammo = 3;
+  game.player_count = 3;
+  game.worms[0].join_state = JOIN_IN_GAME;
+  const int8_t choices[WORM_WEAPON_SLOTS] = {0, 1, 1, 2, -1}; // 2 and -1 lie outside the table
+  for (int s = 0; s < WORM_WEAPON_SLOTS; s++)
+    game.worms[0].weapons[s] = choices[s];
+  game.worms[2].join_state = JOIN_JOINING;
+  game.worms[3].join_state = JOIN_IN_GAME; // beyond player_count
+  prepare_worms_for_match();
+  EXPECT_EQ(game.worms[0].lives, 10);
+  const int expected[WORM_WEAPON_SLOTS] = {7, 3, 3, 0, 0};
+  for (int s = 0; s < WORM_WEAPON_SLOTS; s++)
+    EXPECT_EQ(game.worms[0].ammo[s], expected[s]) << s;
+  EXPECT_EQ(game.worms[1].lives, 0) << "empty slot";
+  EXPECT_EQ(game.worms[2].lives, 10);
+  EXPECT_EQ(game.worms[3].lives, 0);
+}
+
+TEST_F(ProgramState, TheLoadingFadeLaysBlackOverThePictureAtItsAlpha) {
+  back_buffer = create_bitmap(FRAME_W, FRAME_H);
+  loading_image = create_bitmap(FRAME_W, FRAME_H);
+  clear_to_color(loading_image, 0xC86432);
+  struct Row {
+    int alpha;
+    int expected;
+  } rows[] = {{0, 0xC86432}, {255, 0x000000}};
+  for (const Row &r : rows) {
+    draw_loading_fade(r.alpha);
+    EXPECT_EQ(getpixel(back_buffer, 0, 0), r.expected) << r.alpha;
+    EXPECT_EQ(getpixel(back_buffer, FRAME_W - 1, FRAME_H - 1), r.expected) << r.alpha;
+  }
+  // Half way: every channel about half of the picture's.
+  draw_loading_fade(128);
+  int half = getpixel(back_buffer, 100, 100);
+  EXPECT_NEAR(getr32(half), 0xC8 / 2, 1);
+  EXPECT_NEAR(getg32(half), 0x64 / 2, 1);
+  EXPECT_NEAR(getb32(half), 0x32 / 2, 1);
+  free_images();
+}
+
+TEST_F(ProgramState, AScreenshotIsTheFrameSavedUnderItsFrameNumber) {
+  back_buffer = create_bitmap(FRAME_W, FRAME_H);
+  clear_to_color(back_buffer, 0x123456);
+  putpixel(back_buffer, 5, 7, 0xFF0000);
+  EXPECT_EQ(save_screenshot(41), 0);
+  BITMAP *saved = load_bitmap("screen-41.bmp", nullptr);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->w, FRAME_W);
+  EXPECT_EQ(saved->h, FRAME_H);
+  EXPECT_EQ(getpixel(saved, 5, 7), 0xFF0000);
+  EXPECT_EQ(getpixel(saved, 0, 0), 0x123456);
+  destroy_bitmap(saved);
+  EXPECT_NE(log_text().find("Screenshot taken..."), std::string::npos);
+  // A second picture of the same frame overwrites the first.
+  clear_to_color(back_buffer, 0x000000);
+  EXPECT_EQ(save_screenshot(41), 0);
+  saved = load_bitmap("screen-41.bmp", nullptr);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(getpixel(saved, 5, 7), 0);
+  destroy_bitmap(saved);
+  free_images();
+}
+
+TEST_F(ProgramState, TheAutomaticScreenshotIsTakenOnlyOnItsFrame) {
+  back_buffer = create_bitmap(FRAME_W, FRAME_H);
+  clear_bitmap(back_buffer);
+  game.auto_screenshot_at = 30;
+  game.frame_counter = 30;
+  screenshot_step(); // automatic screenshots switched off by the rules
+  EXPECT_FALSE(std::filesystem::exists("screen-30.bmp"));
+  rules.AutoScreenshot = 1;
+  for (int frame : {29, 30, 31}) {
+    game.frame_counter = frame;
+    screenshot_step();
+  }
+  EXPECT_FALSE(std::filesystem::exists("screen-29.bmp"));
+  EXPECT_TRUE(std::filesystem::exists("screen-30.bmp"));
+  EXPECT_FALSE(std::filesystem::exists("screen-31.bmp"));
+  free_images();
+}
+
+} // namespace

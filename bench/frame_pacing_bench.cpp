@@ -1,0 +1,78 @@
+// Frame pacing: frames counted over ten seconds of waiting for ticks, and the CPU the waits cost.
+// The dedicated server's own timer always runs; Allegro's timer runs when a display is there
+// (e.g. DISPLAY=:1 under Xvfb), since Allegro cannot start its timer without one.
+#include "core/frame_timer.h"
+
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int FPS = 40;
+constexpr double SECONDS = 10.0;
+
+double now_seconds() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double cpu_seconds() {
+  struct rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+void run_pacing(benchmark::State &state, bool own_timer) {
+  for (auto _ : state) {
+    if (frame_timer_start(FPS, own_timer) != 0) {
+      state.SkipWithError("the frame timer did not start");
+      return;
+    }
+    double start = now_seconds(), cpu_start = cpu_seconds();
+    long frames = 0;
+    while (now_seconds() - start < SECONDS) {
+      wait_for_tick();
+      frames++;
+    }
+    double wall = now_seconds() - start, cpu = cpu_seconds() - cpu_start;
+    frame_timer_stop();
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["expected"] = FPS * SECONDS;
+    state.counters["error_percent"] = 100.0 * (static_cast<double>(frames) - FPS * wall) / (FPS * wall);
+    state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+  }
+}
+
+void BM_PacingOwnTimer(benchmark::State &state) { run_pacing(state, true); }
+void BM_PacingAllegroTimer(benchmark::State &state) {
+  if (!getenv("DISPLAY") || !*getenv("DISPLAY")) {
+    state.SkipWithError("needs a display for Allegro's timer");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  run_pacing(state, false);
+}
+
+} // namespace
+
+BENCHMARK(BM_PacingOwnTimer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PacingAllegroTimer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char **argv) {
+  bool display = getenv("DISPLAY") && *getenv("DISPLAY");
+  if (display && install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0)
+    install_timer();
+  else
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,6 +2,7 @@
 #include "core/program_state.h"
 
 #include "content/game_rules.h"
+#include "content/images.h"
 #include "content/level.h"
 #include "content/object_defs.h"
 #include "content/player_profile.h"
@@ -9,6 +10,8 @@
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
+#include "core/keyboard.h"
+#include "core/session.h"
 #include "core/settings.h"
 #include "render/message_log.h"
 #include "world/game_state.h"
@@ -22,9 +25,13 @@ void reset_program_state() {
   reset_object_defs();
   reset_special_defs();
   reset_game_state();
-  free_level();
+  // The images, the level and the drawing buffers go together.
+  free_images();
+  images_set_directory("");
   level = Level{};
   free_sound_bank();
   sound_history_reset();
   log_reset();
+  reset_session();
+  keyboard_reset();
 }

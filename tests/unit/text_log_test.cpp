@@ -118,6 +118,23 @@ TEST_F(Text, NothingToDraw) {
   EXPECT_TRUE(all(target, 0, 0, 63, 19, BACKGROUND));
 }
 
+TEST_F(Text, ATargetOfAnotherDepthGetsConvertedGlyphs) {
+  BITMAP *small = create_bitmap_ex(16, 16, 8);
+  const int under = makecol_depth(16, 0x20, 0x40, 0x60);
+  clear_to_color(small, under);
+  draw_text(small, "Az", 0, 1);
+  for (int i = 0; i < 2; i++) {
+    int g = i ? 'z' : 'A';
+    for (int y = 0; y < GLYPH_HEIGHT; y++)
+      for (int x = 0; x < GLYPH_WIDTH; x++) {
+        int c = glyph_pixel(g, x, y);
+        int want = c == MAGENTA ? under : makecol_depth(16, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        ASSERT_EQ(getpixel(small, 4 * i + x, 1 + y), want) << g << " " << x << "," << y;
+      }
+  }
+  destroy_bitmap(small);
+}
+
 class LogStrip : public Text {
 protected:
   void SetUp() override {

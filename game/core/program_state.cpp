@@ -18,6 +18,8 @@
 
 void reset_program_state() {
   config_reset();
+  reset_session();
+  keyboard_reset();
   reset_settings();
   reset_game_rules();
   reset_player_profile();
@@ -32,6 +34,4 @@ void reset_program_state() {
   free_sound_bank();
   sound_history_reset();
   log_reset();
-  reset_session();
-  keyboard_reset();
 }

@@ -3,8 +3,6 @@
 
 struct BITMAP;
 
-// The composed frame. Not SCREEN_W/SCREEN_H: Allegro defines those as macros for the size of
-// the graphics mode, which would silently replace these constants after <allegro.h>.
 constexpr int FRAME_W = 320;
 constexpr int FRAME_H = 200;
 constexpr int VIEW_W = 320;

@@ -26,21 +26,22 @@ namespace {
 
 constexpr int MAX_IMAGE_PATH = 255;
 char program_dir[MAX_IMAGE_PATH + 1];
-PALETTE image_palette; // only 8-bit images use it
+bool program_dir_too_long; // no image path can be formed then
+PALETTE image_palette;     // only 8-bit images use it
 
-void directory_of(const char *path, char *out, size_t out_size) {
+// The directory part of `path`, with its trailing slash; empty when there is none.
+// Result false when it does not fit into `out`.
+bool directory_of(const char *path, char *out, size_t out_size) {
+  out[0] = 0;
   const char *slash = strrchr(path, '/');
-  if (!slash) {
-    out[0] = 0;
-    return;
-  }
+  if (!slash)
+    return true;
   size_t n = static_cast<size_t>(slash - path) + 1;
-  if (n >= out_size) {
-    out[0] = 0;
-    return;
-  }
+  if (n >= out_size)
+    return false;
   memcpy(out, path, n);
   out[n] = 0;
+  return true;
 }
 
 BITMAP *load_image(const char *relative) {
@@ -66,7 +67,9 @@ BITMAP *cut_cell(BITMAP *source, int x) {
   return cell;
 }
 
+// A loader run again replaces what it loaded before, so nothing is lost unreleased.
 int load_whole(BITMAP *&into, const char *relative) {
+  release(into);
   into = load_image(relative);
   return into ? 0 : 1;
 }
@@ -76,17 +79,32 @@ int load_whole(BITMAP *&into, const char *relative) {
 void images_set_program_path(const char *argv0) {
   // The running program's real file first: a program started through PATH has no directory
   // in its first word. The first word is the fallback where /proc is missing.
+  program_dir_too_long = false;
   char exe[MAX_IMAGE_PATH + 1];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
+  // readlink does not terminate, and a result that fills the buffer may have been cut.
+  if (n > 0 && n < static_cast<ssize_t>(sizeof exe)) {
     exe[n] = 0;
-    directory_of(exe, program_dir, sizeof program_dir);
+    program_dir_too_long = !directory_of(exe, program_dir, sizeof program_dir);
     return;
   }
-  directory_of(argv0 ? argv0 : "", program_dir, sizeof program_dir);
+  program_dir_too_long = !directory_of(argv0 ? argv0 : "", program_dir, sizeof program_dir);
+}
+
+void images_set_directory(const char *directory) {
+  if (!directory)
+    directory = "";
+  size_t n = strlen(directory);
+  bool slash = n == 0 || directory[n - 1] == '/';
+  int w = snprintf(program_dir, sizeof program_dir, "%s%s", directory, slash ? "" : "/");
+  program_dir_too_long = w < 0 || static_cast<size_t>(w) >= sizeof program_dir;
+  if (program_dir_too_long)
+    program_dir[0] = 0;
 }
 
 int image_path(const char *relative, char *out, int out_size) {
+  if (program_dir_too_long)
+    return 1;
   char joined[MAX_IMAGE_PATH + 2];
   int n = snprintf(joined, sizeof joined, "%s%s", program_dir, relative);
   if (n < 0 || n > MAX_IMAGE_PATH)
@@ -103,6 +121,8 @@ int load_font_image() { return load_whole(font_image, "data/font.bmp"); }
 int load_sniper_image() { return load_whole(sniper_image, "data/sniper.png"); }
 
 int load_fire_frames() {
+  for (BITMAP *&b : fire_frames)
+    release(b);
   BITMAP *source = load_image("data/fire.bmp");
   if (!source)
     return 1;
@@ -113,10 +133,12 @@ int load_fire_frames() {
 }
 
 int load_hole_stamps() {
+  for (BITMAP *&b : hole_stamps)
+    release(b);
+  hole_stamp_count = 0;
   BITMAP *source = load_image("data/holes.bmp");
   if (!source)
     return 1;
-  hole_stamp_count = 0;
   for (int n = 0; HOLE_SIZE * n < source->w && n < MAX_HOLE_STAMPS; n++) {
     hole_stamps[n] = cut_cell(source, HOLE_SIZE * n);
     hole_stamp_count = n + 1;

@@ -21,6 +21,9 @@ extern BITMAP *sniper_image;
 // The directory of the running program, from its first command-line word; the images are
 // looked for there. Empty means the current directory.
 void images_set_program_path(const char *argv0);
+// Looks for the images in `directory` instead (tests and tools); empty means the current
+// directory. A directory too long for a 255-character path finds no image.
+void images_set_directory(const char *directory);
 // Joins the program's directory and `relative` into `out`; result 0, or 1 when longer than 255.
 int image_path(const char *relative, char *out, int out_size);
 

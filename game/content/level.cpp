@@ -2,6 +2,7 @@
 #include "content/level.h"
 
 #include "core/config.h"
+#include "core/settings.h"
 
 #include <allegro.h>
 
@@ -33,7 +34,7 @@ void release(BITMAP *&b) {
 } // namespace
 
 bool level_name_is_safe(const char *name) {
-  if (!name || !name[0])
+  if (!name || !name[0] || strlen(name) > LEVEL_NAME_CHARS)
     return false;
   bool only_dots = true;
   for (const char *p = name; *p; p++) {

@@ -24,8 +24,9 @@ struct Level {
 
 extern Level level;
 
-// Whether `name` may name a level directory under "lev/": not empty, no slash or backslash,
-// not made of dots only. Any other name is a level that cannot be loaded, never a path.
+// Whether `name` may name a level directory under "lev/": 1 to 20 characters, no slash or
+// backslash, not made of dots only. Any other name is a level that cannot be loaded, never a
+// path; the name may come from the network.
 bool level_name_is_safe(const char *name);
 
 // Loads "lev/<name>/" with its "level.cfg" as the override file. Result 0, or 1 when an image

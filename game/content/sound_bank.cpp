@@ -79,6 +79,8 @@ bool sound_loaded(int number) {
   return number >= 0 && number < static_cast<int>(bank.size()) && bank[static_cast<size_t>(number)];
 }
 
+int sound_priority(int number) { return sound_loaded(number) ? bank[static_cast<size_t>(number)]->priority : -1; }
+
 int sound_history_count() { return history.count; }
 
 PlayedSound sound_history_at(int index) {

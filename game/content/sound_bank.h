@@ -19,6 +19,8 @@ void play_sound_volume(int number, int volume);
 int sound_bank_size();
 // Whether the sound with that number has a loaded sample.
 bool sound_loaded(int number);
+// The priority of a loaded sample, or -1 when the number has none.
+int sound_priority(int number);
 
 // What was played, oldest first, for tests and tools: the last SOUND_HISTORY plays.
 struct PlayedSound {

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Finds the entry of `dir` whose name equals `name` without regard to case.
-// An exact match wins over a case-insensitive one so the result is stable.
+// Finds the entry of `dir` whose name equals `name` without regard to case. An exact match
+// wins; among other spellings the smallest by byte order does, so the choice never depends on
+// the order in which the directory lists its entries.
 bool find_entry_nocase(const char *dir, const char *name, char *found, size_t found_size) {
   DIR *d = opendir(dir[0] ? dir : ".");
   if (!d)
@@ -23,7 +24,7 @@ bool find_entry_nocase(const char *dir, const char *name, char *found, size_t fo
       have = true;
       break;
     }
-    if (!have && strcasecmp(e->d_name, name) == 0) {
+    if (strcasecmp(e->d_name, name) == 0 && (!have || strcmp(e->d_name, found) < 0)) {
       snprintf(found, found_size, "%s", e->d_name);
       have = true;
     }

@@ -2,6 +2,7 @@
 #include "core/program_state.h"
 
 #include "content/game_rules.h"
+#include "content/images.h"
 #include "content/level.h"
 #include "content/object_defs.h"
 #include "content/player_profile.h"
@@ -9,12 +10,16 @@
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
+#include "core/keyboard.h"
+#include "core/session.h"
 #include "core/settings.h"
 #include "render/message_log.h"
 #include "world/game_state.h"
 
 void reset_program_state() {
   config_reset();
+  reset_session();
+  keyboard_reset();
   reset_settings();
   reset_game_rules();
   reset_player_profile();
@@ -22,7 +27,9 @@ void reset_program_state() {
   reset_object_defs();
   reset_special_defs();
   reset_game_state();
-  free_level();
+  // The images, the level and the drawing buffers go together.
+  free_images();
+  images_set_directory("");
   level = Level{};
   free_sound_bank();
   sound_history_reset();

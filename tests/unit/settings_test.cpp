@@ -1,0 +1,150 @@
+// The settings of section "grubo!": defaults, the override order at start-up, 8-bit values.
+#include "core/settings.h"
+
+#include "core/config.h"
+#include "fixtures.h"
+#include "render/message_log.h"
+
+#include <string>
+
+namespace {
+
+using SettingsFile = ScratchDir;
+
+TEST_F(SettingsFile, NoSettingsFileGivesEveryDefault) {
+  run_startup_loads(false);
+  EXPECT_EQ(settings.AsyncServer, 0);
+  EXPECT_EQ(settings.LimitFps, 40);
+  EXPECT_STREQ(settings.Map, "Default");
+  EXPECT_EQ(settings.FullScreen, 1);
+  EXPECT_EQ(settings.Teamplay, 0);
+  EXPECT_EQ(settings.GameType, 1);
+  EXPECT_EQ(settings.FriendlyFire, 500);
+  EXPECT_EQ(settings.Stretch, 0);
+  EXPECT_EQ(settings.InstantReload, 0);
+  EXPECT_EQ(effective_fps(), 40);
+  EXPECT_EQ(effective_stretch(), 0);
+}
+
+// Each setting is written with one value into "Grubo!.cfg" and another into "data/grubo!.cfg".
+struct OverrideRow {
+  const char *key;
+  int main_value, rules_value;
+  bool rules_file_wins; // on a playing host or a client
+  bool read_when_dedicated;
+  int default_value;
+  int (*get)();
+};
+
+const OverrideRow override_rows[] = {
+    {"AsyncServer", 3, 4, false, true, 0, [] { return settings.AsyncServer; }},
+    {"LimitFps", 30, 50, false, true, 40, [] { return int{settings.LimitFps}; }},
+    {"FullScreen", 0, 2, true, false, 1, [] { return settings.FullScreen; }},
+    {"Teamplay", 1, 2, true, true, 0, [] { return settings.Teamplay; }},
+    {"GameType", 0, 7, true, true, 1, [] { return settings.GameType; }},
+    {"FriendlyFire", 250, 750, true, true, 500, [] { return settings.FriendlyFire; }},
+    {"Stretch", 2, 3, true, false, 0, [] { return int{settings.Stretch}; }},
+    {"InstantReload", 1, 2, true, true, 0, [] { return int{settings.InstantReload}; }},
+};
+
+class SettingsOverride : public ScratchDir {
+public:
+  void write(const char *main_name = "Grubo!.cfg", const char *rules_name = "data/grubo!.cfg") {
+    std::string main_text = "[grubo!]\nMap = MainMap\n", rules_text = "[grubo!]\nMap = RulesMap\n";
+    for (const OverrideRow &r : override_rows) {
+      main_text += std::string(r.key) + " = " + std::to_string(r.main_value) + "\n";
+      rules_text += std::string(r.key) + " = " + std::to_string(r.rules_value) + "\n";
+    }
+    write_file(main_name, main_text);
+    write_file(rules_name, rules_text);
+    // The profile is read after the settings, so its keys never reach them.
+    write_file("Player.cfg", "[grubo!]\nMap = PlayerMap\nTeamplay = 9\nGameType = 9\nLimitFps = 9\n");
+  }
+};
+
+TEST_F(SettingsOverride, RulesFileWinsForTheSevenLateSettingsOnAHost) {
+  write();
+  run_startup_loads(false);
+  for (const OverrideRow &r : override_rows)
+    EXPECT_EQ(r.get(), r.rules_file_wins ? r.rules_value : r.main_value) << r.key;
+  EXPECT_STREQ(settings.Map, "RulesMap");
+}
+
+TEST_F(SettingsOverride, ADedicatedServerReadsOnlyTheSettingsFile) {
+  write();
+  run_startup_loads(true);
+  for (const OverrideRow &r : override_rows)
+    EXPECT_EQ(r.get(), r.read_when_dedicated ? r.main_value : r.default_value) << r.key;
+  EXPECT_STREQ(settings.Map, "MainMap");
+}
+
+TEST_F(SettingsOverride, FileNamesMatchWithoutRegardToCase) {
+  struct Spelling {
+    const char *main_name, *rules_name;
+  } spellings[] = {
+      {"grubo!.cfg", "data/grubo!.cfg"}, {"GRUBO!.CFG", "Data/Grubo!.cfg"}, {"Grubo!.cfg", "DATA/Grubo!.CFG"}};
+  for (const Spelling &s : spellings) {
+    SCOPED_TRACE(std::string(s.main_name) + " + " + s.rules_name);
+    TearDown();
+    SetUp();
+    write(s.main_name, s.rules_name);
+    run_startup_loads(false);
+    EXPECT_EQ(settings.AsyncServer, 3);
+    EXPECT_STREQ(settings.Map, "RulesMap");
+    EXPECT_EQ(settings.GameType, 7);
+  }
+}
+
+TEST_F(SettingsFile, SectionAndKeyNamesIgnoreCase) {
+  write_file("Grubo!.cfg", "[GRUBO!]\nlimitfps = 25\nMAP = Caves\ngametype = 0\n");
+  run_startup_loads(false);
+  EXPECT_EQ(settings.LimitFps, 25);
+  EXPECT_STREQ(settings.Map, "Caves");
+  EXPECT_EQ(settings.GameType, 0);
+}
+
+TEST_F(SettingsFile, EightBitSettingsAndWhatTheProgramMakesOfThem) {
+  struct Row {
+    const char *line;
+    int limit_fps, fps_used, stretch, stretch_used, instant_reload;
+  } rows[] = {
+      {"LimitFps = 300\nStretch = 257\nInstantReload = 256", 44, 44, 1, 1, 0},
+      {"LimitFps = 127\nStretch = 256\nInstantReload = 257", 127, 127, 0, 0, 1},
+      {"LimitFps = 200\nStretch = 3", -56, 40, 3, 3, 0},
+      {"LimitFps = 0\nStretch = 4", 0, 40, 4, 1, 0},
+      {"LimitFps = 256\nStretch = -1", 0, 40, -1, 1, 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.line);
+    TearDown();
+    SetUp();
+    write_file("Grubo!.cfg", std::string("[grubo!]\n") + r.line + "\n");
+    run_startup_loads(false);
+    EXPECT_EQ(settings.LimitFps, r.limit_fps);
+    EXPECT_EQ(effective_fps(), r.fps_used);
+    EXPECT_EQ(settings.Stretch, r.stretch);
+    EXPECT_EQ(effective_stretch(), r.stretch_used);
+    EXPECT_EQ(settings.InstantReload, r.instant_reload);
+  }
+}
+
+TEST_F(SettingsFile, ALongMapIsCutToTwentyCharacters) {
+  write_file("Grubo!.cfg", "[grubo!]\nMap = abcdefghijklmnopqrstuvwxyz\n");
+  run_startup_loads(false);
+  EXPECT_STREQ(settings.Map, "abcdefghijklmnopqrst");
+}
+
+TEST_F(SettingsFile, AFrameRateThatIsNoRateIsLogged) {
+  write_file("Grubo!.cfg", "[grubo!]\nLimitFps = 0\n");
+  run_startup_loads(true);
+  EXPECT_NE(log_text().find("LimitFps 0"), std::string::npos) << log_text();
+}
+
+TEST_F(SettingsFile, ANonNumberReadsAsZero) {
+  write_file("Grubo!.cfg", "[grubo!]\nGameType = many\nFriendlyFire = x5\n");
+  run_startup_loads(false);
+  EXPECT_EQ(settings.GameType, 0);
+  EXPECT_EQ(settings.FriendlyFire, 0);
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+#include "definitions.h"
+int write_definitions(const std::string &) { return 0; }

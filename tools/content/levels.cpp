@@ -1,0 +1,2 @@
+#include "levels.h"
+int write_levels(const std::string &) { return 0; }

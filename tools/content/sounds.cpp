@@ -1,0 +1,2 @@
+#include "sounds.h"
+int write_sounds(const std::string &) { return 0; }

@@ -3,97 +3,97 @@
 cmake_policy(SET CMP0009 NEW)
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/content/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-content/game/content/*.cpp")
 set(OLD_GLOB
-  "/work/main/game/content/game_rules.cpp"
-  "/work/main/game/content/images.cpp"
-  "/work/main/game/content/level.cpp"
-  "/work/main/game/content/object_defs.cpp"
-  "/work/main/game/content/player_profile.cpp"
-  "/work/main/game/content/sound_bank.cpp"
-  "/work/main/game/content/special_defs.cpp"
-  "/work/main/game/content/weapon_defs.cpp"
+  "/work/wt-content/game/content/game_rules.cpp"
+  "/work/wt-content/game/content/images.cpp"
+  "/work/wt-content/game/content/level.cpp"
+  "/work/wt-content/game/content/object_defs.cpp"
+  "/work/wt-content/game/content/player_profile.cpp"
+  "/work/wt-content/game/content/sound_bank.cpp"
+  "/work/wt-content/game/content/special_defs.cpp"
+  "/work/wt-content/game/content/weapon_defs.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-content/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/core/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-content/game/core/*.cpp")
 set(OLD_GLOB
-  "/work/main/game/core/config.cpp"
-  "/work/main/game/core/game_main.cpp"
-  "/work/main/game/core/keyboard.cpp"
-  "/work/main/game/core/main.cpp"
-  "/work/main/game/core/program_state.cpp"
-  "/work/main/game/core/session.cpp"
-  "/work/main/game/core/settings.cpp"
+  "/work/wt-content/game/core/config.cpp"
+  "/work/wt-content/game/core/game_main.cpp"
+  "/work/wt-content/game/core/keyboard.cpp"
+  "/work/wt-content/game/core/main.cpp"
+  "/work/wt-content/game/core/program_state.cpp"
+  "/work/wt-content/game/core/session.cpp"
+  "/work/wt-content/game/core/settings.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-content/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/net/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-content/game/net/*.cpp")
 set(OLD_GLOB
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-content/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/render/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-content/game/render/*.cpp")
 set(OLD_GLOB
-  "/work/main/game/render/log_strip.cpp"
-  "/work/main/game/render/message_log.cpp"
-  "/work/main/game/render/text.cpp"
+  "/work/wt-content/game/render/log_strip.cpp"
+  "/work/wt-content/game/render/message_log.cpp"
+  "/work/wt-content/game/render/text.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-content/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/screen/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-content/game/screen/*.cpp")
 set(OLD_GLOB
-  "/work/main/game/screen/buffers.cpp"
+  "/work/wt-content/game/screen/buffers.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-content/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/world/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-content/game/world/*.cpp")
 set(OLD_GLOB
-  "/work/main/game/world/game_state.cpp"
-  "/work/main/game/world/pools.cpp"
-  "/work/main/game/world/random_table.cpp"
-  "/work/main/game/world/state_digest.cpp"
-  "/work/main/game/world/trig_tables.cpp"
+  "/work/wt-content/game/world/game_state.cpp"
+  "/work/wt-content/game/world/pools.cpp"
+  "/work/wt-content/game/world/random_table.cpp"
+  "/work/wt-content/game/world/state_digest.cpp"
+  "/work/wt-content/game/world/trig_tables.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-content/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_E2E_TESTS at tests/CMakeLists.txt:15 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/tests/e2e/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-content/tests/e2e/*.cpp")
 set(OLD_GLOB
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-content/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_UNIT_TESTS at tests/CMakeLists.txt:5 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/tests/unit/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-content/tests/unit/*.cpp")
 set(OLD_GLOB
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-content/build/CMakeFiles/cmake.verify_globs")
 endif()

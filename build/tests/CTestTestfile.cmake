@@ -1,7 +1,7 @@
 # CMake generated Testfile for 
-# Source directory: /work/main/tests
-# Build directory: /work/main/build/tests
+# Source directory: /work/wt-content/tests
+# Build directory: /work/wt-content/build/tests
 # 
 # This file includes the relevant testing commands required for 
 # testing this directory and lists subdirectories to be tested as well.
-include("/work/main/build/tests/unit_tests[1]_include.cmake")
+include("/work/wt-content/build/tests/unit_tests[1]_include.cmake")

@@ -131,7 +131,6 @@ enum : int {
   BOMBLET,
   SMOKE,
   SPARK,
-  FLAME,
   NAPALM,
   EMBER,
   ACID_DROP,

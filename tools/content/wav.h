@@ -19,8 +19,12 @@ inline std::vector<uint8_t> encode(const std::vector<int16_t> &samples, uint32_t
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
   };
-  auto tag = [&](const char *t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&](const char *t) {
+    for (int i = 0; i < 4; i++)
+      out.push_back(static_cast<uint8_t>(t[i]));
+  };
   uint32_t data_bytes = static_cast<uint32_t>(samples.size() * 2);
+  out.reserve(44 + data_bytes);
   tag("RIFF");
   u32(36 + data_bytes);
   tag("WAVE");

@@ -222,8 +222,17 @@ Built build_cavern() {
   };
   const Chamber rooms[] = {{130, 110, 95, 55},  {420, 95, 120, 48}, {690, 130, 85, 70},  {250, 300, 110, 60},
                            {560, 310, 120, 70}, {120, 470, 90, 60}, {400, 490, 130, 55}, {690, 470, 90, 70}};
+  // Chambers with ragged walls and flatter floors.
   for (const Chamber &c : rooms)
-    g.ellipse(c.x, c.y, c.rx, c.ry, AIR);
+    for (int y = c.y - c.ry - 20; y <= c.y + c.ry + 20; y++)
+      for (int x = c.x - c.rx - 20; x <= c.x + c.rx + 20; x++) {
+        int64_t dx = x - c.x, dy = y - c.y;
+        int64_t ry = dy > 0 ? c.ry * 3 / 4 : c.ry;
+        int64_t e = dx * dx * 1024 / (int64_t{c.rx} * c.rx) + dy * dy * 1024 / (ry * ry);
+        int64_t edge = 1024 + (f8(x, y, 28, 3, seed + 5) - 128) * 5;
+        if (e < edge)
+          g.set(x, y, AIR);
+      }
   const int links[][2] = {{0, 1}, {1, 2}, {0, 3}, {3, 4}, {2, 4}, {3, 5}, {4, 6}, {5, 6}, {6, 7}, {4, 7}};
   int k = 0;
   for (const auto &l : links) {
@@ -573,11 +582,16 @@ Built build_space_station() {
   g.ellipse(600, 146, 22, 6, AIR);
   g.rect(430, 206, 590, 209, METAL);
   g.rect(610, 206, 770, 209, METAL);
-  // Cargo crates to dig through and hide behind.
-  const int crates[][3] = {{330, 530, 18}, {350, 530, 16},  {700, 400, 20},  {720, 404, 16}, {480, 534, 14},
-                           {100, 456, 16}, {1000, 416, 18}, {1100, 420, 12}, {660, 534, 16}};
+  // Cargo crates to dig through and hide behind: x, the floor they stand on, size.
+  const int crates[][3] = {{330, 550, 18}, {349, 550, 14}, {332, 532, 14}, {700, 420, 20}, {721, 420, 16},
+                           {480, 550, 14}, {100, 472, 16}, {1000, 432, 18}, {1100, 432, 12}, {660, 550, 16}};
   for (const auto &c : crates)
-    g.rect(c[0], c[1] - c[2] + 1 + (550 - 550), c[0] + c[2] - 1, c[1] + (c[1] >= 530 ? 0 : 0), WOOD);
+    g.rect(c[0], c[1] - c[2], c[0] + c[2] - 1, c[1] - 1, WOOD);
+  // Catwalks inside the decks.
+  g.rect(450, 360, 520, 363, METAL);
+  g.rect(660, 340, 740, 343, METAL);
+  g.rect(500, 490, 560, 493, METAL);
+  g.rect(680, 480, 760, 483, METAL);
   // Landing platforms out in the void.
   const int pads[][3] = {{40, 300, 60},  {1110, 540, 60}, {480, 640, 80},
                          {700, 610, 70}, {250, 250, 50},  {900, 220, 60}};
@@ -585,7 +599,16 @@ Built build_space_station() {
     g.rect(p[0], p[1], p[0] + p[2], p[1] + 5, METAL);
   g.clean(30);
 
-  std::vector<uint8_t> open = outside_region(g, 10, false);
+  // Behind the modules and tubes lies the station's inner wall; everywhere else, space.
+  auto in_station = [](int x, int y) {
+    return (x >= 300 && x <= 900 && y >= 280 && y <= 560) || (x >= 70 && x <= 240 && y >= 380 && y <= 480) ||
+           (x >= 232 && x <= 309 && y >= 500 && y <= 546) || (x >= 960 && x <= 1130 && y >= 330 && y <= 440) ||
+           (x >= 891 && x <= 968 && y >= 300 && y <= 346);
+  };
+  std::vector<uint8_t> open(static_cast<size_t>(W * H));
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++)
+      open[static_cast<size_t>(y * W + x)] = !in_station(x, y);
   const Ramp3 regolith = {rgb(170, 160, 150), rgb(128, 120, 114), rgb(84, 78, 76)};
   const Ramp3 basalt = {rgb(110, 100, 110), rgb(74, 68, 78), rgb(40, 36, 46)};
   auto starfield = [&](int x, int y) {

@@ -453,6 +453,16 @@ Built build_desert_ruin() {
     for (int y = bed; y < H; y++)
       g.set(x, y, ROCK);
   }
+  // Sandstone mesas at both ends, with a cave in the western one.
+  g.polygon({0, 190, 70, 186, 96, 214, 118, 300, 126, 400, 0, 400}, ROCK);
+  g.polygon({960, 168, 880, 172, 860, 200, 836, 290, 826, 400, 960, 400}, ROCK);
+  g.ellipse(40, 250, 26, 14, AIR);
+  g.rect(0, 244, 40, 262, AIR);
+  // A ruined gateway: two pillars and a cracked lintel.
+  g.rect(238, 236, 250, ground[244] + 4, STONE);
+  g.rect(316, 236, 328, ground[322] + 4, STONE);
+  g.rect(230, 226, 300, 236, STONE);
+  g.rect(306, 228, 336, 236, STONE);
   // The temple: a stepped pile of masonry with a hall inside and doors on both sides.
   g.rect(330, 300, 630, 360, STONE);
   g.rect(350, 268, 610, 300, STONE);
@@ -467,9 +477,7 @@ Built build_desert_ruin() {
   g.rect(440, 282, 520, 286, STONE);
   g.rect(372, 312, 588, 346, AIR); // the crypt below
   g.rect(470, 298, 490, 312, AIR);
-  for (int i = 0; i < 5; i++) // lost columns
-    ;
-  const int columns[][3] = {{110, 14, 48}, {190, 12, 34}, {760, 14, 58}, {850, 12, 30}, {300, 10, 22}};
+  const int columns[][3] = {{160, 14, 48}, {200, 12, 34}, {760, 14, 58}, {800, 12, 30}, {380, 10, 22}};
   for (const auto &c : columns) {
     int base = ground[c[0]] + 6;
     g.rect(c[0] - c[1] / 2, base - c[2], c[0] + c[1] / 2, base, STONE);
@@ -482,7 +490,17 @@ Built build_desert_ruin() {
   g.rect(736, 416, 844, 440, AIR);
   g.clean(30);
 
-  std::vector<uint8_t> open = outside_region(g, 10, true);
+  // The sky shows above the dunes, except inside the temple and the mesa's cave.
+  std::vector<uint8_t> open(static_cast<size_t>(W * H));
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) {
+      bool temple = (x >= 330 && x <= 630 && y >= 300 && y <= 360) || (x >= 350 && x <= 610 && y >= 268) ||
+                    (x >= 378 && x <= 582 && y >= 238) || (x >= 406 && x <= 554 && y >= 212) ||
+                    (x >= 450 && x <= 510 && y >= 196);
+      temple = temple && y <= 360;
+      bool cave = x < 70 && y > 234 && y < 266;
+      open[static_cast<size_t>(y * W + x)] = y < ground[x] - 2 && !temple && !cave;
+    }
   const Ramp3 dune = {rgb(242, 206, 140), rgb(220, 176, 110), rgb(180, 136, 80)};
   const Ramp3 bedrock = {rgb(200, 150, 100), rgb(160, 110, 72), rgb(110, 72, 48)};
   const Ramp3 blocks = {rgb(230, 196, 140), rgb(200, 160, 108), rgb(150, 112, 72)};
@@ -520,7 +538,7 @@ Built build_desert_ruin() {
     return c;
   };
   auto inside = [&](int x, int y) {
-    if (x > 330 && x < 630 && y > 196 && y < 360)
+    if (!open[static_cast<size_t>(y * W + x)] && x > 330 && x < 630 && y > 196 && y < 360)
       return scale(bricks(x, y, blocks, rgb(90, 66, 44), 20, 10, seed + 30), 120);
     return scale(ramp3(dune, 140 + (h8(x, y, seed + 31) - 128) / 5), 110);
   };
@@ -583,7 +601,7 @@ Built build_space_station() {
   g.rect(430, 206, 590, 209, METAL);
   g.rect(610, 206, 770, 209, METAL);
   // Cargo crates to dig through and hide behind: x, the floor they stand on, size.
-  const int crates[][3] = {{330, 550, 18}, {349, 550, 14}, {332, 532, 14}, {700, 420, 20}, {721, 420, 16},
+  const int crates[][3] = {{330, 550, 18}, {349, 550, 14}, {332, 532, 14},  {700, 420, 20},  {721, 420, 16},
                            {480, 550, 14}, {100, 472, 16}, {1000, 432, 18}, {1100, 432, 12}, {660, 550, 16}};
   for (const auto &c : crates)
     g.rect(c[0], c[1] - c[2], c[0] + c[2] - 1, c[1] - 1, WOOD);

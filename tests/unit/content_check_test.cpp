@@ -187,6 +187,14 @@ TEST_F(ContentCheck, EachFaultIsReportedOnItsOwnLine) {
        "Grubo!.cfg: [Object.0] FirstFrame: frames 25 to 25 are not all in data/weapons.bmp (20 frames)"},
       {"dirt lives too long", in("Grubo!.cfg", "TimeToExplode=40", "TimeToExplode=200"),
        "Grubo!.cfg: [Object.0] TimeToExplode: dirt fades by 2 alpha a frame: it must end within 127 frames"},
+      {"object shrapnel speed",
+       in("Grubo!.cfg", "TimeToExplode=40", "TimeToExplode=40\r\nShrapnelCount=2\r\nAffectShrapnelSpeed=1"),
+       "Grubo!.cfg: [Object.0] AffectShrapnelSpeed: an object's shrapnel inherits AffectWeapons (1000) times its "
+       "velocity, undivided: the pieces would fly off far too fast"},
+      {"object trail speed",
+       in("Grubo!.cfg", "TimeToExplode=40", "TimeToExplode=40\r\nObjectTrail=0\r\nAffectObjectSpeed=300"),
+       "Grubo!.cfg: [Object.0] AffectObjectSpeed: an object's trail inherits 300 times its velocity (objects do not "
+       "divide by 1000): use 0 or 1"},
       {"special hole", in("Grubo!.cfg", "Hole=1", "Hole=2"),
        "Grubo!.cfg: [Special.0] Hole: hole 2 does not exist (2 holes)"},
       {"special sounds", in("Grubo!.cfg", "NumSounds=2", "NumSounds=3"),

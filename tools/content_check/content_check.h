@@ -471,6 +471,15 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
       reference(r, "Grubo!.cfg", s, "Shrapnel", o.Shrapnel, object_count, "object", "objects", false);
     reference(r, "Grubo!.cfg", s, "SpecialTrail", o.SpecialTrail, special_count, "special", "specials");
     reference(r, "Grubo!.cfg", s, "ObjectTrail", o.ObjectTrail, object_count, "object", "objects");
+    // A particle hands its velocity on without dividing by 1000, unlike a projectile.
+    if (o.ShrapnelCount > 0 && o.AffectShrapnelSpeed && rules.AffectWeapons > 1)
+      r.add("Grubo!.cfg", s, "AffectShrapnelSpeed",
+            "an object's shrapnel inherits AffectWeapons (" + std::to_string(rules.AffectWeapons) +
+                ") times its velocity, undivided: the pieces would fly off far too fast");
+    if (o.ObjectTrail != -1 && (o.AffectObjectSpeed > 1 || o.AffectObjectSpeed < -1))
+      r.add("Grubo!.cfg", s, "AffectObjectSpeed",
+            "an object's trail inherits " + std::to_string(o.AffectObjectSpeed) +
+                " times its velocity (objects do not divide by 1000): use 0 or 1");
     if (o.SpecialTrail != -1 && o.SpecialTrailDelay <= 0)
       r.add("Grubo!.cfg", s, "SpecialTrailDelay", "must be at least 1 while SpecialTrail is set");
     if (o.ObjectTrail != -1 && o.ObjectTrailDelay <= 0)

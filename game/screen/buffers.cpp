@@ -39,8 +39,8 @@ int create_stretch_buffers() {
     return 0;
   case 2:
   case 3:
-    stretch_buffer = create_bitmap_ex(16, SCREEN_W, SCREEN_H);
-    scaled_buffer = create_bitmap_ex(16, 2 * SCREEN_W, 2 * SCREEN_H);
+    stretch_buffer = create_bitmap_ex(16, FRAME_W, FRAME_H);
+    scaled_buffer = create_bitmap_ex(16, 2 * FRAME_W, 2 * FRAME_H);
     if (!stretch_buffer || !scaled_buffer)
       return 1;
     clear_bitmap(stretch_buffer);
@@ -52,9 +52,9 @@ int create_stretch_buffers() {
 }
 
 int create_screen_buffers() {
-  back_buffer = make_system_bitmap(SCREEN_W, SCREEN_H);
+  back_buffer = make_system_bitmap(FRAME_W, FRAME_H);
   view_buffer = make_system_bitmap(VIEW_W, VIEW_H);
-  log_buffer = create_bitmap(SCREEN_W, LOG_STRIP_H);
+  log_buffer = create_bitmap(FRAME_W, LOG_STRIP_H);
   if (log_buffer)
     clear_bitmap(log_buffer);
   zoom_buffer = create_bitmap(ZOOM_SIZE, ZOOM_SIZE);

@@ -3,8 +3,9 @@
 
 struct BITMAP;
 
-constexpr int SCREEN_W = 320;
-constexpr int SCREEN_H = 200;
+// The frame's fixed size. Not SCREEN_W/SCREEN_H: Allegro defines those as macros for the mode's size.
+constexpr int FRAME_W = 320;
+constexpr int FRAME_H = 200;
 constexpr int VIEW_W = 320;
 constexpr int VIEW_H = 150;
 constexpr int LOG_STRIP_H = 50;

@@ -150,6 +150,13 @@ struct LaneWindow {
   Lanes M, N, O, P;
 };
 
+// The windows of the eight pixels from column x on, from the four row pointers.
+inline LaneWindow lane_window(const uint16_t *r0, const uint16_t *r1, const uint16_t *r2, const uint16_t *r3, int x) {
+  const uint16_t *a = r0 + x - 1, *b = r1 + x - 1, *c = r2 + x - 1, *d = r3 + x - 1;
+  return {load(a), load(a + 1), load(a + 2), load(a + 3), load(b), load(b + 1), load(b + 2), load(b + 3),
+          load(c), load(c + 1), load(c + 2), load(c + 3), load(d), load(d + 1), load(d + 2), load(d + 3)};
+}
+
 struct LaneBlock {
   Lanes top_left, top_right, bottom_left, bottom_right;
 };
@@ -306,37 +313,21 @@ void scale(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height
       store(bottom, x, out.bottom);
     }
     if (inner_end - x >= LANES) {
-      for (;;) {
+      // The last group may overlap the one before; it writes the same values again.
+      const int last = inner_end - LANES;
+      for (;; x = x + LANES < last ? x + LANES : last) {
         const Lanes A = load(r1 + x), B = load(r1 + x + 1), C = load(r2 + x), D = load(r2 + x + 1);
         if (all_set(eq(A, B) & eq(A, C) & eq(A, D))) {
           // Every rule of both scalers gives A four times where A, B, C and D are equal.
           store_pairs(top, x, A, A);
           store_pairs(bottom, x, A, A);
         } else {
-          const LaneWindow w{load(r0 + x - 1),
-                             load(r0 + x),
-                             load(r0 + x + 1),
-                             load(r0 + x + 2),
-                             load(r1 + x - 1),
-                             A,
-                             B,
-                             load(r1 + x + 2),
-                             load(r2 + x - 1),
-                             C,
-                             D,
-                             load(r2 + x + 2),
-                             load(r3 + x - 1),
-                             load(r3 + x),
-                             load(r3 + x + 1),
-                             load(r3 + x + 2)};
-          const LaneBlock out = LaneRules(w);
+          const LaneBlock out = LaneRules(lane_window(r0, r1, r2, r3, x));
           store_pairs(top, x, out.top_left, out.top_right);
           store_pairs(bottom, x, out.bottom_left, out.bottom_right);
         }
-        if (x + LANES == inner_end)
+        if (x == last)
           break;
-        // The last group may overlap the one before; it writes the same values again.
-        x = x + 2 * LANES <= inner_end ? x + LANES : inner_end - LANES;
       }
       x = inner_end;
     }

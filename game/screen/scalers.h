@@ -44,3 +44,9 @@ inline int vote2(uint16_t p, uint16_t q, uint16_t c, uint16_t d) { return -vote1
 // 16-bit bitmap with contiguous rows and room for 2*width x 2*height pixels is left untouched.
 void scale_2xsai(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height);
 void scale_super2xsai(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height);
+
+// The scalers work on 16 pixels at a time where the processor has AVX2, else on 8; both give the
+// same pixels. Clearing this keeps them at 8 (tests use it to check that path on any machine).
+extern bool scaler_wide_lanes;
+// How many pixels the scalers now take at a time: 8 or 16.
+int scaler_lane_count();

@@ -281,6 +281,7 @@ TEST_F(ColourState, Blit16To32ClipsAsAllegroDoes) {
       {"inside", 3, 2, 7, 5, 20, 10, false},
       {"source off the left and top", -5, -3, 10, 10, 30, 20, false},
       {"source off the right and bottom", 30, 25, 0, 0, 30, 30, false},
+      {"source one pixel past the right", 10, 0, 0, 0, 31, 5, false},
       {"destination off the left and top", 0, 0, -6, -4, 40, 30, false},
       {"destination off the right and bottom", 0, 0, 35, 30, 40, 30, false},
       {"wholly outside", 0, 0, 60, 0, 10, 10, false},

@@ -237,6 +237,22 @@ TEST(ScalerBlends, VotesCountWhoAgreesWithBothNeighbours) {
   }
 }
 
+// ---- Scaling, run once with 8 pixels at a time and once with the widest the processor offers ----
+
+class Scaling : public testing::TestWithParam<bool> {
+protected:
+  void SetUp() override { scaler_wide_lanes = GetParam(); }
+  void TearDown() override { scaler_wide_lanes = true; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Lanes, Scaling, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &lanes) { return lanes.param ? "Widest" : "Eight"; });
+
+TEST_P(Scaling, TakesThePixelsAtATimeAsAsked) {
+  int widest = __builtin_cpu_supports("avx2") ? 16 : 8;
+  EXPECT_EQ(scaler_lane_count(), GetParam() ? widest : 8);
+}
+
 // ---- Hand-worked neighbourhoods ----
 
 struct HandCase {
@@ -245,18 +261,18 @@ struct HandCase {
   uint16_t tl, tr, bl, br;       // the output block of A, worked out by hand
 };
 
-// Each case runs on the 4x4 block alone and again with eight black columns appended, so that A is
-// scaled both one pixel at a time and in a group of eight.
+// Each case runs on the 4x4 block alone and again with sixteen black columns appended, so that A is
+// scaled both one pixel at a time and in a group.
 void check_hand_cases(Scaler scaler, const std::vector<HandCase> &cases) {
   for (const HandCase &c : cases) {
-    for (int extra : {0, 8}) {
+    for (int extra : {0, 16}) {
       std::vector<std::string> rows = c.rows;
       for (std::string &row : rows)
         row += std::string(static_cast<size_t>(extra), '.');
       Image img = image_from(rows);
       Scaled out(2 * img.w, 2 * img.h);
       run(scaler, img, out.bmp);
-      SCOPED_TRACE(std::string(c.name) + (extra ? " (group of eight)" : " (single)"));
+      SCOPED_TRACE(std::string(c.name) + (extra ? " (in a group)" : " (single)"));
       EXPECT_EQ(out.at(2, 2), c.tl);
       EXPECT_EQ(out.at(3, 2), c.tr);
       EXPECT_EQ(out.at(2, 3), c.bl);
@@ -265,7 +281,7 @@ void check_hand_cases(Scaler scaler, const std::vector<HandCase> &cases) {
   }
 }
 
-TEST(Scale2xSaI, HandWorkedNeighbourhoods) {
+TEST_P(Scaling, TwoXSaIHandWorkedNeighbourhoods) {
   check_hand_cases(scale_2xsai,
                    {
                        // Rule 1: A = D, B != C; r = A.
@@ -295,7 +311,7 @@ TEST(Scale2xSaI, HandWorkedNeighbourhoods) {
                    });
 }
 
-TEST(ScaleSuper2xSaI, HandWorkedNeighbourhoods) {
+TEST_P(Scaling, Super2xSaIHandWorkedNeighbourhoods) {
   // The window in Super 2xSaI's names: B0 B1 B2 B3 / c4 c5 c6 S2 / c1 c2 c3 S1 / A0 A1 A2 A3.
   check_hand_cases(
       scale_super2xsai,
@@ -345,7 +361,7 @@ void check_edge_cases(Scaler scaler, const std::vector<EdgeCase> &cases) {
   }
 }
 
-TEST(Scale2xSaI, EdgeNeighbours) {
+TEST_P(Scaling, TwoXSaIEdgeNeighbours) {
   check_edge_cases(
       scale_2xsai,
       {
@@ -370,12 +386,12 @@ TEST(Scale2xSaI, EdgeNeighbours) {
       });
 }
 
-TEST(Scalers, ReadNothingOutsideTheBlockAtAnySize) {
+TEST_P(Scaling, ReadNothingOutsideTheBlockAtAnySize) {
   // The source vectors hold exactly width * height pixels; ASan reports any read beyond them.
   std::mt19937 rng(3);
   const uint16_t palette[] = {R, G, U, Y};
   for (Scaler scaler : {scale_2xsai, scale_super2xsai}) {
-    for (int w : {1, 2, 3, 4, 5, 9, 10, 11, 12, 19}) {
+    for (int w : {1, 2, 3, 4, 5, 9, 10, 11, 12, 19, 20, 21, 35}) {
       for (int h : {1, 2, 3, 5}) {
         Image img;
         img.w = w;
@@ -433,7 +449,7 @@ Image varied_image(int w, int h, int colours, int run_length, uint32_t seed) {
   return img;
 }
 
-TEST(Scalers, MatchTheReferenceOnVariedPictures) {
+TEST_P(Scaling, MatchTheReferenceOnVariedPictures) {
   struct Case {
     const char *name;
     int w, h, colours, run_length;
@@ -452,7 +468,7 @@ TEST(Scalers, MatchTheReferenceOnVariedPictures) {
   }
 }
 
-TEST(Scalers, FlatFrameStaysFlat) {
+TEST_P(Scaling, FlatFrameStaysFlat) {
   Image img;
   img.w = 320;
   img.h = 200;
@@ -469,7 +485,7 @@ TEST(Scalers, FlatFrameStaysFlat) {
   }
 }
 
-TEST(Scalers, DiagonalLineIsSmoothed) {
+TEST_P(Scaling, DiagonalLineIsSmoothed) {
   // Colour R on the diagonal (i, i) of a flat U background.
   Image img;
   img.w = img.h = 16;
@@ -509,7 +525,7 @@ TEST(Scalers, DiagonalLineIsSmoothed) {
   }
 }
 
-TEST(Scalers, RowsOfAWiderBufferAreReadAsTheirOwnSequence) {
+TEST_P(Scaling, RowsOfAWiderBufferAreReadAsTheirOwnSequence) {
   // A 21x7 block inside a buffer 30 pixels wide: the padding is never one of the neighbours.
   Image block = varied_image(21, 7, 3, 2, 9);
   const int pitch_pixels = 30;
@@ -528,7 +544,7 @@ TEST(Scalers, RowsOfAWiderBufferAreReadAsTheirOwnSequence) {
   }
 }
 
-TEST(Scalers, LargerDestinationReceivesThePictureCentred) {
+TEST_P(Scaling, LargerDestinationReceivesThePictureCentred) {
   struct Case {
     int dst_w, dst_h, ox, oy;
   } cases[] = {
@@ -556,7 +572,7 @@ TEST(Scalers, LargerDestinationReceivesThePictureCentred) {
   }
 }
 
-TEST(Scalers, UnfitDestinationIsLeftAlone) {
+TEST_P(Scaling, UnfitDestinationIsLeftAlone) {
   Image img = varied_image(8, 8, 3, 1, 13);
   struct Case {
     const char *name;

@@ -112,7 +112,9 @@ using Scaler = void (*)(const uint8_t *, int, BITMAP *, int, int);
 
 // Each iteration runs the scaler and Allegro's 2x stretch_blit of the same frame back to back, so
 // both see the same machine load; the ratio of the medians is the figure that counts (limit 2).
+// The argument asks for the widest lanes the processor has (16) or for 8; "lanes" shows what ran.
 void scaler_against_stretch_blit(benchmark::State &state, Scaler scaler) {
+  scaler_wide_lanes = state.range(0) > 8;
   BITMAP *src = frame16();
   BITMAP *scaled = create_bitmap_ex(16, 2 * FRAME_W, 2 * FRAME_H);
   BITMAP *doubled = create_bitmap(2 * FRAME_W, 2 * FRAME_H);
@@ -128,9 +130,11 @@ void scaler_against_stretch_blit(benchmark::State &state, Scaler scaler) {
     benchmark::DoNotOptimize(doubled->line[0][0]);
   }
   double s = median(scaler_us), d = median(stretch_us);
+  state.counters["lanes"] = scaler_lane_count();
   state.counters["scaler_us"] = s;
   state.counters["stretch_blit_us"] = d;
   state.counters["ratio"] = d > 0 ? s / d : 0;
+  scaler_wide_lanes = true;
   destroy_bitmap(scaled);
   destroy_bitmap(doubled);
 }
@@ -139,8 +143,8 @@ void BM_Scale2xSaI_vs_StretchBlit(benchmark::State &state) { scaler_against_stre
 void BM_ScaleSuper2xSaI_vs_StretchBlit(benchmark::State &state) {
   scaler_against_stretch_blit(state, scale_super2xsai);
 }
-BENCHMARK(BM_Scale2xSaI_vs_StretchBlit);
-BENCHMARK(BM_ScaleSuper2xSaI_vs_StretchBlit);
+BENCHMARK(BM_Scale2xSaI_vs_StretchBlit)->ArgName("lanes")->Arg(16)->Arg(8);
+BENCHMARK(BM_ScaleSuper2xSaI_vs_StretchBlit)->ArgName("lanes")->Arg(16)->Arg(8);
 
 // The scaled row range copied onto a 32-bit screen stand-in: Allegro's blit against ours.
 void BM_Blit16To32_Allegro(benchmark::State &state) {

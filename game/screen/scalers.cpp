@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+#include <immintrin.h>
+
 #include <cstring>
 
 namespace {
@@ -109,11 +111,9 @@ inline Block block_super2xsai(const Window &w) {
 // textured frame costs no more than a smooth one and no branch mispredicts. Everything below is
 // forced inline so the AVX2 entry points compile all of it for AVX2.
 #define LANE_INLINE inline __attribute__((always_inline))
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC warns that 256-bit arguments pass differently without AVX; these helpers are internal and
-// always inlined, so no call ever passes one.
+// Both compilers warn that 256-bit arguments pass differently without AVX; these helpers are
+// internal and always inlined, so no call ever passes one.
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 typedef uint16_t Lanes8 __attribute__((vector_size(16)));
 typedef uint16_t Lanes16 __attribute__((vector_size(32)));
@@ -383,11 +383,13 @@ LANE_INLINE void scale(const uint8_t *src, int src_pitch, BITMAP *dst, int width
 __attribute__((target("avx2"))) void scale_2xsai_avx2(const uint8_t *src, int src_pitch, BITMAP *dst, int width,
                                                       int height) {
   scale<TWO_XSAI, Lanes16>(src, src_pitch, dst, width, height);
+  _mm256_zeroupper();
 }
 
 __attribute__((target("avx2"))) void scale_super2xsai_avx2(const uint8_t *src, int src_pitch, BITMAP *dst, int width,
                                                            int height) {
   scale<SUPER_2XSAI, Lanes16>(src, src_pitch, dst, width, height);
+  _mm256_zeroupper();
 }
 
 bool use_wide_lanes() { return scaler_wide_lanes && __builtin_cpu_supports("avx2"); }

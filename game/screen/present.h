@@ -14,5 +14,6 @@ void present_frame();
 void present_frame_to(BITMAP *target);
 
 // Exactly the pixels Allegro's `blit` gives from a 16-bit onto a 32-bit bitmap, clipped the same way,
-// but several times faster; any other pair of depths is handed to `blit`.
+// without its per-pixel colour calls (the scaled modes copy 255,360 pixels a frame); any other pair
+// of depths is handed to `blit`.
 void blit_16_to_32(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y, int w, int h);

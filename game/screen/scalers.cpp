@@ -3,9 +3,12 @@
 
 #include <allegro.h>
 
-#include <immintrin.h>
-
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SCALER_AVX2 1
+#endif
 
 namespace {
 
@@ -380,6 +383,9 @@ LANE_INLINE void scale(const uint8_t *src, int src_pitch, BITMAP *dst, int width
   bmp_unwrite_line(dst);
 }
 
+#ifdef SCALER_AVX2
+// Each clears the upper vector halves on the way out: SSE code run after them would otherwise be
+// slowed down (it measured three times slower here).
 __attribute__((target("avx2"))) void scale_2xsai_avx2(const uint8_t *src, int src_pitch, BITMAP *dst, int width,
                                                       int height) {
   scale<TWO_XSAI, Lanes16>(src, src_pitch, dst, width, height);
@@ -393,6 +399,11 @@ __attribute__((target("avx2"))) void scale_super2xsai_avx2(const uint8_t *src, i
 }
 
 bool use_wide_lanes() { return scaler_wide_lanes && __builtin_cpu_supports("avx2"); }
+#else
+void scale_2xsai_avx2(const uint8_t *, int, BITMAP *, int, int) {}
+void scale_super2xsai_avx2(const uint8_t *, int, BITMAP *, int, int) {}
+bool use_wide_lanes() { return false; }
+#endif
 
 } // namespace
 

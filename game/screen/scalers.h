@@ -28,7 +28,8 @@ inline uint16_t blend_quarter(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   return static_cast<uint16_t>(x + y);
 }
 
-// +1 when p agrees with c and d more than q does, -1 the other way round, else 0.
+// -1 when p equals both c and d, +1 when q (and not p) equals both, else 0: the colour less present
+// around a crossing wins, which keeps one-pixel lines unbroken.
 inline int vote1(uint16_t p, uint16_t q, uint16_t c, uint16_t d) {
   int xv = (p == c) + (p == d);
   int yv = (p != c && q == c) + (p != d && q == d);

@@ -249,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(Lanes, Scaling, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool> &lanes) { return lanes.param ? "Widest" : "Eight"; });
 
 TEST_P(Scaling, TakesThePixelsAtATimeAsAsked) {
+#if defined(__x86_64__) || defined(__i386__)
   int widest = __builtin_cpu_supports("avx2") ? 16 : 8;
+#else
+  int widest = 8;
+#endif
   EXPECT_EQ(scaler_lane_count(), GetParam() ? widest : 8);
 }
 

@@ -3,6 +3,7 @@
 
 struct BITMAP;
 
+// The frame's fixed size. Not SCREEN_W/SCREEN_H: Allegro defines those as macros for the mode's size.
 constexpr int FRAME_W = 320;
 constexpr int FRAME_H = 200;
 constexpr int VIEW_W = 320;

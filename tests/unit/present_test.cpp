@@ -1,0 +1,323 @@
+// Presenting the frame for each Stretch, the stretch buffers, and the fast 16-to-32-bit copy.
+#include "core/config.h"
+#include "core/settings.h"
+#include "fixtures.h"
+#include "screen/buffers.h"
+#include "screen/present.h"
+#include "screen/scalers.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int SENTINEL = 0x00ABCDEF;
+
+struct Bitmap {
+  BITMAP *bmp;
+  Bitmap(int depth, int w, int h) : bmp(create_bitmap_ex(depth, w, h)) {}
+  ~Bitmap() { destroy_bitmap(bmp); }
+  Bitmap(const Bitmap &) = delete;
+  Bitmap &operator=(const Bitmap &) = delete;
+};
+
+// A frame with flat areas, edges and speckles in a few colours, so both scalers have work to do.
+void paint_frame(BITMAP *frame) {
+  std::mt19937 rng(21);
+  const int palette[] = {0x3060C0, 0x784828, 0x5A3A20, 0xE07070, 0xFFFFFF, 0x000000};
+  clear_to_color(frame, palette[0]);
+  rectfill(frame, 0, 100, 319, 149, palette[1]);
+  for (int i = 0; i < 3000; i++)
+    putpixel(frame, static_cast<int>(rng() % 320), 100 + static_cast<int>(rng() % 50), palette[2]);
+  for (int i = 0; i < 12; i++)
+    line(frame, static_cast<int>(rng() % 320), static_cast<int>(rng() % 150), static_cast<int>(rng() % 320),
+         static_cast<int>(rng() % 150), palette[3 + i % 3]);
+  rectfill(frame, 0, 150, 319, 199, palette[5]);
+  textout_ex(frame, font, "Game spawned...", 2, 160, palette[4], -1);
+}
+
+class Presentation : public ScratchDir {
+protected:
+  void TearDown() override {
+    destroy_stretch_buffers();
+    destroy_screen_buffers();
+    ScratchDir::TearDown();
+  }
+
+  // `Stretch` as the game reads it from the settings file (only the low 8 bits are kept).
+  void read_stretch(int value) {
+    write_file("Grubo!.cfg", "[grubo!]\nStretch = " + std::to_string(value) + "\n");
+    config_set_main("Grubo!.cfg");
+    read_late_settings(false);
+  }
+
+  void make_buffers() {
+    ASSERT_EQ(create_stretch_buffers(), 0);
+    ASSERT_EQ(create_screen_buffers(), 0);
+    paint_frame(back_buffer);
+  }
+};
+
+int count_rows_not(BITMAP *b, int first, int last, int colour) {
+  int n = 0;
+  for (int y = first; y <= last; y++)
+    for (int x = 0; x < b->w; x++)
+      n += getpixel(b, x, y) != colour;
+  return n;
+}
+
+// What Stretch 2 or 3 must show: Allegro's own conversions around the scaler.
+void expected_scaled(void (*scaler)(const uint8_t *, int, BITMAP *, int, int), BITMAP *out32) {
+  Bitmap small16(16, 320, 200), big16(16, 640, 400);
+  blit(back_buffer, small16.bmp, 0, 0, 0, 0, 320, 200);
+  scaler(small16.bmp->line[0], 640, big16.bmp, 320, 200);
+  blit(big16.bmp, out32, 0, 0, 0, 0, 640, 400);
+}
+
+enum Shown { ONE_TO_ONE, DOUBLED, SCALED_2XSAI, SCALED_SUPER };
+
+// Checks `target` against what the mode must show, bands included.
+void expect_shown(Shown mode, BITMAP *target) {
+  if (mode == ONE_TO_ONE) {
+    int wrong = 0;
+    for (int y = 0; y < 200; y++)
+      for (int x = 0; x < 320; x++)
+        wrong += getpixel(target, x, y) != getpixel(back_buffer, x, y);
+    EXPECT_EQ(wrong, 0);
+    return;
+  }
+  EXPECT_EQ(count_rows_not(target, 0, PRESENT_TOP - 1, SENTINEL), 0) << "band above";
+  EXPECT_EQ(count_rows_not(target, 440, 479, SENTINEL), 0) << "band below";
+  int wrong = 0;
+  if (mode == DOUBLED) {
+    for (int y = 0; y < 400; y++)
+      for (int x = 0; x < 640; x++)
+        wrong += getpixel(target, x, PRESENT_TOP + y) != getpixel(back_buffer, x / 2, y / 2);
+  } else {
+    Bitmap want(32, 640, 400);
+    expected_scaled(mode == SCALED_2XSAI ? scale_2xsai : scale_super2xsai, want.bmp);
+    for (int y = 0; y < SCALED_ROWS_SHOWN; y++)
+      for (int x = 0; x < 640; x++)
+        wrong += getpixel(target, x, PRESENT_TOP + y) != getpixel(want.bmp, x, y);
+    // The last scaled row is not shown: screen row 439 keeps what it had.
+    EXPECT_EQ(count_rows_not(target, 439, 439, SENTINEL), 0) << "row 439";
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Presentation, EachStretchShowsItsPicture) {
+  struct Case {
+    int configured;
+    Shown mode;
+  } cases[] = {
+      {0, ONE_TO_ONE},     {1, DOUBLED}, {2, SCALED_2XSAI}, {3, SCALED_SUPER}, {256, ONE_TO_ONE}, {257, DOUBLED},
+      {258, SCALED_2XSAI}, {4, DOUBLED}, {-1, DOUBLED},     {200, DOUBLED}, // no presentation of their own: pixel
+                                                                            // doubling
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("Stretch = " + std::to_string(c.configured));
+    reset_settings();
+    read_stretch(c.configured);
+    make_buffers();
+    Bitmap target(32, c.mode == ONE_TO_ONE ? 320 : 640, c.mode == ONE_TO_ONE ? 200 : 480);
+    clear_to_color(target.bmp, SENTINEL);
+    present_frame_to(target.bmp);
+    expect_shown(c.mode, target.bmp);
+    destroy_stretch_buffers();
+    destroy_screen_buffers();
+  }
+}
+
+TEST_F(Presentation, TheTwoScalersShowDifferentPictures) {
+  // Guards the test above: with equal pictures a swap of the scalers would go unnoticed.
+  ASSERT_EQ(create_screen_buffers(), 0);
+  paint_frame(back_buffer);
+  Bitmap a(32, 640, 400), b(32, 640, 400);
+  expected_scaled(scale_2xsai, a.bmp);
+  expected_scaled(scale_super2xsai, b.bmp);
+  int differ = 0;
+  for (int y = 0; y < 400; y++)
+    for (int x = 0; x < 640; x++)
+      differ += getpixel(a.bmp, x, y) != getpixel(b.bmp, x, y);
+  EXPECT_GT(differ, 1000);
+}
+
+TEST_F(Presentation, MissingBuffersShowNothing) {
+  for (int stretch : {1, 2, 3}) {
+    settings.Stretch = static_cast<int8_t>(stretch);
+    ASSERT_EQ(create_screen_buffers(), 0);
+    paint_frame(back_buffer);
+    Bitmap target(32, 640, 480);
+    clear_to_color(target.bmp, SENTINEL);
+    present_frame_to(target.bmp);
+    EXPECT_EQ(count_rows_not(target.bmp, 0, 479, SENTINEL), 0) << "Stretch " << stretch;
+    destroy_screen_buffers();
+  }
+  present_frame_to(nullptr);
+}
+
+TEST_F(Presentation, StretchBuffersFollowTheSetting) {
+  struct Case {
+    int8_t stretch;
+    int stretch_depth, stretch_w, stretch_h; // 0: no stretch_buffer
+    bool scaled;                             // a 16-bit 640x400 scaled_buffer
+  } cases[] = {
+      {0, 0, 0, 0, false},     {1, 32, 640, 400, false}, {2, 16, 320, 200, true},
+      {3, 16, 320, 200, true}, {4, 32, 640, 400, false}, {-128, 32, 640, 400, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("Stretch = " + std::to_string(c.stretch));
+    settings.Stretch = c.stretch;
+    ASSERT_EQ(create_stretch_buffers(), 0);
+    if (c.stretch_depth == 0) {
+      EXPECT_EQ(stretch_buffer, nullptr);
+    } else {
+      ASSERT_NE(stretch_buffer, nullptr);
+      EXPECT_EQ(bitmap_color_depth(stretch_buffer), c.stretch_depth);
+      EXPECT_EQ(stretch_buffer->w, c.stretch_w);
+      EXPECT_EQ(stretch_buffer->h, c.stretch_h);
+      EXPECT_EQ(count_rows_not(stretch_buffer, 0, c.stretch_h - 1, 0), 0) << "cleared";
+    }
+    if (c.scaled) {
+      ASSERT_NE(scaled_buffer, nullptr);
+      EXPECT_EQ(bitmap_color_depth(scaled_buffer), 16);
+      EXPECT_EQ(scaled_buffer->w, 640);
+      EXPECT_EQ(scaled_buffer->h, 400);
+      EXPECT_EQ(count_rows_not(scaled_buffer, 0, 399, 0), 0) << "cleared";
+    } else {
+      EXPECT_EQ(scaled_buffer, nullptr);
+    }
+    // Released buffers are forgotten; a leak would show in the sanitizer build.
+    destroy_stretch_buffers();
+    EXPECT_EQ(stretch_buffer, nullptr);
+    EXPECT_EQ(scaled_buffer, nullptr);
+    destroy_stretch_buffers();
+  }
+}
+
+TEST_F(Presentation, ScreenBuffersHaveTheFrameSizes) {
+  // Allegro's SCREEN_W/SCREEN_H macros are the mode's size (0 here); the buffers must not follow them.
+  ASSERT_EQ(create_screen_buffers(), 0);
+  EXPECT_EQ(back_buffer->w, 320);
+  EXPECT_EQ(back_buffer->h, 200);
+  EXPECT_EQ(view_buffer->w, 320);
+  EXPECT_EQ(view_buffer->h, 150);
+  EXPECT_EQ(log_buffer->w, 320);
+  EXPECT_EQ(log_buffer->h, 50);
+  EXPECT_EQ(zoom_buffer->w, 49);
+}
+
+// ---- The 16-to-32-bit copy against Allegro's blit ----
+
+// Allegro's global colour layout and conversion mode, restored after each test.
+class ColourState : public testing::Test {
+protected:
+  void SetUp() override {
+    saved_[0] = _rgb_r_shift_16;
+    saved_[1] = _rgb_g_shift_16;
+    saved_[2] = _rgb_b_shift_16;
+    conversion_ = get_color_conversion();
+  }
+  void TearDown() override {
+    _rgb_r_shift_16 = saved_[0];
+    _rgb_g_shift_16 = saved_[1];
+    _rgb_b_shift_16 = saved_[2];
+    set_color_conversion(conversion_);
+  }
+
+private:
+  int saved_[3] = {};
+  int conversion_ = 0;
+};
+
+int count_differences(BITMAP *a, BITMAP *b) {
+  int n = 0;
+  for (int y = 0; y < a->h; y++)
+    for (int x = 0; x < a->w; x++)
+      n += getpixel(a, x, y) != getpixel(b, x, y);
+  return n;
+}
+
+TEST_F(ColourState, Blit16To32GivesAllegrosPixelsForEvery16BitValue) {
+  Bitmap all(16, 256, 256);
+  for (int v = 0; v < 65536; v++)
+    reinterpret_cast<uint16_t *>(all.bmp->line[v / 256])[v % 256] = static_cast<uint16_t>(v);
+  struct Layout {
+    int r, g, b;
+  } layouts[] = {{0, 5, 11}, {11, 5, 0}};
+  const int conversions[] = {COLORCONV_TOTAL, COLORCONV_TOTAL | COLORCONV_KEEP_TRANS,
+                             COLORCONV_TOTAL | COLORCONV_DITHER, COLORCONV_NONE};
+  for (const Layout &l : layouts) {
+    for (int conversion : conversions) {
+      _rgb_r_shift_16 = l.r;
+      _rgb_g_shift_16 = l.g;
+      _rgb_b_shift_16 = l.b;
+      set_color_conversion(conversion);
+      Bitmap want(32, 256, 256), got(32, 256, 256);
+      clear_to_color(want.bmp, SENTINEL);
+      clear_to_color(got.bmp, SENTINEL);
+      blit(all.bmp, want.bmp, 0, 0, 0, 0, 256, 256);
+      blit_16_to_32(all.bmp, got.bmp, 0, 0, 0, 0, 256, 256);
+      EXPECT_EQ(count_differences(want.bmp, got.bmp), 0) << "red shift " << l.r << ", conversion " << conversion;
+    }
+  }
+}
+
+TEST_F(ColourState, Blit16To32ClipsAsAllegroDoes) {
+  Bitmap src(16, 40, 30);
+  std::mt19937 rng(5);
+  for (int y = 0; y < 30; y++)
+    for (int x = 0; x < 40; x++)
+      reinterpret_cast<uint16_t *>(src.bmp->line[y])[x] = static_cast<uint16_t>(rng());
+  struct Case {
+    const char *name;
+    int s_x, s_y, d_x, d_y, w, h;
+    bool clip_rect; // the destination clips to (5,4)-(44,33)
+  } cases[] = {
+      {"inside", 3, 2, 7, 5, 20, 10, false},
+      {"source off the left and top", -5, -3, 10, 10, 30, 20, false},
+      {"source off the right and bottom", 30, 25, 0, 0, 30, 30, false},
+      {"source one pixel past the right", 10, 0, 0, 0, 31, 5, false},
+      {"destination off the left and top", 0, 0, -6, -4, 40, 30, false},
+      {"destination off the right and bottom", 0, 0, 35, 30, 40, 30, false},
+      {"wholly outside", 0, 0, 60, 0, 10, 10, false},
+      {"empty", 0, 0, 0, 0, 0, 5, false},
+      {"clip rectangle", 0, 0, 0, 0, 40, 30, true},
+  };
+  for (const Case &c : cases) {
+    Bitmap want(32, 50, 40), got(32, 50, 40);
+    clear_to_color(want.bmp, SENTINEL);
+    clear_to_color(got.bmp, SENTINEL);
+    if (c.clip_rect) {
+      set_clip_rect(want.bmp, 5, 4, 44, 33);
+      set_clip_rect(got.bmp, 5, 4, 44, 33);
+    }
+    blit(src.bmp, want.bmp, c.s_x, c.s_y, c.d_x, c.d_y, c.w, c.h);
+    blit_16_to_32(src.bmp, got.bmp, c.s_x, c.s_y, c.d_x, c.d_y, c.w, c.h);
+    EXPECT_EQ(count_differences(want.bmp, got.bmp), 0) << c.name;
+  }
+}
+
+TEST_F(ColourState, Blit16To32HandsOtherDepthsToAllegro) {
+  struct Case {
+    int src_depth, dst_depth;
+  } cases[] = {{16, 16}, {32, 32}, {32, 16}, {16, 24}, {15, 32}};
+  std::mt19937 rng(8);
+  for (const Case &c : cases) {
+    Bitmap src(c.src_depth, 20, 10), want(c.dst_depth, 20, 10), got(c.dst_depth, 20, 10);
+    for (int y = 0; y < 10; y++)
+      for (int x = 0; x < 20; x++)
+        putpixel(src.bmp, x, y, makecol_depth(c.src_depth, rng() & 255, rng() & 255, rng() & 255));
+    clear_bitmap(want.bmp);
+    clear_bitmap(got.bmp);
+    blit(src.bmp, want.bmp, 0, 0, 0, 0, 20, 10);
+    blit_16_to_32(src.bmp, got.bmp, 0, 0, 0, 0, 20, 10);
+    EXPECT_EQ(count_differences(want.bmp, got.bmp), 0) << c.src_depth << " to " << c.dst_depth;
+  }
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // Presentation costs on a game frame: both scalers against Allegro's pixel doubling, the 16-to-32-bit
 // copy, and the whole scaled path.
+#include "content/images.h"
 #include "core/settings.h"
+#include "render/text.h"
 #include "screen/buffers.h"
 #include "screen/present.h"
 #include "screen/scalers.h"
@@ -17,64 +19,45 @@ namespace {
 
 const char *const FRAME_FILE = GRUBO_BENCH_DIR "/frames/game_frame.bmp";
 
-uint32_t lcg_state = 12345;
-int next_random(int n) {
-  lcg_state = lcg_state * 1103515245u + 12345u;
-  return static_cast<int>((lcg_state >> 16) % static_cast<uint32_t>(n));
-}
-
-// A stand-in until a real screenshot exists: sky, hilly textured ground with holes cut into it,
-// worms with crosshairs, a health bar and a log strip of text, in the layout of a play frame.
-BITMAP *synthesise_game_frame() {
+// A play frame built from the shipped content the way the play view lays it out: the Default
+// level's background with its level image masked over it, worms in their team colours with a
+// crosshair, and the message log strip in the game's font.
+BITMAP *compose_game_frame() {
+  const char *dir = GRUBO_CONTENT_DIR;
+  char path[512];
+  auto load = [&](const char *relative) {
+    snprintf(path, sizeof path, "%s/%s", dir, relative);
+    return load_bitmap(path, nullptr);
+  };
+  BITMAP *back = load("lev/Default/back.bmp"), *ground = load("lev/Default/level.bmp");
+  BITMAP *worms = load("data/worm.bmp"), *cross = load("data/crosshair.bmp");
+  font_image = load("data/font.bmp");
+  if (!back || !ground || !worms || !cross || !font_image)
+    return nullptr;
   BITMAP *frame = create_bitmap(FRAME_W, FRAME_H);
-  const int view_h = VIEW_H;
-  for (int y = 0; y < view_h; y++)
-    hline(frame, 0, y, FRAME_W - 1, makecol(40 + y / 3, 80 + y / 2, 160 + y / 3));
-  static const int dirt[4][3] = {{120, 80, 40}, {110, 72, 36}, {132, 90, 48}, {96, 64, 32}};
-  static const int rock[3][3] = {{60, 44, 30}, {52, 38, 26}, {70, 52, 36}};
-  for (int x = 0; x < FRAME_W; x++) {
-    // Rolling hills: two integer waves and a little roughness.
-    int wave = (x * 7) % 160 < 80 ? (x * 7) % 80 : 80 - (x * 7) % 80;
-    int top = 60 + wave / 3 + ((x / 23) % 3) * 6 + next_random(3);
-    for (int y = top; y < view_h; y++) {
-      const int *c = dirt[next_random(8) < 6 ? 0 : next_random(4)];
-      putpixel(frame, x, y, makecol(c[0], c[1], c[2]));
-    }
-  }
-  // Holes show the darker rock behind the level.
-  for (int i = 0; i < 9; i++) {
-    int cx = 20 + next_random(280), cy = 80 + next_random(60), r = 6 + next_random(12);
-    for (int y = cy - r; y <= cy + r; y++)
-      for (int x = cx - r; x <= cx + r; x++)
-        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && y < view_h) {
-          const int *c = rock[next_random(3)];
-          putpixel(frame, x, y, makecol(c[0], c[1], c[2]));
-        }
-  }
-  // Worms, their crosshairs and a rope.
-  static const int worm_colour[4][3] = {{230, 120, 120}, {120, 220, 120}, {120, 140, 240}, {230, 220, 100}};
-  for (int i = 0; i < 4; i++) {
-    int wx = 40 + i * 70 + next_random(20), wy = 50 + next_random(30);
-    int colour = makecol(worm_colour[i][0], worm_colour[i][1], worm_colour[i][2]);
-    circlefill(frame, wx, wy, 3, colour);
-    rectfill(frame, wx - 2, wy + 2, wx + 2, wy + 5, colour);
-    putpixel(frame, wx + 1, wy - 1, makecol(0, 0, 0));
-    putpixel(frame, wx + 12, wy - 8, makecol(255, 0, 0));
-    putpixel(frame, wx + 13, wy - 8, makecol(255, 0, 0));
-    putpixel(frame, wx + 12, wy - 7, makecol(255, 0, 0));
-    line(frame, wx, wy, wx + 25, wy - 40, makecol(160, 120, 80));
-    rectfill(frame, wx - 8, wy - 10, wx - 8 + next_random(16), wy - 9, makecol(0, 220, 0));
-  }
-  // The log strip: black with a few lines of text.
-  rectfill(frame, 0, view_h, FRAME_W - 1, FRAME_H - 1, makecol(0, 0, 0));
-  static const char *const lines[] = {"Game spawned...", "Loaded 40 weapons...", "Red was killed by Blue's Bazooka.",
-                                      "Green: nice shot", "Yellow joined the game."};
-  for (int i = 0; i < 5; i++)
-    textout_ex(frame, font, lines[i], 2, view_h + 2 + i * 9, makecol(200, 200, 200), -1);
+  clear_bitmap(frame);
+  const int camera_x = 150, camera_y = 200;
+  blit(back, frame, camera_x, camera_y, 0, 0, VIEW_W, VIEW_H);
+  masked_blit(ground, frame, camera_x, camera_y, 0, 0, VIEW_W, VIEW_H);
+  const int spots[4][3] = {{40, 28, 0}, {120, 60, 3}, {205, 40, 7}, {270, 80, 12}}; // x, y, team
+  for (const auto &w : spots)
+    masked_blit(worms, frame, 16 * 13, 16 * w[2], w[0] - 8, w[1], 16, 16);
+  masked_blit(cross, frame, 0, 0, spots[0][0] + 14, spots[0][1] + 3, 7, 7);
+  static const char *const lines[] = {"Loaded 33 weapons...",
+                                      "Loaded 17 objects...",
+                                      "Loaded 34 sounds...",
+                                      "Game spawned...",
+                                      "Red was killed by Blue's Rocket Tube.",
+                                      "Blue: nice"};
+  for (int i = 0; i < 6; i++)
+    draw_text(frame, lines[i], 0, VIEW_H + 14 + 6 * i);
+  for (BITMAP *b : {back, ground, worms, cross, font_image})
+    destroy_bitmap(b);
+  font_image = nullptr;
   return frame;
 }
 
-// The lead's screenshot of a real frame when it exists, else the stand-in.
+// A screenshot of a real frame when one is committed, else a frame composed from the content.
 BITMAP *load_game_frame() {
   BITMAP *loaded = load_bitmap(FRAME_FILE, nullptr);
   if (loaded && loaded->w == FRAME_W && loaded->h == FRAME_H && bitmap_color_depth(loaded) == 32) {
@@ -83,8 +66,8 @@ BITMAP *load_game_frame() {
   }
   if (loaded)
     destroy_bitmap(loaded);
-  std::printf("frame: synthesised (no 320x200 %s)\n", FRAME_FILE);
-  return synthesise_game_frame();
+  std::printf("frame: composed from the shipped content (no 320x200 %s)\n", FRAME_FILE);
+  return compose_game_frame();
 }
 
 BITMAP *game_frame;
@@ -203,6 +186,8 @@ int main(int argc, char **argv) {
   set_color_depth(32);
   set_color_conversion(COLORCONV_TOTAL);
   game_frame = load_game_frame();
+  if (!game_frame)
+    return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

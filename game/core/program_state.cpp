@@ -10,6 +10,7 @@
 #include "content/weapon_defs.h"
 #include "core/config.h"
 #include "core/settings.h"
+#include "net/net_reset.h"
 #include "render/message_log.h"
 #include "world/game_state.h"
 
@@ -27,4 +28,5 @@ void reset_program_state() {
   free_sound_bank();
   sound_history_reset();
   log_reset();
+  net_reset();
 }

@@ -1,0 +1,89 @@
+// The chat prompt and the sending of a finished line.
+#include "net/chat.h"
+
+#include "content/player_profile.h"
+#include "core/keyboard.h"
+#include "core/session.h"
+#include "net/client.h"
+#include "net/server.h"
+#include "render/text.h"
+#include "screen/buffers.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstring>
+
+int chat_active;
+char chat_line[TEXT_FIELD];
+int chat_length;
+
+namespace {
+
+constexpr int CHAR_ENTER = 13;
+constexpr int CHAR_BACKSPACE = 8;
+constexpr int PROMPT_X = 2;
+constexpr int PROMPT_Y = 142;
+// Allegro's key buffer holds 64 presses; never take more than that in one frame.
+constexpr int KEYS_PER_FRAME = 64;
+
+void send_line() {
+  if (chat_length == 0)
+    return;
+  if (!is_server)
+    client_send_say(chat_line);
+  else if (!is_dedicated)
+    server_say(game.local_slot, chat_line);
+}
+
+void empty_line() {
+  memset(chat_line, 0, sizeof chat_line);
+  chat_length = 0;
+}
+
+} // namespace
+
+void chat_open_check() {
+  if (chat_active || !player_key_held(profile.KeyChat))
+    return;
+  chat_active = 1;
+  // Without a keyboard driver there is no buffer (and keypressed() would never turn false).
+  if (keyboard_driver)
+    clear_keybuf();
+}
+
+void chat_type_char(int c) {
+  if (!chat_active)
+    return;
+  c &= 0xFF;
+  if (c == CHAR_ENTER) {
+    chat_active = 0;
+    send_line();
+    empty_line();
+  } else if (c == CHAR_BACKSPACE) {
+    if (chat_length == 0)
+      chat_active = 0;
+    else
+      chat_line[--chat_length] = 0;
+  } else if (c != 0 && chat_length < CHAT_TEXT_CHARS) {
+    chat_line[chat_length++] = static_cast<char>(c);
+  }
+}
+
+void chat_editor_step() {
+  if (!chat_active)
+    return;
+  // Presses after the one that closed the prompt stay unread: the line is always empty while
+  // the prompt is shut, and the next opening throws them away.
+  if (keyboard_driver)
+    for (int n = 0; n < KEYS_PER_FRAME && chat_active && keypressed(); n++)
+      chat_type_char(readkey());
+  char prompt[8 + TEXT_FIELD];
+  snprintf(prompt, sizeof prompt, "SAY: %s_", chat_line);
+  draw_text(back_buffer, prompt, PROMPT_X, PROMPT_Y);
+}
+
+void chat_reset() {
+  chat_active = 0;
+  empty_line();
+}

@@ -302,9 +302,9 @@ void server_say(int slot, const char *text) {
   msg_put_byte(slot);
   msg_put_text(text, TEXT_FIELD);
   broadcast_to_clients(to_client_length(to_client::ChatLine, 0));
-  settle_departures();
   log_printf("%s: %s", game.worms[slot].name, text);
   play_sound(rules.TalkSound);
+  settle_departures();
 }
 
 void server_exchange() {

@@ -24,6 +24,8 @@ uint8_t incoming_buffer[NET_BUFFER_BYTES];
 
 namespace {
 
+constexpr int SEND_RETRY_MS = 10;
+
 int client_fd = -1;
 int listen_fd = -1;
 bool client_failed;
@@ -283,12 +285,13 @@ int net_send_all(int socket_fd, const uint8_t *data, int length) {
     if (r < 0 && errno == EINTR)
       continue;
     if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // The peer's window is full: wait for room, but never past the deadline.
+      // The peer's window is full: wait for room, but never past the deadline. The wait is
+      // sliced because a small message may fit long before poll reports the socket writable.
       long long left = deadline - now_ms();
       if (left <= 0)
         return -1;
       struct pollfd p = {socket_fd, POLLOUT, 0};
-      if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+      if (poll(&p, 1, static_cast<int>(left < SEND_RETRY_MS ? left : SEND_RETRY_MS)) < 0 && errno != EINTR)
         return -1;
       continue;
     }

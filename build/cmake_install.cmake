@@ -1,4 +1,4 @@
-# Install script for directory: /work/main
+# Install script for directory: /work/wt-net
 
 # Set the install prefix
 if(NOT DEFINED CMAKE_INSTALL_PREFIX)
@@ -44,17 +44,17 @@ endif()
 
 if(NOT CMAKE_INSTALL_LOCAL_ONLY)
   # Include the install script for the subdirectory.
-  include("/work/main/build/game/cmake_install.cmake")
+  include("/work/wt-net/build/game/cmake_install.cmake")
 endif()
 
 if(NOT CMAKE_INSTALL_LOCAL_ONLY)
   # Include the install script for the subdirectory.
-  include("/work/main/build/tools/cmake_install.cmake")
+  include("/work/wt-net/build/tools/cmake_install.cmake")
 endif()
 
 if(NOT CMAKE_INSTALL_LOCAL_ONLY)
   # Include the install script for the subdirectory.
-  include("/work/main/build/tests/cmake_install.cmake")
+  include("/work/wt-net/build/tests/cmake_install.cmake")
 endif()
 
 if(CMAKE_INSTALL_COMPONENT STREQUAL "Unspecified" OR NOT CMAKE_INSTALL_COMPONENT)
@@ -64,7 +64,7 @@ if(CMAKE_INSTALL_COMPONENT STREQUAL "Unspecified" OR NOT CMAKE_INSTALL_COMPONENT
          FILE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/./Grubo!"
          RPATH "")
   endif()
-  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/." TYPE EXECUTABLE FILES "/work/main/build/run/Grubo!")
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/." TYPE EXECUTABLE FILES "/work/wt-net/build/run/Grubo!")
   if(EXISTS "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/./Grubo!" AND
      NOT IS_SYMLINK "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/./Grubo!")
     if(CMAKE_INSTALL_DO_STRIP)
@@ -74,19 +74,19 @@ if(CMAKE_INSTALL_COMPONENT STREQUAL "Unspecified" OR NOT CMAKE_INSTALL_COMPONENT
 endif()
 
 if(CMAKE_INSTALL_COMPONENT STREQUAL "Unspecified" OR NOT CMAKE_INSTALL_COMPONENT)
-  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/." TYPE DIRECTORY FILES "/work/main/content/" REGEX "/[^/]*\\.cfg$" EXCLUDE)
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/." TYPE DIRECTORY FILES "/work/wt-net/content/" REGEX "/[^/]*\\.cfg$" EXCLUDE)
 endif()
 
 if(CMAKE_INSTALL_COMPONENT STREQUAL "Unspecified" OR NOT CMAKE_INSTALL_COMPONENT)
   
   foreach(cfg Grubo!.cfg Player.cfg data/grubo!.cfg)
     if(NOT EXISTS "${CMAKE_INSTALL_PREFIX}/${cfg}")
-      file(COPY_FILE "/work/main/content/${cfg}" "${CMAKE_INSTALL_PREFIX}/${cfg}")
+      file(COPY_FILE "/work/wt-net/content/${cfg}" "${CMAKE_INSTALL_PREFIX}/${cfg}")
     endif()
   endforeach()
-  file(GLOB level_cfgs RELATIVE "/work/main/content" "/work/main/content/lev/*/level.cfg")
+  file(GLOB level_cfgs RELATIVE "/work/wt-net/content" "/work/wt-net/content/lev/*/level.cfg")
   foreach(cfg ${level_cfgs})
-    file(COPY_FILE "/work/main/content/${cfg}" "${CMAKE_INSTALL_PREFIX}/${cfg}")
+    file(COPY_FILE "/work/wt-net/content/${cfg}" "${CMAKE_INSTALL_PREFIX}/${cfg}")
   endforeach()
 
 endif()
@@ -99,5 +99,5 @@ endif()
 
 string(REPLACE ";" "\n" CMAKE_INSTALL_MANIFEST_CONTENT
        "${CMAKE_INSTALL_MANIFEST_FILES}")
-file(WRITE "/work/main/build/${CMAKE_INSTALL_MANIFEST}"
+file(WRITE "/work/wt-net/build/${CMAKE_INSTALL_MANIFEST}"
      "${CMAKE_INSTALL_MANIFEST_CONTENT}")

@@ -3,97 +3,108 @@
 cmake_policy(SET CMP0009 NEW)
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/content/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-net/game/content/*.cpp")
 set(OLD_GLOB
-  "/work/main/game/content/game_rules.cpp"
-  "/work/main/game/content/images.cpp"
-  "/work/main/game/content/level.cpp"
-  "/work/main/game/content/object_defs.cpp"
-  "/work/main/game/content/player_profile.cpp"
-  "/work/main/game/content/sound_bank.cpp"
-  "/work/main/game/content/special_defs.cpp"
-  "/work/main/game/content/weapon_defs.cpp"
+  "/work/wt-net/game/content/game_rules.cpp"
+  "/work/wt-net/game/content/images.cpp"
+  "/work/wt-net/game/content/level.cpp"
+  "/work/wt-net/game/content/object_defs.cpp"
+  "/work/wt-net/game/content/player_profile.cpp"
+  "/work/wt-net/game/content/sound_bank.cpp"
+  "/work/wt-net/game/content/special_defs.cpp"
+  "/work/wt-net/game/content/weapon_defs.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-net/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/core/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-net/game/core/*.cpp")
 set(OLD_GLOB
-  "/work/main/game/core/config.cpp"
-  "/work/main/game/core/game_main.cpp"
-  "/work/main/game/core/keyboard.cpp"
-  "/work/main/game/core/main.cpp"
-  "/work/main/game/core/program_state.cpp"
-  "/work/main/game/core/session.cpp"
-  "/work/main/game/core/settings.cpp"
+  "/work/wt-net/game/core/config.cpp"
+  "/work/wt-net/game/core/game_main.cpp"
+  "/work/wt-net/game/core/keyboard.cpp"
+  "/work/wt-net/game/core/main.cpp"
+  "/work/wt-net/game/core/program_state.cpp"
+  "/work/wt-net/game/core/session.cpp"
+  "/work/wt-net/game/core/settings.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-net/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/net/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-net/game/net/*.cpp")
 set(OLD_GLOB
+  "/work/wt-net/game/net/chat.cpp"
+  "/work/wt-net/game/net/client.cpp"
+  "/work/wt-net/game/net/match_flags.cpp"
+  "/work/wt-net/game/net/net_reset.cpp"
+  "/work/wt-net/game/net/protocol.cpp"
+  "/work/wt-net/game/net/server.cpp"
+  "/work/wt-net/game/net/sockets.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-net/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/render/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-net/game/render/*.cpp")
 set(OLD_GLOB
-  "/work/main/game/render/log_strip.cpp"
-  "/work/main/game/render/message_log.cpp"
-  "/work/main/game/render/text.cpp"
+  "/work/wt-net/game/render/log_strip.cpp"
+  "/work/wt-net/game/render/message_log.cpp"
+  "/work/wt-net/game/render/text.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-net/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/screen/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-net/game/screen/*.cpp")
 set(OLD_GLOB
-  "/work/main/game/screen/buffers.cpp"
+  "/work/wt-net/game/screen/buffers.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-net/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_CORE_SOURCES at game/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/game/world/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-net/game/world/*.cpp")
 set(OLD_GLOB
-  "/work/main/game/world/game_state.cpp"
-  "/work/main/game/world/pools.cpp"
-  "/work/main/game/world/random_table.cpp"
-  "/work/main/game/world/state_digest.cpp"
-  "/work/main/game/world/trig_tables.cpp"
+  "/work/wt-net/game/world/game_state.cpp"
+  "/work/wt-net/game/world/pools.cpp"
+  "/work/wt-net/game/world/random_table.cpp"
+  "/work/wt-net/game/world/state_digest.cpp"
+  "/work/wt-net/game/world/trig_tables.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-net/build/CMakeFiles/cmake.verify_globs")
 endif()
 
-# GRUBO_E2E_TESTS at tests/CMakeLists.txt:15 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/tests/e2e/*.cpp")
+# GRUBO_E2E_TESTS at tests/CMakeLists.txt:17 (file)
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-net/tests/e2e/*.cpp")
 set(OLD_GLOB
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-net/build/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GRUBO_UNIT_TESTS at tests/CMakeLists.txt:5 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/tests/unit/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt-net/tests/unit/*.cpp")
 set(OLD_GLOB
+  "/work/wt-net/tests/unit/chat_test.cpp"
+  "/work/wt-net/tests/unit/net_client_test.cpp"
+  "/work/wt-net/tests/unit/net_protocol_test.cpp"
+  "/work/wt-net/tests/unit/net_server_test.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt-net/build/CMakeFiles/cmake.verify_globs")
 endif()

@@ -1,4 +1,4 @@
-# Install script for directory: /work/main/game
+# Install script for directory: /work/wt-net/game
 
 # Set the install prefix
 if(NOT DEFINED CMAKE_INSTALL_PREFIX)

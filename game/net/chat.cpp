@@ -27,6 +27,18 @@ constexpr int PROMPT_Y = 142;
 // Allegro's key buffer holds 64 presses; never take more than that in one frame.
 constexpr int KEYS_PER_FRAME = 64;
 
+int (*source_waiting)();
+int (*source_take)();
+
+// Without a keyboard driver Allegro has no buffer, and its keypressed() never turns false.
+bool key_waiting() {
+  if (source_waiting)
+    return source_waiting() != 0;
+  return keyboard_driver && keypressed();
+}
+
+int take_key() { return source_take ? source_take() : readkey(); }
+
 void send_line() {
   if (chat_length == 0)
     return;
@@ -47,9 +59,9 @@ void chat_open_check() {
   if (chat_active || !player_key_held(profile.KeyChat))
     return;
   chat_active = 1;
-  // Without a keyboard driver there is no buffer (and keypressed() would never turn false).
-  if (keyboard_driver)
-    clear_keybuf();
+  // The press that opened the prompt must not be typed into the line.
+  for (int n = 0; n < KEYS_PER_FRAME && key_waiting(); n++)
+    take_key();
 }
 
 void chat_type_char(int c) {
@@ -75,15 +87,20 @@ void chat_editor_step() {
     return;
   // Presses after the one that closed the prompt stay unread: the line is always empty while
   // the prompt is shut, and the next opening throws them away.
-  if (keyboard_driver)
-    for (int n = 0; n < KEYS_PER_FRAME && chat_active && keypressed(); n++)
-      chat_type_char(readkey());
+  for (int n = 0; n < KEYS_PER_FRAME && chat_active && key_waiting(); n++)
+    chat_type_char(take_key());
   char prompt[8 + TEXT_FIELD];
   snprintf(prompt, sizeof prompt, "SAY: %s_", chat_line);
   draw_text(back_buffer, prompt, PROMPT_X, PROMPT_Y);
 }
 
+void chat_set_key_source(int (*waiting)(), int (*take)()) {
+  source_waiting = waiting;
+  source_take = take;
+}
+
 void chat_reset() {
   chat_active = 0;
   empty_line();
+  chat_set_key_source(nullptr, nullptr);
 }

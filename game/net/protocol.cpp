@@ -81,8 +81,8 @@ int local_input_byte() {
   if (chat_active)
     return 0;
   // Bit order: Jump, Fire, Change, Left, Right, Up, Down.
-  const int8_t keys[CONTROL_COUNT] = {profile.KeyJump, profile.KeyFire, profile.KeyChange, profile.KeyLeft,
-                                      profile.KeyRight, profile.KeyUp,  profile.KeyDown};
+  const int8_t keys[CONTROL_COUNT] = {profile.KeyJump,  profile.KeyFire, profile.KeyChange, profile.KeyLeft,
+                                      profile.KeyRight, profile.KeyUp,   profile.KeyDown};
   int byte = 0;
   for (int bit = 0; bit < CONTROL_COUNT; bit++)
     if (player_key_held(keys[bit]))

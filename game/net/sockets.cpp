@@ -15,8 +15,7 @@
 #include <cstring>
 #include <ctime>
 
-int SlotTable[MAX_PLAYERS] = {SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE,
-                              SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE};
+int SlotTable[MAX_PLAYERS] = {SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE};
 int last_accepted_slot;
 uint8_t outgoing_buffer[NET_BUFFER_BYTES];
 int outgoing_length;
@@ -201,7 +200,8 @@ int server_listen() {
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_ANY);
   at.sin_port = htons(GAME_PORT);
-  if (bind(listen_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 || listen(listen_fd, LISTEN_BACKLOG) < 0) {
+  if (bind(listen_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 ||
+      listen(listen_fd, LISTEN_BACKLOG) < 0) {
     close_fd(listen_fd);
     return -1;
   }

@@ -4,6 +4,9 @@
 
 #include "fixtures.h"
 
+#include "content/game_rules.h"
+#include "content/sound_bank.h"
+#include "core/config.h"
 #include "core/session.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
@@ -219,6 +222,9 @@ private:
   std::thread thread_;
 };
 
+// The sound number load_talk_sound makes the talk sound.
+constexpr int TALK_SOUND = 2;
+
 // Clean network state before and after each test: no key held, no mode, no socket.
 class NetFixture : public ScratchDir {
 protected:
@@ -231,6 +237,37 @@ protected:
     release_keys();
     reset_session();
     ScratchDir::TearDown();
+  }
+  // Loads a sound bank whose number TALK_SOUND is a real (tiny) sample and makes it the talk
+  // sound, so that a test can see the talk sound being played.
+  void load_talk_sound() {
+    // 8-bit mono PCM at 8000 Hz, eight samples of silence.
+    std::string wav = "RIFF";
+    auto u32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; i++)
+        wav += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](uint16_t v) {
+      wav += static_cast<char>(v & 0xFF);
+      wav += static_cast<char>(v >> 8);
+    };
+    u32(36 + 8);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    wav += "data";
+    u32(8);
+    wav += std::string(8, static_cast<char>(0x80));
+    write_file("sound/talk.wav", wav);
+    write_file("Grubo!.cfg", "[Weapons]\nSoundCount=3\n[Sound.2]\nFile=talk.wav\n");
+    config_set_main("Grubo!.cfg");
+    load_sound_bank();
+    rules.TalkSound = TALK_SOUND;
   }
   static void release_keys() {
     for (int i = 0; i < KEY_MAX; i++)

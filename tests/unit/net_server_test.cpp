@@ -63,7 +63,9 @@ protected:
     return slot;
   }
 
-  static void process_until(const std::function<bool()> &done) { run_until([] { server_process(); }, done); }
+  static void process_until(const std::function<bool()> &done) {
+    run_until([] { server_process(); }, done);
+  }
 };
 
 TEST_F(NetServer, WelcomeOfANewcomerToALobbyOfTwoIsExactlyTheseBytes) {
@@ -73,12 +75,12 @@ TEST_F(NetServer, WelcomeOfANewcomerToALobbyOfTwoIsExactlyTheseBytes) {
   first.pending();
 
   ASSERT_EQ(connect_peer(newcomer), 2);
-  Bytes welcome = Bytes{0x01, 0, 1} + field("Host", 21)      // PlayerInfo slot 0
-                  + Bytes{0x01, 1, 2} + field("Ann", 21)     // PlayerInfo slot 1
-                  + Bytes{0x04, 0, 10, 11, 12, 13, 14}       // PlayerWeapons slot 0
-                  + Bytes{0x04, 1, 1, 2, 3, 4, 5}            // PlayerWeapons slot 1
-                  + Bytes{0x00} + field("Caves", 21)         // LevelName
-                  + Bytes{0x08, 0, 1};                       // GameSettings
+  Bytes welcome = Bytes{0x01, 0, 1} + field("Host", 21)  // PlayerInfo slot 0
+                  + Bytes{0x01, 1, 2} + field("Ann", 21) // PlayerInfo slot 1
+                  + Bytes{0x04, 0, 10, 11, 12, 13, 14}   // PlayerWeapons slot 0
+                  + Bytes{0x04, 1, 1, 2, 3, 4, 5}        // PlayerWeapons slot 1
+                  + Bytes{0x00} + field("Caves", 21)     // LevelName
+                  + Bytes{0x08, 0, 1};                   // GameSettings
   EXPECT_EQ(newcomer.take(welcome.size()), welcome);
   EXPECT_EQ(newcomer.pending(), Bytes{});
 

@@ -165,6 +165,11 @@ void handle_join_weapons(int slot, const uint8_t *m) {
 int server_start_match() {
   if (server_listen() != 0)
     return -1;
+  server_begin_match();
+  return 0;
+}
+
+void server_begin_match() {
   game_started = 0;
   all_clients_gone = 0;
   inputs_complete = 0;
@@ -190,13 +195,17 @@ int server_start_match() {
     copy_name(host.name, profile.PlayerName);
     game.local_slot = 0;
   }
-  return 0;
 }
 
 void server_welcome_newcomer() {
   if (game_started || server_poll_accept() != 0)
     return;
-  int newcomer = last_accepted_slot;
+  server_send_welcome(last_accepted_slot);
+}
+
+void server_send_welcome(int newcomer) {
+  if (!slot_has_client(newcomer))
+    return;
   for (int i = 0; i < MAX_PLAYERS; i++) {
     if (game.worms[i].join_state != JOIN_EMPTY) {
       build_player_info(i);

@@ -42,8 +42,7 @@ void close_fd(int &fd) {
   fd = -1;
 }
 
-// Zero-time-out readiness check of one socket. A hang-up or an error also counts as readable:
-// the read that follows tells which it is.
+// Zero-time-out readiness check of the listening socket.
 bool readable(int fd) {
   if (fd < 0)
     return false;
@@ -65,8 +64,10 @@ ssize_t recv_retry(int fd, void *to, size_t n, int flags) {
   }
 }
 
+// Every read below is its own zero-time-out check: with MSG_DONTWAIT a socket with nothing
+// waiting answers EAGAIN at once, so no separate readiness poll is needed.
 int poll_type(int fd) {
-  if (!readable(fd))
+  if (fd < 0)
     return NET_NOTHING;
   uint8_t type = 0;
   ssize_t r = recv_retry(fd, &type, 1, MSG_PEEK);
@@ -79,13 +80,13 @@ int poll_type(int fd) {
 }
 
 int has_bytes(int fd, int n) {
-  if (n <= 0 || n > NET_BUFFER_BYTES || !readable(fd))
+  if (fd < 0 || n <= 0 || n > NET_BUFFER_BYTES)
     return 0;
   return recv_retry(fd, incoming_buffer, static_cast<size_t>(n), MSG_PEEK) == n ? 1 : 0;
 }
 
 int read_bytes(int fd, int n) {
-  if (n <= 0 || !readable(fd))
+  if (fd < 0 || n <= 0)
     return 0;
   if (n > NET_BUFFER_BYTES)
     n = NET_BUFFER_BYTES;

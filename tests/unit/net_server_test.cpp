@@ -600,3 +600,49 @@ TEST_F(NetServer, AHostAloneCompletesEveryExchangeFromItsOwnInput) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs `step` with standard output going to a file; returns what was printed.
+std::string captured_stdout(const std::function<void()> &step) {
+  fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  FILE *file = tmpfile();
+  dup2(fileno(file), STDOUT_FILENO);
+  step();
+  fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::string text;
+  rewind(file);
+  for (int c; (c = fgetc(file)) != EOF;)
+    text += static_cast<char>(c);
+  fclose(file);
+  return text;
+}
+
+// A dedicated server prints its log on standard output: names and chat lines from the wire must
+// not reach an operator's terminal as control sequences.
+using NetServerStdout = NetFixture;
+
+TEST_F(NetServerStdout, ADedicatedServerPrintsControlBytesOfNamesAndChatAsQuestionMarks) {
+  is_server = true;
+  is_dedicated = true;
+  log_set_stdout(true);
+  server_begin_match();
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  net_adopt_slot_socket(0, pair[0]);
+  RawPeer client;
+  client.fd = pair[1];
+  client.send_bytes(Bytes{0x01, 0} + field("Ev\x1b[1mil", 21) + Bytes{0x04} + field("\x1b]0;pwned\x07 hi\x7f", 50));
+  std::string out = captured_stdout([&] {
+    for (int i = 0; i < 2; i++)
+      server_process();
+    client.close_now();
+    run_until([] { server_process(); }, [] { return !slot_has_client(0); });
+  });
+  EXPECT_EQ(out, "Ev?[1mil: ?]0;pwned? hi?\nEv?[1mil has quit...\n");
+}
+
+} // namespace

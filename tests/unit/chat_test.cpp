@@ -1,6 +1,6 @@
 // The chat prompt: opening, the line editor, the prompt drawn, and where a finished line goes
 // for a client, a playing host and a dedicated server (over socket pairs, no port needed).
-#include "screen/buffers.h" // before Allegro, which has macros of the same names
+#include "screen/buffers.h" // first: its names must be seen before Allegro's macros
 
 #include "net_peer_test.h"
 

@@ -13,6 +13,7 @@
 #include "core/keyboard.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "net/net_reset.h"
 #include "render/message_log.h"
 #include "world/game_state.h"
 
@@ -34,4 +35,5 @@ void reset_program_state() {
   free_sound_bank();
   sound_history_reset();
   log_reset();
+  net_reset();
 }

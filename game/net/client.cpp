@@ -1,0 +1,189 @@
+// The client's handling of the server's messages, its exchange and its senders.
+#include "net/client.h"
+
+#include "content/game_rules.h"
+#include "content/player_profile.h"
+#include "content/sound_bank.h"
+#include "core/keyboard.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "net/match_flags.h"
+#include "net/sockets.h"
+#include "render/message_log.h"
+
+#include <cstring>
+
+namespace {
+
+bool server_lost;
+
+void lose_server() {
+  // Nothing more can be read in step from this stream; stop using it.
+  client_drop_connection();
+  if (!server_lost)
+    log_print("Connection to serv0r lost...");
+  server_lost = true;
+}
+
+void send(int length) {
+  if (send_to_server(length) != 0 && client_connected())
+    lose_server();
+}
+
+} // namespace
+
+void client_process() {
+  int type = client_poll_type();
+  if (type != NET_NOTHING)
+    client_handle_message(type);
+}
+
+void client_handle_message(int type) {
+  if (type == NET_NOTHING)
+    return;
+  int length = type == NET_CLOSED ? -1 : to_client_length(type, game.player_count);
+  if (length < 0) {
+    // Closed, or a code outside the protocol whose length nobody knows.
+    lose_server();
+    return;
+  }
+  if (!client_has_bytes(length))
+    return;
+  uint8_t m[LONGEST_MESSAGE];
+  if (client_read_bytes(length) != length) {
+    lose_server();
+    return;
+  }
+  memcpy(m, incoming_buffer, static_cast<size_t>(length));
+
+  switch (type) {
+  case to_client::LevelName:
+    // LevelName: 0x00, level name (21). The level loader refuses names that are not a plain
+    // directory name, so a hostile name is a level that cannot be loaded, never a path.
+    read_text_field(m + 1, LEVEL_NAME_FIELD, level_name);
+    // JoinName: 0x01, team, name (21).
+    msg_begin(to_server::JoinName);
+    msg_put_byte(profile.Team);
+    msg_put_text(profile.PlayerName, NAME_FIELD);
+    send(to_server_length(to_server::JoinName));
+    break;
+  case to_client::PlayerInfo: {
+    // PlayerInfo: 0x01, slot, team, name (21).
+    int slot = wire_slot(m[1]);
+    if (slot < 0)
+      break;
+    Worm &w = game.worms[slot];
+    player_joining(slot);
+    w.team = static_cast<int8_t>(wire_signed(m[2]));
+    read_text_field(m + 3, NAME_FIELD, w.name);
+    break;
+  }
+  case to_client::InputFrame:
+    // InputFrame: 0x02, one input byte per slot 0 to player_count-1 (0 to 8 bytes).
+    memcpy(input_table, m + 1, static_cast<size_t>(length - 1));
+    inputs_complete = 1;
+    break;
+  case to_client::PlayerQuit: {
+    // PlayerQuit: 0x03, slot.
+    int slot = wire_slot(m[1]);
+    if (slot < 0)
+      break;
+    remove_player(slot);
+    log_printf("%s has quit...", game.worms[slot].name);
+    break;
+  }
+  case to_client::PlayerWeapons: {
+    // PlayerWeapons: 0x04, slot, weapon 1 .. weapon 5.
+    int slot = wire_slot(m[1]);
+    if (slot < 0)
+      break;
+    Worm &w = game.worms[slot];
+    for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+      w.weapons[k] = static_cast<int8_t>(wire_signed(m[2 + k]));
+    w.join_state = JOIN_IN_GAME;
+    break;
+  }
+  case to_client::GameStart:
+    // GameStart: 0x05.
+    game_started = 1;
+    break;
+  case to_client::PlayerCount: {
+    // PlayerCount: 0x06, count. It fixes every later InputFrame's length, so only 0 to 8.
+    int count = wire_signed(m[1]);
+    if (count >= 0 && count <= MAX_PLAYER_COUNT)
+      game.player_count = count;
+    break;
+  }
+  case to_client::YourSlot: {
+    // YourSlot: 0x07, slot.
+    int slot = wire_slot(m[1]);
+    if (slot < 0)
+      break;
+    game.local_slot = slot;
+    // JoinWeapons: 0x00, weapon 1 .. weapon 5.
+    msg_begin(to_server::JoinWeapons);
+    for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+      msg_put_byte(profile.Weapons[k]);
+    send(to_server_length(to_server::JoinWeapons));
+    break;
+  }
+  case to_client::GameSettings:
+    // GameSettings: 0x08, game type, teamplay (signed).
+    settings.GameType = wire_signed(m[1]);
+    settings.Teamplay = wire_signed(m[2]);
+    break;
+  case to_client::ChatLine: {
+    // ChatLine: 0x09, slot, text (50).
+    int slot = wire_slot(m[1]);
+    if (slot < 0)
+      break;
+    char text[TEXT_FIELD];
+    read_text_field(m + 2, TEXT_FIELD, text);
+    log_printf("%s: %s", game.worms[slot].name, text);
+    play_sound(rules.TalkSound);
+    break;
+  }
+  }
+}
+
+void client_exchange() {
+  for (;;) {
+    client_process();
+    if (inputs_complete || escape_held())
+      break;
+    net_sleep_ms(1);
+  }
+  gather_local_input();
+  inputs_complete = 0;
+  apply_input_table();
+}
+
+void client_send_start_request() {
+  // StartRequest: 0x05.
+  msg_begin(to_server::StartRequest);
+  send(to_server_length(to_server::StartRequest));
+}
+
+void client_send_quit() {
+  // Quit: 0x03.
+  msg_begin(to_server::Quit);
+  send(to_server_length(to_server::Quit));
+}
+
+void client_send_input(int input_byte) {
+  // Input: 0x02, input byte.
+  msg_begin(to_server::Input);
+  msg_put_byte(input_byte & 0x7F);
+  send(to_server_length(to_server::Input));
+}
+
+void client_send_say(const char *text) {
+  // Say: 0x04, text (50).
+  msg_begin(to_server::Say);
+  msg_put_text(text, TEXT_FIELD);
+  send(to_server_length(to_server::Say));
+}
+
+bool client_server_lost() { return server_lost; }
+
+void client_reset() { server_lost = false; }

@@ -1,0 +1,331 @@
+// The server's lobby, handshake, exchange, chat relaying and departures.
+#include "net/server.h"
+
+#include "content/game_rules.h"
+#include "content/player_profile.h"
+#include "content/sound_bank.h"
+#include "core/keyboard.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "net/match_flags.h"
+#include "net/sockets.h"
+#include "render/message_log.h"
+
+#include <allegro.h>
+
+#include <cstring>
+
+namespace {
+
+void copy_name(char *to, const char *from) {
+  int i = 0;
+  for (; i < WORM_NAME_BYTES - 1 && from[i]; i++)
+    to[i] = from[i];
+  to[i] = 0;
+}
+
+int exchange_count() {
+  if (game.player_count < 0)
+    return 0;
+  return game.player_count < MAX_PLAYER_COUNT ? game.player_count : MAX_PLAYER_COUNT;
+}
+
+// PlayerInfo: 0x01, slot, team, name (21).
+void build_player_info(int slot) {
+  const Worm &w = game.worms[slot];
+  msg_begin(to_client::PlayerInfo);
+  msg_put_byte(slot);
+  msg_put_byte(w.team);
+  msg_put_text(w.name, NAME_FIELD);
+}
+
+// PlayerWeapons: 0x04, slot, weapon 1 .. weapon 5.
+void build_player_weapons(int slot) {
+  const Worm &w = game.worms[slot];
+  msg_begin(to_client::PlayerWeapons);
+  msg_put_byte(slot);
+  for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+    msg_put_byte(w.weapons[k]);
+}
+
+// A player who had joined leaves: everybody is told, and the log says so.
+void announce_quit(int slot) {
+  remove_player(slot);
+  // PlayerQuit: 0x03, slot.
+  msg_begin(to_client::PlayerQuit);
+  msg_put_byte(slot);
+  broadcast_to_clients(to_client_length(to_client::PlayerQuit, 0));
+  log_printf("%s has quit...", game.worms[slot].name);
+}
+
+bool every_slot_free() {
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    if (SlotTable[i] != SLOT_NONE)
+      return false;
+  return true;
+}
+
+// The client in `slot` is gone (closed, broken, hostile or too slow to read). A send failure
+// inside the PlayerQuit broadcast only marks that other slot; settle_departures handles it.
+void depart(int slot) {
+  slot_close(slot);
+  if (game.worms[slot].join_state != JOIN_EMPTY)
+    announce_quit(slot);
+  if (game_started && every_slot_free())
+    all_clients_gone = 1;
+}
+
+// Handles the departures of every slot whose send failed, until no new failure appears. Each
+// round frees at least one slot, so this ends after at most eight rounds.
+void settle_departures() {
+  for (bool again = true; again;) {
+    again = false;
+    for (int i = 0; i < MAX_PLAYERS; i++) {
+      if (slot_send_failed(i)) {
+        depart(i);
+        again = true;
+      }
+    }
+  }
+}
+
+void start_game() {
+  game_started = 1;
+  // GameStart: 0x05.
+  msg_begin(to_client::GameStart);
+  broadcast_to_clients(to_client_length(to_client::GameStart, 0));
+}
+
+void complete_exchange_if_ready() {
+  int count = exchange_count();
+  bool ready = settings.AsyncServer != 0;
+  if (!ready) {
+    ready = true;
+    for (int i = 0; i < count; i++)
+      if (game.worms[i].join_state != JOIN_EMPTY && !game.worms[i].input_received)
+        ready = false;
+  }
+  if (!ready)
+    return;
+  inputs_complete = 1;
+  // InputFrame: 0x02, then the input byte of each slot 0 to count-1.
+  msg_begin(to_client::InputFrame);
+  for (int i = 0; i < count; i++) {
+    msg_put_byte(input_table[i]);
+    game.worms[i].input_received = 0;
+  }
+  broadcast_to_clients(1 + count);
+  settle_departures();
+}
+
+// JoinName: 0x01, team, name (21).
+void handle_join_name(int slot, const uint8_t *m) {
+  Worm &w = game.worms[slot];
+  if (game_started || w.join_state != JOIN_EMPTY)
+    return;
+  if (exchange_count() >= MAX_PLAYER_COUNT) {
+    // No ninth player: the input table and the worm slots hold eight.
+    depart(slot);
+    return;
+  }
+  player_joining(slot);
+  w.team = static_cast<int8_t>(wire_signed(m[1]));
+  read_text_field(m + 2, NAME_FIELD, w.name);
+  build_player_info(slot);
+  broadcast_to_clients(to_client_length(to_client::PlayerInfo, 0));
+  // Slots fill in order of arrival but names may arrive out of order; the exchange must still
+  // cover the newcomer's slot.
+  int count = exchange_count() + 1;
+  game.player_count = count > slot + 1 ? count : slot + 1;
+  // PlayerCount: 0x06, count.
+  msg_begin(to_client::PlayerCount);
+  msg_put_byte(game.player_count);
+  broadcast_to_clients(to_client_length(to_client::PlayerCount, 0));
+  // YourSlot: 0x07, slot; to the newcomer only.
+  msg_begin(to_client::YourSlot);
+  msg_put_byte(slot);
+  send_to_slot(to_client_length(to_client::YourSlot, 0), slot);
+}
+
+// JoinWeapons: 0x00, weapon 1 .. weapon 5.
+void handle_join_weapons(int slot, const uint8_t *m) {
+  Worm &w = game.worms[slot];
+  // Weapons come in answer to YourSlot: a slot that never sent its name has nothing to arm.
+  if (game_started || w.join_state == JOIN_EMPTY)
+    return;
+  for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+    w.weapons[k] = static_cast<int8_t>(wire_signed(m[1 + k]));
+  build_player_weapons(slot);
+  broadcast_to_clients(to_client_length(to_client::PlayerWeapons, 0));
+  w.join_state = JOIN_IN_GAME;
+}
+
+} // namespace
+
+int server_start_match() {
+  if (server_listen() != 0)
+    return -1;
+  server_begin_match();
+  return 0;
+}
+
+void server_begin_match() {
+  game_started = 0;
+  all_clients_gone = 0;
+  inputs_complete = 0;
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    slot_close(i);
+    SlotTable[i] = SLOT_NONE;
+    if (game.worms[i].join_state != JOIN_EMPTY)
+      remove_player(i);
+    // Nothing of the last match's exchanges carries over into this one.
+    game.worms[i].input_received = 0;
+    input_table[i] = 0;
+  }
+  game.player_count = 0;
+  if (!is_dedicated) {
+    Worm &host = game.worms[0];
+    game.player_count = 1;
+    SlotTable[0] = SLOT_HOST;
+    host.join_state = JOIN_IN_GAME;
+    for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+      host.weapons[k] = profile.Weapons[k];
+    host.team = profile.Team;
+    host.input_received = 1;
+    copy_name(host.name, profile.PlayerName);
+    game.local_slot = 0;
+  }
+}
+
+void server_welcome_newcomer() {
+  if (game_started || server_poll_accept() != 0)
+    return;
+  server_send_welcome(last_accepted_slot);
+}
+
+void server_send_welcome(int newcomer) {
+  if (!slot_has_client(newcomer))
+    return;
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    if (game.worms[i].join_state != JOIN_EMPTY) {
+      build_player_info(i);
+      send_to_slot(to_client_length(to_client::PlayerInfo, 0), newcomer);
+    }
+  }
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    if (game.worms[i].join_state != JOIN_EMPTY) {
+      build_player_weapons(i);
+      send_to_slot(to_client_length(to_client::PlayerWeapons, 0), newcomer);
+    }
+  }
+  // LevelName: 0x00, level name (21).
+  msg_begin(to_client::LevelName);
+  msg_put_text(level_name, LEVEL_NAME_FIELD);
+  send_to_slot(to_client_length(to_client::LevelName, 0), newcomer);
+  // GameSettings: 0x08, game type, teamplay (each the setting's low 8 bits).
+  msg_begin(to_client::GameSettings);
+  msg_put_byte(settings.GameType);
+  msg_put_byte(settings.Teamplay);
+  send_to_slot(to_client_length(to_client::GameSettings, 0), newcomer);
+  settle_departures();
+}
+
+void server_process() {
+  if (!is_dedicated && !game_started && key_held(KEY_F1))
+    start_game();
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    if (!slot_has_client(i) || slot_send_failed(i))
+      continue;
+    int type = slot_poll_type(SlotTable[i]);
+    if (type != NET_NOTHING)
+      server_handle_message(i, type);
+  }
+  settle_departures();
+  if (game_started)
+    complete_exchange_if_ready();
+}
+
+void server_handle_message(int slot, int type) {
+  if (!slot_has_client(slot) || type == NET_NOTHING)
+    return;
+  int length = type == NET_CLOSED ? -1 : to_server_length(type);
+  if (length < 0) {
+    // Closed, or a code outside the protocol: its length is unknown, so the stream can never
+    // be read again. Either way the client is gone.
+    depart(slot);
+    return;
+  }
+  int fd = SlotTable[slot];
+  if (!slot_has_bytes(fd, length))
+    return;
+  uint8_t m[LONGEST_MESSAGE];
+  if (slot_read_bytes(fd, length) != length) {
+    depart(slot);
+    return;
+  }
+  memcpy(m, incoming_buffer, static_cast<size_t>(length));
+
+  Worm &w = game.worms[slot];
+  switch (type) {
+  case to_server::JoinWeapons:
+    handle_join_weapons(slot, m);
+    break;
+  case to_server::JoinName:
+    handle_join_name(slot, m);
+    break;
+  case to_server::Input:
+    // Input: 0x02, input byte. The first one of an exchange counts; later ones are dropped.
+    if (!w.input_received) {
+      input_table[slot] = static_cast<uint8_t>(m[1] & 0x7F);
+      w.input_received = 1;
+    }
+    break;
+  case to_server::Quit:
+    // Quit: 0x03. The socket stays until the client closes it; that close is then silent.
+    if (w.join_state != JOIN_EMPTY)
+      announce_quit(slot);
+    break;
+  case to_server::Say: {
+    // Say: 0x04, text (50). Only a seated player speaks: an empty slot's name may still be
+    // that of someone who left.
+    if (w.join_state == JOIN_EMPTY)
+      break;
+    char text[TEXT_FIELD];
+    read_text_field(m + 1, TEXT_FIELD, text);
+    server_say(slot, text);
+    break;
+  }
+  case to_server::StartRequest:
+    // StartRequest: 0x05. Only a dedicated server has no F1 of its own.
+    if (is_dedicated && !game_started)
+      start_game();
+    break;
+  }
+}
+
+void server_say(int slot, const char *text) {
+  if (slot < 0 || slot >= MAX_PLAYERS)
+    return;
+  // ChatLine: 0x09, slot, text (50).
+  msg_begin(to_client::ChatLine);
+  msg_put_byte(slot);
+  msg_put_text(text, TEXT_FIELD);
+  broadcast_to_clients(to_client_length(to_client::ChatLine, 0));
+  log_printf("%s: %s", game.worms[slot].name, text);
+  play_sound(rules.TalkSound);
+  settle_departures();
+}
+
+void server_exchange() {
+  if (!is_dedicated)
+    gather_local_input();
+  for (;;) {
+    server_process();
+    if (inputs_complete || escape_held())
+      break;
+    net_sleep_ms(1);
+  }
+  inputs_complete = 0;
+  if (!is_dedicated)
+    apply_input_table();
+}

@@ -1,0 +1,87 @@
+// The socket layer: the client connection, the listening socket, the eight-slot table of client
+// connections, reads that never block or take half a message, and the one outgoing buffer.
+#pragma once
+
+#include "world/game_state.h"
+
+#include <cstdint>
+
+constexpr int GAME_PORT = 2778;
+constexpr int NET_BUFFER_BYTES = 1024;
+constexpr int LISTEN_BACKLOG = 3;
+// A send that cannot hand its bytes to the kernel within this time fails: a peer that stops
+// reading must not freeze the game for everybody.
+constexpr int SEND_TIMEOUT_MS = 3000;
+
+// SlotTable entries besides a connected socket.
+constexpr int SLOT_NONE = -1; // free: the next client that connects may take it
+constexpr int SLOT_HOST = -2; // the playing host itself; sends and polls skip it
+
+// Results of the poll operations besides a type byte (0 to 255).
+constexpr int NET_NOTHING = -1; // nothing readable now
+constexpr int NET_CLOSED = -2;  // the peer closed the connection (or it broke)
+
+extern int SlotTable[MAX_PLAYERS];
+extern int last_accepted_slot;
+
+extern uint8_t outgoing_buffer[NET_BUFFER_BYTES];
+extern int outgoing_length;
+extern uint8_t incoming_buffer[NET_BUFFER_BYTES];
+
+int net_startup();
+void net_cleanup();
+void net_set_nodelay(int socket_fd);
+
+// Client side. client_connect: 0 or -1. The poll results are the next type byte as 0 to 255,
+// or NET_NOTHING / NET_CLOSED; the type is read unsigned so that a hostile 0xFF or 0xFE can never
+// pass for "nothing waiting" or "closed".
+int client_connect(const char *address);
+void client_disconnect();
+int client_poll_type();
+int client_has_bytes(int n);
+int client_read_bytes(int n);
+// 0 when the whole message went out; -1 when it failed (also after an earlier failure, when
+// there is no connection, or when the send timed out).
+int send_to_server(int length);
+// Whether the client connection exists.
+bool client_connected();
+// Closes the client connection alone (the server is gone); polls then find nothing.
+void client_drop_connection();
+// Whether a send to the server has failed since the connection was made.
+bool client_send_failed();
+
+// Server side. server_listen: 0 or -1. server_poll_accept: 0 when a connection was given a slot,
+// 1 otherwise (nothing pending, or a connection that found every slot taken and was closed).
+int server_listen();
+void server_stop_listening();
+int server_poll_accept();
+int slot_poll_type(int socket_fd);
+int slot_has_bytes(int socket_fd, int n);
+int slot_read_bytes(int socket_fd, int n);
+// Sends to one slot / every client slot. A send that fails marks its slot failed; later sends
+// skip failed slots, and the server treats them as departures once the sending is over.
+// Results: send_to_slot 0 or -1; broadcast_to_clients the number of slots that failed now.
+int send_to_slot(int length, int slot);
+int broadcast_to_clients(int length);
+bool slot_send_failed(int slot);
+// Closes the slot's socket (if any), frees the slot and forgets its failure.
+void slot_close(int slot);
+// Whether the slot holds a client socket (neither SLOT_NONE nor SLOT_HOST).
+bool slot_has_client(int slot);
+
+// Sends all `length` bytes or fails: 0, or -1 at the first error or after SEND_TIMEOUT_MS.
+int net_send_all(int socket_fd, const uint8_t *data, int length);
+
+void msg_begin(int type);
+void msg_put_byte(int value);
+
+// Sleeps about `ms` milliseconds (the exchange waits poll once per millisecond).
+void net_sleep_ms(int ms);
+
+// Closes every socket this layer holds and returns it to its program-start state.
+void sockets_reset();
+
+// Tests and fuzz targets: adopt an already connected socket as the client connection or as a
+// slot's client (no listening port needed). The layer owns the socket from then on.
+void net_adopt_client_socket(int socket_fd);
+void net_adopt_slot_socket(int slot, int socket_fd);

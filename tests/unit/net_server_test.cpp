@@ -1,0 +1,648 @@
+// The server against raw client sockets on loopback: handshake bytes, lobby rules, the
+// exchange, departures and hostile clients.
+#include "net_peer_test.h"
+
+#include "content/player_profile.h"
+#include "core/settings.h"
+#include "net/net_reset.h"
+#include "net/protocol.h"
+#include "net/server.h"
+#include "render/message_log.h"
+
+#include <memory>
+
+namespace {
+
+Bytes join_name(int team, const std::string &name) { return Bytes{0x01, static_cast<uint8_t>(team)} + field(name, 21); }
+Bytes join_weapons(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) { return Bytes{0x00, a, b, c, d, e}; }
+Bytes input(uint8_t byte) { return Bytes{0x02, byte}; }
+
+int client_slot_count() {
+  int n = 0;
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    n += slot_has_client(i) ? 1 : 0;
+  return n;
+}
+
+class NetServer : public NetFixture {
+protected:
+  void start(bool dedicated) {
+    is_server = true;
+    is_dedicated = dedicated;
+    strcpy(profile.PlayerName, "Host");
+    profile.Team = 1;
+    for (int k = 0; k < 5; k++)
+      profile.Weapons[k] = static_cast<int8_t>(10 + k);
+    strcpy(level_name, "Caves");
+    settings.GameType = 0;
+    settings.Teamplay = 1;
+    ASSERT_EQ(server_start_match(), 0);
+  }
+
+  // Connects a peer and lets the server accept it; the slot it was given, or -1.
+  int connect_peer(RawPeer &p, int receive_buffer = 0) {
+    if (!p.connect_to_server(receive_buffer))
+      return -1;
+    int before = client_slot_count();
+    if (!run_until([] { server_welcome_newcomer(); }, [&] { return client_slot_count() > before; }))
+      return -1;
+    return last_accepted_slot;
+  }
+
+  // The whole handshake for one peer; its slot. Everything the peer received is read.
+  int join(RawPeer &p, const std::string &name, int team = 0, int receive_buffer = 0) {
+    int slot = connect_peer(p, receive_buffer);
+    if (slot < 0)
+      return -1;
+    p.pending();
+    p.send_bytes(join_name(team, name));
+    run_until([] { server_process(); }, [&] { return game.worms[slot].join_state == JOIN_JOINING; });
+    p.send_bytes(join_weapons(1, 2, 3, 4, 5));
+    run_until([] { server_process(); }, [&] { return game.worms[slot].join_state == JOIN_IN_GAME; });
+    p.pending();
+    return slot;
+  }
+
+  static void process_until(const std::function<bool()> &done) {
+    run_until([] { server_process(); }, done);
+  }
+};
+
+TEST_F(NetServer, WelcomeOfANewcomerToALobbyOfTwoIsExactlyTheseBytes) {
+  start(false);
+  RawPeer first, newcomer;
+  ASSERT_EQ(join(first, "Ann", 2), 1);
+  first.pending();
+
+  ASSERT_EQ(connect_peer(newcomer), 2);
+  Bytes welcome = Bytes{0x01, 0, 1} + field("Host", 21)  // PlayerInfo slot 0
+                  + Bytes{0x01, 1, 2} + field("Ann", 21) // PlayerInfo slot 1
+                  + Bytes{0x04, 0, 10, 11, 12, 13, 14}   // PlayerWeapons slot 0
+                  + Bytes{0x04, 1, 1, 2, 3, 4, 5}        // PlayerWeapons slot 1
+                  + Bytes{0x00} + field("Caves", 21)     // LevelName
+                  + Bytes{0x08, 0, 1};                   // GameSettings
+  EXPECT_EQ(newcomer.take(welcome.size()), welcome);
+  EXPECT_EQ(newcomer.pending(), Bytes{});
+
+  newcomer.send_bytes(join_name(3, "Bob"));
+  process_until([] { return game.worms[2].join_state == JOIN_JOINING; });
+  Bytes joined = Bytes{0x01, 2, 3} + field("Bob", 21) + Bytes{0x06, 3};
+  EXPECT_EQ(newcomer.take(joined.size() + 2), joined + (Bytes{0x07, 2}));
+  EXPECT_EQ(first.take(joined.size()), joined) << "everybody else sees the newcomer too, but no YourSlot";
+
+  newcomer.send_bytes(join_weapons(7, 8, 9, 0xFF, 0));
+  process_until([] { return game.worms[2].join_state == JOIN_IN_GAME; });
+  Bytes weapons{0x04, 2, 7, 8, 9, 0xFF, 0};
+  EXPECT_EQ(newcomer.take(weapons.size()), weapons);
+  EXPECT_EQ(first.take(weapons.size()), weapons);
+  EXPECT_EQ(game.worms[2].weapons[3], -1);
+  EXPECT_EQ(game.player_count, 3);
+}
+
+TEST_F(NetServer, SlotsAreHandedOutInOrderOfArrival) {
+  struct Row {
+    bool dedicated;
+    int first_slot;
+  };
+  for (Row row : {Row{false, 1}, Row{true, 0}}) {
+    SCOPED_TRACE(row.dedicated ? "dedicated" : "playing host");
+    net_reset();
+    reset_game_state();
+    start(row.dedicated);
+    RawPeer a, b, c;
+    EXPECT_EQ(connect_peer(a), row.first_slot);
+    EXPECT_EQ(connect_peer(b), row.first_slot + 1);
+    EXPECT_EQ(connect_peer(c), row.first_slot + 2);
+    if (row.dedicated)
+      EXPECT_GE(SlotTable[0], 0);
+    else
+      EXPECT_EQ(SlotTable[0], SLOT_HOST);
+    EXPECT_EQ(game.player_count, row.dedicated ? 0 : 1) << "accepting does not seat anyone";
+  }
+}
+
+TEST_F(NetServer, ASlotFreedInTheLobbyIsReusedWhilePlayerCountStillGrows) {
+  start(false);
+  RawPeer a, b, c;
+  ASSERT_EQ(join(a, "Ann"), 1);
+  ASSERT_EQ(join(b, "Bob"), 2);
+  EXPECT_EQ(game.player_count, 3);
+
+  a.close_now();
+  process_until([] { return !slot_has_client(1); });
+  EXPECT_EQ(SlotTable[1], SLOT_NONE);
+  EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY);
+  EXPECT_EQ(b.take(2), (Bytes{0x03, 1}));
+  EXPECT_NE(log_text().find("Ann has quit..."), std::string::npos);
+
+  ASSERT_EQ(join(c, "Cid"), 1);
+  EXPECT_EQ(game.player_count, 4);
+}
+
+TEST_F(NetServer, NamesArrivingOutOfSlotOrderStillCoverTheNewcomersSlot) {
+  start(true);
+  RawPeer a, b;
+  ASSERT_EQ(connect_peer(a), 0);
+  ASSERT_EQ(connect_peer(b), 1);
+  a.pending();
+  b.pending();
+  b.send_bytes(join_name(0, "Bob"));
+  process_until([] { return game.worms[1].join_state == JOIN_JOINING; });
+  EXPECT_EQ(game.player_count, 2) << "slot 1 must lie inside the exchange";
+  a.send_bytes(join_name(0, "Ann"));
+  process_until([] { return game.worms[0].join_state == JOIN_JOINING; });
+  EXPECT_EQ(game.player_count, 3);
+}
+
+TEST_F(NetServer, JoinNameTwiceGivesOneYourSlot) {
+  start(false);
+  RawPeer a;
+  ASSERT_EQ(connect_peer(a), 1);
+  a.pending();
+  a.send_bytes(join_name(0, "Ann") + join_name(1, "Imposter"));
+  ASSERT_TRUE(wait_queued(SlotTable[1], 46));
+  server_process();
+  server_process();
+  Bytes once = Bytes{0x01, 1, 0} + field("Ann", 21) + Bytes{0x06, 2} + Bytes{0x07, 1};
+  EXPECT_EQ(a.pending(), once);
+  EXPECT_EQ(game.player_count, 2);
+  EXPECT_STREQ(game.worms[1].name, "Ann");
+}
+
+TEST_F(NetServer, AMessageSplitAcrossSegmentsIsHandledOnlyWhenWhole) {
+  start(false);
+  RawPeer a;
+  ASSERT_EQ(connect_peer(a), 1);
+  a.pending();
+  Bytes message = join_name(0, "Ann");
+  a.send_bytes(Bytes(message.begin(), message.begin() + 12));
+  ASSERT_TRUE(wait_queued(SlotTable[1], 12));
+  for (int i = 0; i < 5; i++)
+    server_process();
+  EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY);
+  EXPECT_EQ(queued_bytes(SlotTable[1]), 12) << "nothing of a partial message is consumed";
+  EXPECT_EQ(a.pending(), Bytes{});
+
+  a.send_bytes(Bytes(message.begin() + 12, message.end()));
+  ASSERT_TRUE(wait_queued(SlotTable[1], 23));
+  server_process();
+  EXPECT_EQ(game.worms[1].join_state, JOIN_JOINING);
+  EXPECT_STREQ(game.worms[1].name, "Ann");
+}
+
+TEST_F(NetServer, TwoMessagesInOneSegmentAreHandledOnePerCallInOrder) {
+  start(false);
+  RawPeer a;
+  ASSERT_EQ(connect_peer(a), 1);
+  a.pending();
+  a.send_bytes(join_name(0, "Ann") + join_weapons(5, 4, 3, 2, 1));
+  ASSERT_TRUE(wait_queued(SlotTable[1], 29));
+  server_process();
+  EXPECT_EQ(game.worms[1].join_state, JOIN_JOINING);
+  server_process();
+  EXPECT_EQ(game.worms[1].join_state, JOIN_IN_GAME);
+  EXPECT_EQ(game.worms[1].weapons[0], 5);
+}
+
+TEST_F(NetServer, StartRequestIsHonouredOnlyByADedicatedServer) {
+  for (bool dedicated : {false, true}) {
+    SCOPED_TRACE(dedicated ? "dedicated" : "playing host");
+    net_reset();
+    reset_game_state();
+    start(dedicated);
+    RawPeer a;
+    int slot = join(a, "Ann");
+    ASSERT_GE(slot, 0);
+    a.send_bytes(Bytes{0x05});
+    ASSERT_TRUE(wait_queued(SlotTable[slot], 1));
+    server_process();
+    EXPECT_EQ(queued_bytes(SlotTable[slot]), 0) << "consumed either way";
+    EXPECT_EQ(game_started, dedicated ? 1 : 0);
+    EXPECT_EQ(a.pending(), dedicated ? Bytes{0x05} : Bytes{});
+  }
+}
+
+TEST_F(NetServer, TheHostsF1StartsTheGameButNotOnADedicatedServer) {
+  for (bool dedicated : {false, true}) {
+    SCOPED_TRACE(dedicated ? "dedicated" : "playing host");
+    net_reset();
+    reset_game_state();
+    start(dedicated);
+    RawPeer a;
+    ASSERT_GE(join(a, "Ann"), 0);
+    key[KEY_F1] = 1;
+    server_process();
+    key[KEY_F1] = 0;
+    EXPECT_EQ(game_started, dedicated ? 0 : 1);
+    EXPECT_EQ(a.pending(), dedicated ? Bytes{} : Bytes{0x05});
+  }
+}
+
+// A playing host with two joined clients, the game started; every peer's inbox drained.
+class NetServerPlaying : public NetServer {
+protected:
+  void SetUp() override {
+    NetServer::SetUp();
+    start(false);
+    ASSERT_EQ(join(a, "Ann"), 1);
+    ASSERT_EQ(join(b, "Bob"), 2);
+    key[KEY_F1] = 1;
+    server_process();
+    key[KEY_F1] = 0;
+    ASSERT_EQ(game_started, 1);
+    a.pending();
+    b.pending();
+  }
+  RawPeer a, b;
+};
+
+TEST_F(NetServerPlaying, InputFrameCarriesEverySlotsByte) {
+  profile.KeyFire = 12; // L
+  key[12] = 1;          // the host holds Fire
+  a.send_bytes(input(0x00));
+  b.send_bytes(input(INPUT_LEFT | INPUT_UP));
+  ASSERT_TRUE(wait_queued(SlotTable[1], 2) && wait_queued(SlotTable[2], 2));
+  {
+    EscapeWatchdog watchdog(5000);
+    server_exchange();
+    EXPECT_FALSE(watchdog.fired());
+  }
+  Bytes frame{0x02, 0x02, 0x00, 0x28};
+  EXPECT_EQ(a.take(4), frame);
+  EXPECT_EQ(b.take(4), frame);
+  EXPECT_EQ(game.worms[0].controls[CTRL_FIRE], 1);
+  EXPECT_EQ(game.worms[2].controls[CTRL_LEFT], 1);
+  EXPECT_EQ(game.worms[2].controls[CTRL_UP], 1);
+  EXPECT_EQ(game.worms[2].controls[CTRL_RIGHT], 0);
+  EXPECT_EQ(inputs_complete, 0);
+}
+
+TEST_F(NetServerPlaying, ASecondInputInOneExchangeIsDropped) {
+  a.send_bytes(input(5) + input(9));
+  ASSERT_TRUE(wait_queued(SlotTable[1], 4));
+  server_process();
+  server_process();
+  EXPECT_EQ(queued_bytes(SlotTable[1]), 0);
+  EXPECT_EQ(inputs_complete, 0) << "Bob's input is still missing";
+  b.send_bytes(input(1));
+  process_until([] { return inputs_complete == 1; });
+  EXPECT_EQ(a.take(4), (Bytes{0x02, 0x00, 0x05, 0x01}));
+}
+
+TEST_F(NetServerPlaying, TheExchangeWaitsForASilentClientUntilEscape) {
+  a.send_bytes(input(3));
+  key[KEY_ESC] = 1;
+  server_exchange();
+  EXPECT_EQ(inputs_complete, 0);
+  EXPECT_EQ(b.pending(), Bytes{}) << "no frame without Bob's input";
+}
+
+TEST_F(NetServerPlaying, ADepartureDuringPlayIsAnnouncedAndTheExchangeGoesOnWithoutIt) {
+  b.close_now();
+  a.send_bytes(input(INPUT_JUMP));
+  {
+    EscapeWatchdog watchdog(5000);
+    server_exchange();
+    EXPECT_FALSE(watchdog.fired());
+  }
+  EXPECT_NE(log_text().find("Bob has quit..."), std::string::npos);
+  EXPECT_EQ(SlotTable[2], SLOT_NONE);
+  EXPECT_EQ(game.worms[2].join_state, JOIN_EMPTY);
+  Bytes got = a.pending();
+  Bytes quit{0x03, 2};
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(Bytes(got.begin(), got.begin() + 2), quit);
+  EXPECT_EQ(Bytes(got.begin() + 2, got.end()), (Bytes{0x02, 0x00, 0x01, 0x00}))
+      << "the frame keeps all three slots; Bob's byte stays what it was";
+  EXPECT_EQ(all_clients_gone, 0) << "a playing host never runs out of clients";
+}
+
+TEST_F(NetServerPlaying, QuitDuringPlayIsAnnouncedOnceAndTheLaterCloseIsSilent) {
+  b.send_bytes(Bytes{0x03});
+  process_until([] { return game.worms[2].join_state == JOIN_EMPTY; });
+  EXPECT_TRUE(slot_has_client(2)) << "the socket stays until the client closes it";
+  b.close_now();
+  process_until([] { return !slot_has_client(2); });
+  int lines = 0;
+  for (int i = 0; i < log_history_count(); i++)
+    lines += std::string(log_history_line(i)) == "Bob has quit..." ? 1 : 0;
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(a.pending(), (Bytes{0x03, 2}));
+}
+
+TEST_F(NetServerPlaying, JoinMessagesDuringPlayAreConsumedAndIgnored) {
+  a.send_bytes(join_weapons(9, 9, 9, 9, 9) + Bytes{0x05});
+  ASSERT_TRUE(wait_queued(SlotTable[1], 7));
+  server_process();
+  server_process();
+  EXPECT_EQ(queued_bytes(SlotTable[1]), 0);
+  EXPECT_EQ(game.worms[1].weapons[0], 1);
+  EXPECT_EQ(b.pending(), Bytes{});
+}
+
+TEST_F(NetServerPlaying, SayIsEchoedToEveryClientAndLogged) {
+  a.send_bytes(Bytes{0x04} + field("hello", 50));
+  process_until([] { return log_text().find("Ann: hello") != std::string::npos; });
+  Bytes line = Bytes{0x09, 1} + field("hello", 50);
+  EXPECT_EQ(a.take(line.size()), line);
+  EXPECT_EQ(b.take(line.size()), line);
+}
+
+TEST_F(NetServer, AllClientsGoneOnlyOnADedicatedServerInPlay) {
+  start(true);
+  RawPeer a, b;
+  ASSERT_EQ(join(a, "Ann"), 0);
+  ASSERT_EQ(connect_peer(b), 1);
+  b.close_now();
+  process_until([] { return !slot_has_client(1); });
+  EXPECT_EQ(all_clients_gone, 0) << "leaving the lobby is not the end of a match";
+
+  a.send_bytes(Bytes{0x05});
+  process_until([] { return game_started == 1; });
+  a.close_now();
+  process_until([] { return all_clients_gone == 1; });
+  EXPECT_EQ(all_clients_gone, 1);
+
+  // The next match: a fresh lobby that listens again and seats a new client in slot 0.
+  ASSERT_EQ(server_start_match(), 0);
+  EXPECT_EQ(all_clients_gone, 0);
+  EXPECT_EQ(game_started, 0);
+  EXPECT_EQ(game.player_count, 0);
+  RawPeer c;
+  EXPECT_EQ(join(c, "Cid"), 0);
+  EXPECT_EQ(game.player_count, 1);
+}
+
+TEST_F(NetServer, AsyncServerCompletesExchangesWithoutASilentClient) {
+  settings.AsyncServer = 1;
+  start(true);
+  RawPeer talker, silent;
+  ASSERT_EQ(join(talker, "Ann"), 0);
+  ASSERT_EQ(join(silent, "Bob"), 1);
+  talker.send_bytes(Bytes{0x05});
+  process_until([] { return game_started == 1; });
+  talker.pending();
+  silent.pending();
+  for (uint8_t byte : {uint8_t{4}, uint8_t{16}}) {
+    talker.send_bytes(input(byte));
+    ASSERT_TRUE(wait_queued(SlotTable[0], 2));
+    EscapeWatchdog watchdog(5000);
+    server_exchange();
+    EXPECT_FALSE(watchdog.fired());
+    EXPECT_EQ(silent.take(3), (Bytes{0x02, byte, 0x00}));
+  }
+}
+
+TEST_F(NetServer, UnknownCodesDropTheConnection) {
+  // 0xFE and 0xFF must not pass for "closed" or "nothing waiting".
+  for (uint8_t code : {uint8_t{0x06}, uint8_t{0x7F}, uint8_t{0x80}, uint8_t{0xFE}, uint8_t{0xFF}}) {
+    SCOPED_TRACE(static_cast<int>(code));
+    net_reset();
+    reset_game_state();
+    log_reset();
+    start(false);
+    RawPeer a, b;
+    ASSERT_EQ(join(a, "Ann"), 1);
+    ASSERT_EQ(join(b, "Bob"), 2);
+    a.pending();
+    b.send_bytes(Bytes{code, 0, 0, 0});
+    process_until([] { return !slot_has_client(2); });
+    EXPECT_EQ(SlotTable[2], SLOT_NONE);
+    EXPECT_TRUE(b.sees_close());
+    EXPECT_EQ(a.take(2), (Bytes{0x03, 2}));
+    EXPECT_NE(log_text().find("Bob has quit..."), std::string::npos);
+  }
+}
+
+TEST_F(NetServer, AConnectionFindingEverySlotTakenIsClosedAtOnce) {
+  start(true);
+  std::unique_ptr<RawPeer> peers[MAX_PLAYERS];
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    peers[i] = std::make_unique<RawPeer>();
+    ASSERT_EQ(connect_peer(*peers[i]), i);
+  }
+  RawPeer ninth;
+  ASSERT_TRUE(ninth.connect_to_server());
+  for (int i = 0; i < 20; i++)
+    server_welcome_newcomer();
+  EXPECT_TRUE(ninth.sees_close());
+  EXPECT_EQ(client_slot_count(), MAX_PLAYERS);
+}
+
+TEST_F(NetServer, PlayerCountNeverPassesEight) {
+  start(true);
+  std::unique_ptr<RawPeer> peers[MAX_PLAYERS];
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    peers[i] = std::make_unique<RawPeer>();
+    ASSERT_EQ(join(*peers[i], "P" + std::to_string(i)), i);
+  }
+  EXPECT_EQ(game.player_count, 8);
+  peers[3]->close_now();
+  process_until([] { return !slot_has_client(3); });
+  for (auto &p : peers)
+    if (p->fd >= 0)
+      p->pending();
+
+  RawPeer late;
+  ASSERT_EQ(connect_peer(late), 3);
+  late.pending();
+  late.send_bytes(join_name(0, "Late"));
+  process_until([] { return !slot_has_client(3); });
+  EXPECT_TRUE(late.sees_close()) << "the join is refused by closing the connection";
+  EXPECT_EQ(game.player_count, 8);
+  EXPECT_EQ(game.worms[3].join_state, JOIN_EMPTY);
+  EXPECT_EQ(peers[0]->pending(), Bytes{}) << "nobody hears of the refused player";
+}
+
+TEST_F(NetServer, UnterminatedNamesAndTextsAreCutAtTheirFieldsLastByte) {
+  start(false);
+  RawPeer a, b;
+  ASSERT_EQ(join(b, "Bob"), 1);
+  ASSERT_EQ(connect_peer(a), 2);
+  a.pending();
+  b.pending();
+  a.send_bytes(Bytes{0x01, 0} + Bytes(21, 'A'));
+  process_until([] { return game.worms[2].join_state == JOIN_JOINING; });
+  EXPECT_EQ(std::string(game.worms[2].name), std::string(20, 'A'));
+  Bytes info = Bytes{0x01, 2, 0} + field(std::string(20, 'A'), 21);
+  EXPECT_EQ(b.take(info.size()), info);
+
+  a.send_bytes(Bytes{0x04} + Bytes(50, 'x'));
+  process_until([] { return log_text().find(": x") != std::string::npos; });
+  EXPECT_NE(log_text().find(std::string(20, 'A') + ": " + std::string(49, 'x') + "\n"), std::string::npos);
+  b.pending();
+}
+
+TEST_F(NetServer, JoinWeaponsWithoutAJoinNameSeatsNobody) {
+  start(false);
+  RawPeer a;
+  ASSERT_EQ(connect_peer(a), 1);
+  a.pending();
+  a.send_bytes(join_weapons(1, 1, 1, 1, 1));
+  ASSERT_TRUE(wait_queued(SlotTable[1], 6));
+  server_process();
+  EXPECT_EQ(queued_bytes(SlotTable[1]), 0);
+  EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY);
+  EXPECT_EQ(a.pending(), Bytes{});
+}
+
+TEST_F(NetServer, APeerThatNeverReadsIsDroppedAfterTheSendTimeOut) {
+  start(false);
+  RawPeer stuck, fast;
+  ASSERT_EQ(join(stuck, "Stuck", 0, 4096), 1);
+  ASSERT_EQ(join(fast, "Fast", 0), 2);
+  key[KEY_F1] = 1;
+  server_process();
+  key[KEY_F1] = 0;
+  fast.pending();
+  // Fill everything between the server and the stuck peer, which never reads again, until not
+  // even one more byte has fitted for a while.
+  int fd = SlotTable[1];
+  uint8_t junk[4096] = {};
+  long long fill_deadline = test_now_ms() + 10000;
+  long long full_since = 0;
+  while (test_now_ms() < fill_deadline) {
+    ssize_t r = send(fd, junk, full_since ? 1 : sizeof junk, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (r > 0)
+      full_since = 0;
+    else if (!full_since)
+      full_since = test_now_ms();
+    else if (test_now_ms() - full_since > 300)
+      break;
+  }
+  ASSERT_LT(test_now_ms(), fill_deadline);
+
+  long long before = test_now_ms();
+  server_say(0, "anyone there?");
+  long long took = test_now_ms() - before;
+  EXPECT_GE(took, SEND_TIMEOUT_MS - 100);
+  EXPECT_LT(took, SEND_TIMEOUT_MS + 2000);
+  EXPECT_EQ(SlotTable[1], SLOT_NONE);
+  EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY);
+  EXPECT_NE(log_text().find("Stuck has quit..."), std::string::npos);
+  Bytes expected = Bytes{0x09, 0} + field("anyone there?", 50) + Bytes{0x03, 1};
+  EXPECT_EQ(fast.take(expected.size()), expected);
+
+  // The exchange goes on for the others at once.
+  fast.send_bytes(input(0));
+  before = test_now_ms();
+  {
+    EscapeWatchdog watchdog(5000);
+    server_exchange();
+    EXPECT_FALSE(watchdog.fired());
+  }
+  EXPECT_LT(test_now_ms() - before, 1000);
+}
+
+TEST_F(NetServer, ListeningTwiceOnThePortFails) {
+  start(false);
+  int second = socket(AF_INET, SOCK_STREAM, 0);
+  int on = 1;
+  setsockopt(second, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(GAME_PORT);
+  EXPECT_NE(bind(second, reinterpret_cast<struct sockaddr *>(&at), sizeof at), 0)
+      << "another program on the machine cannot take the port while we listen";
+  close(second);
+}
+
+TEST_F(NetServer, ServerListenFailsWhileAnotherProgramListens) {
+  RawListener other;
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(GAME_PORT);
+  ASSERT_EQ(bind(fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at), 0);
+  ASSERT_EQ(listen(fd, 3), 0);
+  other.fd = fd;
+  is_server = true;
+  EXPECT_EQ(server_start_match(), -1);
+  EXPECT_EQ(server_listen(), -1);
+}
+
+TEST_F(NetServer, AStartedMatchDropsThePreviousMatchsClients) {
+  start(true);
+  RawPeer a;
+  ASSERT_EQ(join(a, "Ann"), 0);
+  ASSERT_EQ(server_start_match(), 0);
+  EXPECT_TRUE(a.sees_close());
+  EXPECT_EQ(SlotTable[0], SLOT_NONE);
+  EXPECT_EQ(game.worms[0].join_state, JOIN_EMPTY);
+  EXPECT_EQ(game.player_count, 0);
+}
+
+TEST_F(NetServer, APlayingHostIsSeatedInSlotZeroFromItsProfile) {
+  start(false);
+  EXPECT_EQ(SlotTable[0], SLOT_HOST);
+  EXPECT_EQ(game.player_count, 1);
+  EXPECT_EQ(game.local_slot, 0);
+  const Worm &host = game.worms[0];
+  EXPECT_EQ(host.join_state, JOIN_IN_GAME);
+  EXPECT_STREQ(host.name, "Host");
+  EXPECT_EQ(host.team, 1);
+  EXPECT_EQ(host.weapons[4], 14);
+  EXPECT_EQ(host.input_received, 1);
+}
+
+TEST_F(NetServer, AHostAloneCompletesEveryExchangeFromItsOwnInput) {
+  start(false);
+  key[KEY_F1] = 1;
+  server_process();
+  key[KEY_F1] = 0;
+  for (int i = 0; i < 3; i++) {
+    EscapeWatchdog watchdog(5000);
+    server_exchange();
+    EXPECT_FALSE(watchdog.fired());
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Runs `step` with standard output going to a file; returns what was printed.
+std::string captured_stdout(const std::function<void()> &step) {
+  fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  FILE *file = tmpfile();
+  dup2(fileno(file), STDOUT_FILENO);
+  step();
+  fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::string text;
+  rewind(file);
+  for (int c; (c = fgetc(file)) != EOF;)
+    text += static_cast<char>(c);
+  fclose(file);
+  return text;
+}
+
+// A dedicated server prints its log on standard output: names and chat lines from the wire must
+// not reach an operator's terminal as control sequences.
+using NetServerStdout = NetFixture;
+
+TEST_F(NetServerStdout, ADedicatedServerPrintsControlBytesOfNamesAndChatAsQuestionMarks) {
+  is_server = true;
+  is_dedicated = true;
+  log_set_stdout(true);
+  server_begin_match();
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  net_adopt_slot_socket(0, pair[0]);
+  RawPeer client;
+  client.fd = pair[1];
+  client.send_bytes(Bytes{0x01, 0} + field("Ev\x1b[1mil", 21) + Bytes{0x04} + field("\x1b]0;pwned\x07 hi\x7f", 50));
+  std::string out = captured_stdout([&] {
+    for (int i = 0; i < 2; i++)
+      server_process();
+    client.close_now();
+    run_until([] { server_process(); }, [] { return !slot_has_client(0); });
+  });
+  EXPECT_EQ(out, "Ev?[1mil: ?]0;pwned? hi?\nEv?[1mil has quit...\n");
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+// The real dedicated server spoken to from raw sockets on loopback: slots, the join handshake,
+// the exchange, departures, a fresh lobby after the last client left, and AsyncServer.
+#include "process.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+long long now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+Bytes operator+(Bytes a, const Bytes &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes field(const std::string &text, int width) {
+  Bytes b(text.begin(), text.end());
+  b.resize(static_cast<size_t>(width), 0);
+  return b;
+}
+
+Bytes join_name(const std::string &name) { return Bytes{0x01, 0} + field(name, 21); }
+const Bytes join_weapons{0x00, 1, 2, 3, 4, 5};
+Bytes input(uint8_t byte) { return Bytes{0x02, byte}; }
+
+// A client made of a bare TCP socket; every wait has a deadline.
+struct Peer {
+  int fd = -1;
+  Peer() = default;
+  Peer(const Peer &) = delete;
+  Peer &operator=(const Peer &) = delete;
+  ~Peer() { close_now(); }
+
+  // Connects to the game port, retrying while the server is still starting up.
+  bool connect_to_server(int ms = 20000) {
+    long long deadline = now_ms() + ms;
+    while (now_ms() < deadline) {
+      fd = socket(AF_INET, SOCK_STREAM, 0);
+      struct sockaddr_in to = {};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(2778);
+      to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (connect(fd, reinterpret_cast<struct sockaddr *>(&to), sizeof to) == 0)
+        return true;
+      close_now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  void send_bytes(const Bytes &b) const {
+    size_t sent = 0;
+    while (sent < b.size()) {
+      ssize_t r = send(fd, b.data() + sent, b.size() - sent, MSG_NOSIGNAL);
+      if (r <= 0)
+        return;
+      sent += static_cast<size_t>(r);
+    }
+  }
+  // Exactly `n` bytes, or what arrived before the deadline.
+  Bytes take(size_t n, int ms = 5000) const {
+    Bytes got;
+    long long deadline = now_ms() + ms;
+    while (got.size() < n) {
+      long long left = deadline - now_ms();
+      struct pollfd p = {fd, POLLIN, 0};
+      if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
+        break;
+      uint8_t buffer[512];
+      size_t want = n - got.size() < sizeof buffer ? n - got.size() : sizeof buffer;
+      ssize_t r = recv(fd, buffer, want, 0);
+      if (r <= 0)
+        break;
+      got.insert(got.end(), buffer, buffer + r);
+    }
+    return got;
+  }
+  // Everything that arrives until the line has been quiet for `quiet_ms`.
+  Bytes pending(int quiet_ms = 300) const {
+    Bytes got;
+    for (;;) {
+      struct pollfd p = {fd, POLLIN, 0};
+      if (poll(&p, 1, quiet_ms) <= 0)
+        break;
+      uint8_t buffer[512];
+      ssize_t r = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (r <= 0)
+        break;
+      got.insert(got.end(), buffer, buffer + r);
+    }
+    return got;
+  }
+  void close_now() {
+    if (fd >= 0)
+      close(fd);
+    fd = -1;
+  }
+};
+
+// One dedicated server per test, in its own game folder, with no display.
+class NetDedicated : public testing::Test {
+protected:
+  void SetUp() override { folder = make_game_folder(); }
+  void TearDown() override {
+    kill_child(server);
+    remove_folder(folder);
+  }
+
+  // Settings lines go in front of the folder's own settings file.
+  void start(const std::string &settings_lines = "") {
+    std::string path = folder + "/Grubo!.cfg";
+    std::ifstream in(path, std::ios::binary);
+    std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(path, std::ios::binary) << "[grubo!]\n" << settings_lines << "\n" << rest;
+    SpawnOptions o;
+    o.cwd = folder;
+    o.env.push_back("DISPLAY=");
+    server = spawn_child({folder + "/Grubo!", "-dedicated"}, o);
+  }
+
+  // Connects `p`, reads its welcome (one PlayerInfo and one PlayerWeapons per seated player,
+  // LevelName, GameSettings) and joins; the slot the server gave. Peers already seated are told
+  // of the newcomer; `others` drains what they were sent.
+  int join(Peer &p, const std::string &name, int seated, const std::vector<Peer *> &others = {}) {
+    if (!p.connect_to_server())
+      return -1;
+    Bytes welcome = p.take(static_cast<size_t>(31 * seated + 25));
+    if (welcome.size() != static_cast<size_t>(31 * seated + 25) || welcome[31 * seated] != 0x00)
+      return -1;
+    p.send_bytes(join_name(name));
+    Bytes joined = p.take(28);
+    if (joined.size() != 28 || joined[24] != 0x06 || joined[26] != 0x07)
+      return -1;
+    p.send_bytes(join_weapons);
+    if (p.take(7).size() != 7)
+      return -1;
+    for (Peer *o : others)
+      o->take(24 + 2 + 7);
+    return joined[27];
+  }
+
+  std::string folder;
+  Child server;
+};
+
+TEST_F(NetDedicated, SlotsStartAtZeroAndAFreedSlotIsReused) {
+  start();
+  Peer a, b, c, d;
+  ASSERT_EQ(join(a, "Ann", 0), 0);
+  ASSERT_EQ(join(b, "Bob", 1, {&a}), 1);
+  ASSERT_EQ(join(c, "Cid", 2, {&a, &b}), 2);
+
+  b.close_now();
+  EXPECT_EQ(a.take(2), (Bytes{0x03, 1}));
+  EXPECT_EQ(c.take(2), (Bytes{0x03, 1}));
+  EXPECT_TRUE(wait_for_output(server, "Bob has quit...", 5000)) << server.out;
+
+  ASSERT_TRUE(d.connect_to_server());
+  ASSERT_EQ(d.take(31 * 2 + 25).size(), 31u * 2 + 25);
+  d.send_bytes(join_name("Dan"));
+  Bytes joined = d.take(28);
+  ASSERT_EQ(joined.size(), 28u);
+  EXPECT_EQ(Bytes(joined.begin() + 24, joined.end()), (Bytes{0x06, 4, 0x07, 1}))
+      << "slot 1 again, and the count still grows";
+}
+
+TEST_F(NetDedicated, ASecondJoinNameIsIgnored) {
+  start();
+  Peer a;
+  ASSERT_EQ(join(a, "Ann", 0), 0);
+  a.send_bytes(join_name("Again"));
+  EXPECT_EQ(a.pending(), Bytes{}) << "no second PlayerInfo, PlayerCount or YourSlot";
+}
+
+TEST_F(NetDedicated, PlayExchangesDropSecondInputsAndGoOnAfterADeparture) {
+  start();
+  Peer a, b;
+  ASSERT_EQ(join(a, "Ann", 0), 0);
+  ASSERT_EQ(join(b, "Bob", 1, {&a}), 1);
+  a.send_bytes(Bytes{0x05});
+  ASSERT_EQ(a.take(1), Bytes{0x05});
+  ASSERT_EQ(b.take(1), Bytes{0x05});
+  EXPECT_TRUE(wait_for_output(server, "Game spawned...", 5000));
+
+  // The inputs each client sends when the game starts make the first frame.
+  a.send_bytes(input(0));
+  b.send_bytes(input(0));
+  EXPECT_EQ(a.take(3), (Bytes{0x02, 0, 0}));
+  EXPECT_EQ(b.take(3), (Bytes{0x02, 0, 0}));
+
+  // Ann sends twice before Bob's input is in: the second one is dropped.
+  a.send_bytes(input(5) + input(9));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  b.send_bytes(input(1));
+  EXPECT_EQ(a.take(3), (Bytes{0x02, 5, 1}));
+  EXPECT_EQ(b.take(3), (Bytes{0x02, 5, 1}));
+  a.send_bytes(input(7));
+  b.send_bytes(input(1));
+  EXPECT_EQ(a.take(3), (Bytes{0x02, 7, 1})) << "the 9 never counted";
+  b.take(3);
+
+  // Bob goes without a word: everybody hears of it, and Ann plays on alone.
+  b.close_now();
+  EXPECT_EQ(a.take(2), (Bytes{0x03, 1}));
+  EXPECT_TRUE(wait_for_output(server, "Bob has quit...", 5000)) << server.out;
+  for (uint8_t byte : {uint8_t{16}, uint8_t{8}}) {
+    a.send_bytes(input(byte));
+    EXPECT_EQ(a.take(3), (Bytes{0x02, byte, 1})) << "Bob's last byte stays in the frame";
+  }
+}
+
+TEST_F(NetDedicated, AfterTheLastClientLeftTheServerOpensAFreshLobby) {
+  start();
+  {
+    Peer a;
+    ASSERT_EQ(join(a, "Ann", 0), 0);
+    a.send_bytes(Bytes{0x05} + input(0));
+    ASSERT_EQ(a.take(1 + 2), (Bytes{0x05, 0x02, 0}));
+  }
+  EXPECT_TRUE(wait_for_output(server, "Ann has quit...", 5000)) << server.out;
+
+  Peer b;
+  ASSERT_EQ(join(b, "Bob", 0), 0) << "an empty lobby again, slot 0 first, count 1";
+  b.send_bytes(Bytes{0x05});
+  EXPECT_EQ(b.take(1), Bytes{0x05});
+  b.send_bytes(input(3));
+  EXPECT_EQ(b.take(2), (Bytes{0x02, 3}));
+  drain(server);
+  size_t first = server.out.find("Game spawned...");
+  EXPECT_NE(server.out.find("Game spawned...", first + 1), std::string::npos) << "a second match";
+  EXPECT_LT(wait_child(server, 0), 0) << "still running";
+}
+
+TEST_F(NetDedicated, AsyncServerCompletesExchangesWithoutASilentClient) {
+  start("AsyncServer=1");
+  Peer talker, silent;
+  ASSERT_EQ(join(talker, "Ann", 0), 0);
+  ASSERT_EQ(join(silent, "Bob", 1, {&talker}), 1);
+  talker.send_bytes(Bytes{0x05});
+  ASSERT_EQ(talker.take(1), Bytes{0x05});
+  ASSERT_EQ(silent.take(1), Bytes{0x05});
+  talker.send_bytes(input(4));
+  // Frames keep coming although Bob never sends an input; Ann's byte shows up in them.
+  long long deadline = now_ms() + 5000;
+  int frames = 0;
+  bool saw_talker = false;
+  while (frames < 10 && now_ms() < deadline) {
+    Bytes f = silent.take(3, 1000);
+    if (f.size() != 3)
+      break;
+    EXPECT_EQ(f[0], 0x02);
+    EXPECT_EQ(f[2], 0) << "Bob's byte";
+    saw_talker = saw_talker || f[1] == 4;
+    frames++;
+  }
+  EXPECT_EQ(frames, 10);
+  EXPECT_TRUE(saw_talker);
+}
+
+} // namespace

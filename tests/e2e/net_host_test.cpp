@@ -1,0 +1,196 @@
+// A playing host under Xvfb: its port, the slots it hands out, its own F1, and a real client
+// that joins, plays in lock-step and leaves.
+#include "process.h"
+#include "raw_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void put_settings_first(const std::string &folder, const std::string &lines) {
+  std::string path = folder + "/Grubo!.cfg";
+  std::ifstream in(path, std::ios::binary);
+  std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::ofstream(path, std::ios::binary) << "[grubo!]\n" << lines << "\n" << rest;
+}
+
+// Screenshots in a folder, by frame number.
+std::vector<int> screenshot_frames(const std::string &folder) {
+  std::vector<int> frames;
+  std::regex name("screen-([0-9]+)\\.bmp");
+  for (const auto &e : fs::directory_iterator(folder)) {
+    std::smatch m;
+    std::string f = e.path().filename().string();
+    if (std::regex_match(f, m, name))
+      frames.push_back(std::stoi(m[1]));
+  }
+  std::sort(frames.begin(), frames.end());
+  return frames;
+}
+
+class NetHost : public testing::Test {
+protected:
+  void SetUp() override {
+    host_folder = make_game_folder();
+    put_settings_first(host_folder, "FullScreen=0\nStretch=0");
+    x = start_xvfb();
+    ASSERT_GT(x.display, 0);
+  }
+  void TearDown() override {
+    kill_child(host);
+    kill_child(client);
+    stop_xvfb(x);
+    remove_folder(host_folder);
+    remove_folder(client_folder);
+  }
+  Child start_game(const std::string &folder, const std::vector<std::string> &args = {}) {
+    std::vector<std::string> argv = {folder + "/Grubo!"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SpawnOptions o;
+    o.cwd = folder;
+    o.env.push_back("DISPLAY=" + x.name());
+    return spawn_child(argv, o);
+  }
+  // The window of the newest game program, other than `except`.
+  std::string new_window(const std::string &except, int ms = 20000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string out = run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x);
+      std::istringstream lines(out);
+      std::string id;
+      while (std::getline(lines, id))
+        if (!id.empty() && id != except)
+          return id;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+  }
+  std::string host_folder, client_folder;
+  XServer x;
+  Child host, client;
+};
+
+TEST_F(NetHost, AHostWhosePortIsTakenEndsWithTheSpawnMessage) {
+  int blocker = socket(AF_INET, SOCK_STREAM, 0);
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(2778);
+  at.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(bind(blocker, reinterpret_cast<struct sockaddr *>(&at), sizeof at), 0);
+  ASSERT_EQ(listen(blocker, 1), 0);
+  host = start_game(host_folder);
+  EXPECT_EQ(wait_child(host, 30000), 1);
+  EXPECT_EQ(host.out, "Error spawning serv0r\n");
+  close(blocker);
+}
+
+TEST_F(NetHost, AClientThatCannotConnectEndsWithTheConnectMessage) {
+  // Nothing listens, and "-Dedicated" is not the dedicated switch but an address.
+  for (const char *address : {"127.0.0.1", "-Dedicated"}) {
+    SCOPED_TRACE(address);
+    client = start_game(host_folder, {address});
+    EXPECT_EQ(wait_child(client, 30000), 1);
+    EXPECT_EQ(client.out, "Error connecting to serv0r\n");
+    kill_child(client);
+  }
+}
+
+TEST_F(NetHost, SlotsFromOneUpwardAndOnlyTheHostsOwnF1Starts) {
+  host = start_game(host_folder);
+  std::string window = new_window("");
+  ASSERT_FALSE(window.empty()) << host.out;
+  Peer a, b, c;
+  // The welcome of the first newcomer: the host's PlayerInfo and PlayerWeapons, LevelName,
+  // GameSettings; then its own seat.
+  ASSERT_TRUE(a.connect_to_server(30000));
+  Bytes welcome = a.take(24 + 7 + 22 + 3);
+  ASSERT_EQ(welcome.size(), 56u);
+  EXPECT_EQ(welcome[0], 0x01);
+  EXPECT_EQ(welcome[1], 0) << "the host sits in slot 0";
+  EXPECT_EQ(welcome[24], 0x04);
+  EXPECT_EQ(welcome[31], 0x00);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(&welcome[32])), "Default");
+  EXPECT_EQ(welcome[53], 0x08);
+  a.send_bytes(join_name("Alpha"));
+  Bytes seat = a.take(24 + 2 + 2);
+  ASSERT_EQ(seat.size(), 28u);
+  EXPECT_EQ(seat[1], 1);
+  EXPECT_EQ(seat[25], 2) << "PlayerCount";
+  EXPECT_EQ(seat[27], 1) << "YourSlot";
+  a.send_bytes(join_weapons);
+  ASSERT_EQ(a.take(7).size(), 7u);
+  int slot_b = -1, slot_c = -1;
+  for (auto [peer, slot] : {std::pair{&b, &slot_b}, std::pair{&c, &slot_c}}) {
+    ASSERT_TRUE(peer->connect_to_server());
+    size_t seated = slot == &slot_b ? 2 : 3;
+    Bytes w = peer->take(31 * seated + 25);
+    ASSERT_EQ(w.size(), 31 * seated + 25);
+    peer->send_bytes(join_name("P"));
+    Bytes s = peer->take(28);
+    ASSERT_EQ(s.size(), 28u);
+    *slot = s[27];
+    peer->send_bytes(join_weapons);
+    ASSERT_EQ(peer->take(7).size(), 7u);
+  }
+  EXPECT_EQ(slot_b, 2);
+  EXPECT_EQ(slot_c, 3);
+  for (Peer *p : {&a, &b, &c})
+    p->pending(300); // the later newcomers' announcements
+  // A playing host ignores a client's StartRequest.
+  a.send_bytes(Bytes{0x05});
+  Bytes after_request = a.pending(1000);
+  for (uint8_t byte : after_request)
+    EXPECT_NE(byte, 0x05) << "no GameStart";
+  // The host's own F1 starts: GameStart reaches every client.
+  press_key(x, window, "F1");
+  for (Peer *p : {&a, &b, &c}) {
+    Bytes start = p->take(1, 10000);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0], 0x05);
+  }
+}
+
+TEST_F(NetHost, AHostAndAClientJoinPlayInLockStepAndLeaveWithZero) {
+  client_folder = make_game_folder();
+  put_settings_first(client_folder, "FullScreen=0\nStretch=0");
+  host = start_game(host_folder);
+  std::string host_window = new_window("");
+  ASSERT_FALSE(host_window.empty()) << host.out;
+  client = start_game(client_folder, {"127.0.0.1"});
+  std::string client_window = new_window(host_window);
+  ASSERT_FALSE(client_window.empty()) << client.out;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // the join, one message per frame
+  press_key(x, host_window, "F1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000)); // both load the level
+  // Frames advance on both only while every exchange completes: a screenshot from each, a second
+  // apart, shows its frame counter moving on by about a second's frames.
+  for (int round = 0; round < 2; round++) {
+    press_key(x, client_window, "F12", 60);
+    press_key(x, host_window, "F12", 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  }
+  for (const std::string &folder : {host_folder, client_folder}) {
+    SCOPED_TRACE(folder);
+    std::vector<int> frames = screenshot_frames(folder);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_GT(frames[1] - frames[0], 20) << "frames went on";
+  }
+  EXPECT_LT(wait_child(host, 0), 0);
+  EXPECT_LT(wait_child(client, 0), 0);
+  press_key(x, client_window, "Escape");
+  EXPECT_EQ(wait_child(client, 10000), 0) << client.out << client.err;
+  press_key(x, host_window, "Escape");
+  EXPECT_EQ(wait_child(host, 10000), 0) << host.out << host.err;
+}
+
+} // namespace

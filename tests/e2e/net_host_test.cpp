@@ -82,6 +82,8 @@ protected:
 
 TEST_F(NetHost, AHostWhosePortIsTakenEndsWithTheSpawnMessage) {
   int blocker = socket(AF_INET, SOCK_STREAM, 0);
+  int on = 1; // earlier tests' connections may still linger on the port
+  setsockopt(blocker, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   struct sockaddr_in at = {};
   at.sin_family = AF_INET;
   at.sin_port = htons(2778);
@@ -108,6 +110,7 @@ TEST_F(NetHost, AClientThatCannotConnectEndsWithTheConnectMessage) {
 TEST_F(NetHost, SlotsFromOneUpwardAndOnlyTheHostsOwnF1Starts) {
   host = start_game(host_folder);
   std::string window = new_window("");
+  drain(host);
   ASSERT_FALSE(window.empty()) << host.out;
   Peer a, b, c;
   // The welcome of the first newcomer: the host's PlayerInfo and PlayerWeapons, LevelName,
@@ -165,9 +168,11 @@ TEST_F(NetHost, AHostAndAClientJoinPlayInLockStepAndLeaveWithZero) {
   put_settings_first(client_folder, "FullScreen=0\nStretch=0");
   host = start_game(host_folder);
   std::string host_window = new_window("");
+  drain(host);
   ASSERT_FALSE(host_window.empty()) << host.out;
   client = start_game(client_folder, {"127.0.0.1"});
   std::string client_window = new_window(host_window);
+  drain(client);
   ASSERT_FALSE(client_window.empty()) << client.out;
   std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // the join, one message per frame
   press_key(x, host_window, "F1");

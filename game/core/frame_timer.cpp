@@ -79,6 +79,19 @@ void frame_timer_stop() {
 }
 
 void wait_for_tick() {
+  if (own_timer_running) {
+    // The timer's signal wakes the sleep exactly at the tick: one wake-up per frame. SIGALRM is
+    // blocked while the flag is tested, so a tick cannot slip in between the test and the sleep.
+    sigset_t alarm, previous;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    sigprocmask(SIG_BLOCK, &alarm, &previous);
+    while (!tick_flag)
+      sigsuspend(&previous);
+    tick_flag = 0;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return;
+  }
   for (;;) {
     int64_t now = monotonic_ns();
     if (tick_flag) {

@@ -14,6 +14,7 @@ void tick_callback();
 int frame_timer_start(int fps, bool own_timer);
 void frame_timer_stop();
 
-// Waits until the tick flag is set, then clears it. Sleeps until shortly before the tick is
-// due and polls finely only then, so an idle loop costs a small fraction of a core.
+// Waits until the tick flag is set, then clears it. With its own timer it sleeps until the
+// timer's signal; with Allegro's it sleeps until shortly before the tick is due and polls finely
+// only then. Either way an idle loop costs a small fraction of a core.
 void wait_for_tick();

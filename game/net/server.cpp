@@ -17,6 +17,13 @@
 
 namespace {
 
+// How long an exchange wait sleeps at most when no client has sent anything; a tick's signal or
+// arriving bytes end it sooner.
+constexpr int EXCHANGE_WAIT_MS = 25;
+
+// Whole messages read and departures handled, so a wait can tell progress from half a message.
+int messages_consumed;
+
 void copy_name(char *to, const char *from) {
   int i = 0;
   for (; i < WORM_NAME_BYTES - 1 && from[i]; i++)
@@ -68,6 +75,7 @@ bool every_slot_free() {
 // The client in `slot` is gone (closed, broken, hostile or too slow to read). A send failure
 // inside the PlayerQuit broadcast only marks that other slot; settle_departures handles it.
 void depart(int slot) {
+  messages_consumed++;
   slot_close(slot);
   if (game.worms[slot].join_state != JOIN_EMPTY)
     announce_quit(slot);
@@ -264,6 +272,7 @@ void server_handle_message(int slot, int type) {
     return;
   }
   memcpy(m, incoming_buffer, static_cast<size_t>(length));
+  messages_consumed++;
 
   Worm &w = game.worms[slot];
   switch (type) {
@@ -320,10 +329,17 @@ void server_exchange() {
   if (!is_dedicated)
     gather_local_input();
   for (;;) {
+    int consumed = messages_consumed;
     server_process();
     if (inputs_complete || escape_held())
       break;
-    net_sleep_ms(1);
+    // Sleep until a client's bytes arrive instead of waking every millisecond: a relaying server
+    // then costs next to nothing between inputs. Bytes that are waiting but made no whole message
+    // this pass (half a message) only get a short sleep, so such a peer cannot make this spin.
+    if (consumed == messages_consumed && net_wait_for_slots(0) > 0)
+      net_sleep_ms(1);
+    else
+      net_wait_for_slots(EXCHANGE_WAIT_MS);
   }
   inputs_complete = 0;
   if (!is_dedicated)

@@ -311,6 +311,19 @@ void msg_put_byte(int value) {
     outgoing_buffer[outgoing_length++] = static_cast<uint8_t>(value & 0xFF);
 }
 
+int net_wait_for_slots(int ms) {
+  struct pollfd p[MAX_PLAYERS];
+  int n = 0;
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    if (SlotTable[i] >= 0 && !slot_failed[i])
+      p[n++] = {SlotTable[i], POLLIN, 0};
+  if (n == 0) {
+    net_sleep_ms(ms);
+    return 0;
+  }
+  return poll(p, static_cast<nfds_t>(n), ms); // a signal (a tick, SIGTERM) ends it early
+}
+
 void net_sleep_ms(int ms) {
   struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&t, &t) != 0 && errno == EINTR) {

@@ -77,6 +77,9 @@ void msg_put_byte(int value);
 
 // Sleeps about `ms` milliseconds (the exchange waits poll once per millisecond).
 void net_sleep_ms(int ms);
+// Waits up to `ms` milliseconds until a client slot has bytes to read (0 only checks).
+// Result > 0 when some slot is readable, 0 when none became readable, < 0 when interrupted.
+int net_wait_for_slots(int ms);
 
 // Closes every socket this layer holds and returns it to its program-start state.
 void sockets_reset();

@@ -30,8 +30,7 @@ protected:
     ASSERT_GT(x.display, 0) << "no Xvfb";
   }
   void TearDown() override {
-    for (Child *c : children)
-      kill_child(*c);
+    kill_child(game);
     stop_xvfb(x);
     remove_folder(folder);
   }
@@ -49,8 +48,25 @@ protected:
     o.env.push_back("DISPLAY=" + x.name());
     return spawn_child(argv, o);
   }
+  // The game's window; while it has none yet the game must still be running. Generous, since a
+  // sanitizer build on a busy machine starts slowly.
+  std::string game_window(int ms = 40000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string w = find_window(x, "Grubo! alpha 60", 500);
+      if (!w.empty())
+        return w;
+      if (wait_child(game, 0) >= 0) {
+        ADD_FAILURE() << "the game ended with " << game.status << ": " << game.out << game.err;
+        return "";
+      }
+    }
+    drain(game);
+    ADD_FAILURE() << "no window: " << game.out << game.err;
+    return "";
+  }
   // Waits until the lobby's status screen is drawn: its title in the top left corner.
-  bool wait_for_lobby(const std::string &window, int ms = 20000) {
+  bool wait_for_lobby(const std::string &window, int ms = 40000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
       WindowImage shot;
@@ -66,13 +82,17 @@ protected:
         if (lit > 10 && dark > shot.width / 2)
           return true;
       }
+      if (wait_child(game, 0) >= 0) {
+        ADD_FAILURE() << "the game ended with " << game.status << ": " << game.out << game.err;
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
   }
   std::string folder;
   XServer x;
-  std::vector<Child *> children;
+  Child game; // the program under test, ended by TearDown whatever happened
 };
 
 TEST_F(GameProgram, WindowSizeFollowsStretchAndEscapeInTheLobbyLeavesWithZero) {
@@ -88,9 +108,8 @@ TEST_F(GameProgram, WindowSizeFollowsStretchAndEscapeInTheLobbyLeavesWithZero) {
     SCOPED_TRACE("Stretch " + std::to_string(r.stretch));
     write_text(folder + "/Grubo!.cfg", original);
     settings("FullScreen=0\nStretch=" + std::to_string(r.stretch));
-    Child game = start();
-    children.push_back(&game);
-    std::string window = find_window(x, "Grubo! alpha 60", 15000);
+    game = start();
+    std::string window = game_window();
     ASSERT_FALSE(window.empty()) << game.out << game.err;
     ASSERT_TRUE(wait_for_lobby(window));
     std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
@@ -98,15 +117,13 @@ TEST_F(GameProgram, WindowSizeFollowsStretchAndEscapeInTheLobbyLeavesWithZero) {
     press_key(x, window, "Escape");
     EXPECT_EQ(wait_child(game, 10000), 0) << game.out << game.err;
     kill_child(game);
-    children.clear();
   }
 }
 
 TEST_F(GameProgram, LobbyShowsTheHostFiringInRowZeroAndWaitingRowsBelow) {
   settings("FullScreen=0\nStretch=0");
-  Child game = start();
-  children.push_back(&game);
-  std::string window = find_window(x, "Grubo! alpha 60", 15000);
+  game = start();
+  std::string window = game_window();
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(wait_for_lobby(window));
   WindowImage shot;
@@ -150,7 +167,7 @@ TEST_F(GameProgram, EachMissingImageEndsWithItsMessageAndStatusOne) {
     SCOPED_TRACE(r.file);
     std::string moved = folder + "/" + r.file + ".away";
     fs::rename(folder + "/" + r.file, moved);
-    Child game = start();
+    game = start();
     EXPECT_EQ(wait_child(game, 20000), 1);
     EXPECT_EQ(game.out, r.message);
     kill_child(game);
@@ -162,7 +179,7 @@ TEST_F(GameProgram, NoDisplayEndsWithTheVideoModeMessage) {
   SpawnOptions o;
   o.cwd = folder;
   o.env.push_back("DISPLAY=:999");
-  Child game = spawn_child({folder + "/Grubo!"}, o);
+  game = spawn_child({folder + "/Grubo!"}, o);
   EXPECT_EQ(wait_child(game, 20000), 1);
   EXPECT_EQ(game.out, "Error setting video mode\n");
   kill_child(game);
@@ -172,9 +189,8 @@ TEST_F(GameProgram, ImagesAreFoundBesideTheProgramAndSettingsInTheWorkingDirecto
   std::string elsewhere = scratch_dir("grubo-cwd");
   // Only the working directory's settings ask for the 640x480 window; no data/ is there.
   write_text(elsewhere + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=1\n");
-  Child game = start({}, elsewhere);
-  children.push_back(&game);
-  std::string window = find_window(x, "Grubo! alpha 60", 15000);
+  game = start({}, elsewhere);
+  std::string window = game_window();
   ASSERT_FALSE(window.empty()) << game.out;
   std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
   EXPECT_NE(geometry.find("640x480"), std::string::npos) << geometry;
@@ -186,9 +202,8 @@ TEST_F(GameProgram, ImagesAreFoundBesideTheProgramAndSettingsInTheWorkingDirecto
 
 TEST_F(GameProgram, AMissingLevelEndsTheMatchStartWithTheLevelMessage) {
   settings("FullScreen=0\nStretch=0\nMap=NoSuchLevel");
-  Child game = start();
-  children.push_back(&game);
-  std::string window = find_window(x, "Grubo! alpha 60", 15000);
+  game = start();
+  std::string window = game_window();
   ASSERT_TRUE(!window.empty() && wait_for_lobby(window));
   press_key(x, window, "F1");
   EXPECT_EQ(wait_child(game, 20000), 1);
@@ -197,16 +212,26 @@ TEST_F(GameProgram, AMissingLevelEndsTheMatchStartWithTheLevelMessage) {
 
 TEST_F(GameProgram, F12DuringPlayWritesAScreenshotNamedByItsFrame) {
   settings("FullScreen=0\nStretch=0");
-  Child game = start();
-  children.push_back(&game);
-  std::string window = find_window(x, "Grubo! alpha 60", 15000);
+  game = start();
+  std::string window = game_window();
   ASSERT_TRUE(!window.empty() && wait_for_lobby(window));
   press_key(x, window, "F1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // the level's loading fades
-  press_key(x, window, "F12", 60);
+  auto shots_taken = [&] {
+    size_t n = 0;
+    for (const auto &e : fs::directory_iterator(folder))
+      n += e.path().filename().string().rfind("screen-", 0) == 0;
+    return n;
+  };
+  // F12 works only in play: pressing it until a picture appears waits out the level's loading.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (shots_taken() == 0 && std::chrono::steady_clock::now() < until) {
+    press_key(x, window, "F12", 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_EQ(shots_taken(), 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   press_key(x, window, "F12", 60);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   press_key(x, window, "Escape");
   EXPECT_EQ(wait_child(game, 10000), 0) << game.out;
   std::vector<std::string> shots;

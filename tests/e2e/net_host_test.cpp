@@ -62,7 +62,7 @@ protected:
     return spawn_child(argv, o);
   }
   // The window of the newest game program, other than `except`.
-  std::string new_window(const std::string &except, int ms = 20000) {
+  std::string new_window(const std::string &except, int ms = 40000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
       std::string out = run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x);
@@ -174,15 +174,44 @@ TEST_F(NetHost, AHostAndAClientJoinPlayInLockStepAndLeaveWithZero) {
   std::string client_window = new_window(host_window);
   drain(client);
   ASSERT_FALSE(client_window.empty()) << client.out;
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // the join, one message per frame
+  // Side by side: a window's pixels can only be read where no other window covers it.
+  run_tool({"xdotool", "windowmove", "--sync", client_window, "400", "300"}, x);
+  // Once the client is in the game the host's status screen shows its worm with the fire cone in
+  // row 1 just as the host's own in row 0 (both play team 0).
+  auto row_zero_repeated = [&] {
+    WindowImage shot;
+    if (!grab_window(x, host_window, shot) || shot.width != 320)
+      return false;
+    int lit = 0;
+    for (int py = 0; py < 18; py++)
+      for (int px = 10; px < 34; px++) {
+        if (shot.at(px, 26 + py) != shot.at(px, 46 + py))
+          return false;
+        lit += shot.at(px, 26 + py) != 0;
+      }
+    return lit > 10;
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (!row_zero_repeated() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(row_zero_repeated()) << "the client joined";
   press_key(x, host_window, "F1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000)); // both load the level
-  // Frames advance on both only while every exchange completes: a screenshot from each, a second
-  // apart, shows its frame counter moving on by about a second's frames.
-  for (int round = 0; round < 2; round++) {
-    press_key(x, client_window, "F12", 60);
-    press_key(x, host_window, "F12", 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // F12 works only in play, so pressing it until a picture appears also waits out the loading.
+  // Frames advance on both only while every exchange completes: two pictures a second apart
+  // show each one's frame counter moving on by about a second's frames.
+  auto picture = [&](const std::string &window, const std::string &folder, size_t count) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (screenshot_frames(folder).size() < count && std::chrono::steady_clock::now() < until) {
+      press_key(x, window, "F12", 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return screenshot_frames(folder).size() == count;
+  };
+  for (size_t count : {1u, 2u}) {
+    ASSERT_TRUE(picture(host_window, host_folder, count)) << "the host plays";
+    ASSERT_TRUE(picture(client_window, client_folder, count)) << "the client plays";
+    if (count == 1)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   }
   for (const std::string &folder : {host_folder, client_folder}) {
     SCOPED_TRACE(folder);

@@ -49,20 +49,20 @@ protected:
   // Connects `p`, reads its welcome (one PlayerInfo and one PlayerWeapons per seated player,
   // LevelName, GameSettings) and joins; the slot the server gave. Peers already seated are told
   // of the newcomer; `others` drains what they were sent.
-  int join(Peer &p, const std::string &name, int seated, const std::vector<Peer *> &others = {}) {
-    if (!p.connect_to_server())
+  int join(RawPeer &p, const std::string &name, int seated, const std::vector<RawPeer *> &others = {}) {
+    if (!p.connect_when_listening(30000))
       return -1;
     Bytes welcome = p.take(static_cast<size_t>(31 * seated + 25));
     if (welcome.size() != static_cast<size_t>(31 * seated + 25) || welcome[31 * seated] != 0x00)
       return -1;
-    p.send_bytes(join_name(name));
+    p.send_bytes(join_name(0, name));
     Bytes joined = p.take(28);
     if (joined.size() != 28 || joined[24] != 0x06 || joined[26] != 0x07)
       return -1;
-    p.send_bytes(join_weapons);
+    p.send_bytes(join_weapons(1, 2, 3, 4, 5));
     if (p.take(7).size() != 7)
       return -1;
-    for (Peer *o : others)
+    for (RawPeer *o : others)
       o->take(24 + 2 + 7);
     return joined[27];
   }
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(NetDedicated, SlotsStartAtZeroAndAFreedSlotIsReused) {
   start();
-  Peer a, b, c, d;
+  RawPeer a, b, c, d;
   ASSERT_EQ(join(a, "Ann", 0), 0);
   ASSERT_EQ(join(b, "Bob", 1, {&a}), 1);
   ASSERT_EQ(join(c, "Cid", 2, {&a, &b}), 2);
@@ -83,9 +83,9 @@ TEST_F(NetDedicated, SlotsStartAtZeroAndAFreedSlotIsReused) {
   EXPECT_EQ(c.take(2), (Bytes{0x03, 1}));
   EXPECT_TRUE(wait_for_output(server, "Bob has quit...", 5000)) << server.out;
 
-  ASSERT_TRUE(d.connect_to_server());
+  ASSERT_TRUE(d.connect_when_listening(30000));
   ASSERT_EQ(d.take(31 * 2 + 25).size(), 31u * 2 + 25);
-  d.send_bytes(join_name("Dan"));
+  d.send_bytes(join_name(0, "Dan"));
   Bytes joined = d.take(28);
   ASSERT_EQ(joined.size(), 28u);
   EXPECT_EQ(Bytes(joined.begin() + 24, joined.end()), (Bytes{0x06, 4, 0x07, 1}))
@@ -94,15 +94,15 @@ TEST_F(NetDedicated, SlotsStartAtZeroAndAFreedSlotIsReused) {
 
 TEST_F(NetDedicated, ASecondJoinNameIsIgnored) {
   start();
-  Peer a;
+  RawPeer a;
   ASSERT_EQ(join(a, "Ann", 0), 0);
-  a.send_bytes(join_name("Again"));
-  EXPECT_EQ(a.pending(), Bytes{}) << "no second PlayerInfo, PlayerCount or YourSlot";
+  a.send_bytes(join_name(0, "Again"));
+  EXPECT_EQ(a.pending(300), Bytes{}) << "no second PlayerInfo, PlayerCount or YourSlot";
 }
 
 TEST_F(NetDedicated, PlayExchangesDropSecondInputsAndGoOnAfterADeparture) {
   start();
-  Peer a, b;
+  RawPeer a, b;
   ASSERT_EQ(join(a, "Ann", 0), 0);
   ASSERT_EQ(join(b, "Bob", 1, {&a}), 1);
   a.send_bytes(Bytes{0x05});
@@ -140,14 +140,14 @@ TEST_F(NetDedicated, PlayExchangesDropSecondInputsAndGoOnAfterADeparture) {
 TEST_F(NetDedicated, AfterTheLastClientLeftTheServerOpensAFreshLobby) {
   start();
   {
-    Peer a;
+    RawPeer a;
     ASSERT_EQ(join(a, "Ann", 0), 0);
     a.send_bytes(Bytes{0x05} + input(0));
     ASSERT_EQ(a.take(1 + 2), (Bytes{0x05, 0x02, 0}));
   }
   EXPECT_TRUE(wait_for_output(server, "Ann has quit...", 5000)) << server.out;
 
-  Peer b;
+  RawPeer b;
   ASSERT_EQ(join(b, "Bob", 0), 0) << "an empty lobby again, slot 0 first, count 1";
   b.send_bytes(Bytes{0x05});
   EXPECT_EQ(b.take(1), Bytes{0x05});
@@ -161,7 +161,7 @@ TEST_F(NetDedicated, AfterTheLastClientLeftTheServerOpensAFreshLobby) {
 
 TEST_F(NetDedicated, AsyncServerCompletesExchangesWithoutASilentClient) {
   start("AsyncServer=1");
-  Peer talker, silent;
+  RawPeer talker, silent;
   ASSERT_EQ(join(talker, "Ann", 0), 0);
   ASSERT_EQ(join(silent, "Bob", 1, {&talker}), 1);
   talker.send_bytes(Bytes{0x05});
@@ -169,10 +169,10 @@ TEST_F(NetDedicated, AsyncServerCompletesExchangesWithoutASilentClient) {
   ASSERT_EQ(silent.take(1), Bytes{0x05});
   talker.send_bytes(input(4));
   // Frames keep coming although Bob never sends an input; Ann's byte shows up in them.
-  long long deadline = now_ms() + 5000;
+  long long deadline = test_now_ms() + 5000;
   int frames = 0;
   bool saw_talker = false;
-  while (frames < 10 && now_ms() < deadline) {
+  while (frames < 10 && test_now_ms() < deadline) {
     Bytes f = silent.take(3, 1000);
     if (f.size() != 3)
       break;

@@ -112,10 +112,10 @@ TEST_F(NetHost, SlotsFromOneUpwardAndOnlyTheHostsOwnF1Starts) {
   std::string window = new_window("");
   drain(host);
   ASSERT_FALSE(window.empty()) << host.out;
-  Peer a, b, c;
+  RawPeer a, b, c;
   // The welcome of the first newcomer: the host's PlayerInfo and PlayerWeapons, LevelName,
   // GameSettings; then its own seat.
-  ASSERT_TRUE(a.connect_to_server(30000));
+  ASSERT_TRUE(a.connect_when_listening(30000));
   Bytes welcome = a.take(24 + 7 + 22 + 3);
   ASSERT_EQ(welcome.size(), 56u);
   EXPECT_EQ(welcome[0], 0x01);
@@ -124,13 +124,13 @@ TEST_F(NetHost, SlotsFromOneUpwardAndOnlyTheHostsOwnF1Starts) {
   EXPECT_EQ(welcome[31], 0x00);
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(&welcome[32])), "Default");
   EXPECT_EQ(welcome[53], 0x08);
-  a.send_bytes(join_name("Alpha"));
+  a.send_bytes(join_name(0, "Alpha"));
   Bytes seat = a.take(24 + 2 + 2);
   ASSERT_EQ(seat.size(), 28u);
   EXPECT_EQ(seat[1], 1);
   EXPECT_EQ(seat[25], 2) << "PlayerCount";
   EXPECT_EQ(seat[27], 1) << "YourSlot";
-  a.send_bytes(join_weapons);
+  a.send_bytes(join_weapons(1, 2, 3, 4, 5));
   ASSERT_EQ(a.take(7).size(), 7u);
   int slot_b = -1, slot_c = -1;
   for (auto [peer, slot] : {std::pair{&b, &slot_b}, std::pair{&c, &slot_c}}) {
@@ -138,16 +138,16 @@ TEST_F(NetHost, SlotsFromOneUpwardAndOnlyTheHostsOwnF1Starts) {
     size_t seated = slot == &slot_b ? 2 : 3;
     Bytes w = peer->take(31 * seated + 25);
     ASSERT_EQ(w.size(), 31 * seated + 25);
-    peer->send_bytes(join_name("P"));
+    peer->send_bytes(join_name(0, "P"));
     Bytes s = peer->take(28);
     ASSERT_EQ(s.size(), 28u);
     *slot = s[27];
-    peer->send_bytes(join_weapons);
+    peer->send_bytes(join_weapons(1, 2, 3, 4, 5));
     ASSERT_EQ(peer->take(7).size(), 7u);
   }
   EXPECT_EQ(slot_b, 2);
   EXPECT_EQ(slot_c, 3);
-  for (Peer *p : {&a, &b, &c})
+  for (RawPeer *p : {&a, &b, &c})
     p->pending(300); // the later newcomers' announcements
   // A playing host ignores a client's StartRequest.
   a.send_bytes(Bytes{0x05});
@@ -156,7 +156,7 @@ TEST_F(NetHost, SlotsFromOneUpwardAndOnlyTheHostsOwnF1Starts) {
     EXPECT_NE(byte, 0x05) << "no GameStart";
   // The host's own F1 starts: GameStart reaches every client.
   press_key(x, window, "F1");
-  for (Peer *p : {&a, &b, &c}) {
+  for (RawPeer *p : {&a, &b, &c}) {
     Bytes start = p->take(1, 10000);
     ASSERT_EQ(start.size(), 1u);
     EXPECT_EQ(start[0], 0x05);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fixtures.h"
+#include "raw_peer.h"
 
 #include "content/game_rules.h"
 #include "content/sound_bank.h"
@@ -30,25 +31,6 @@
 #include <thread>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
-
-inline long long test_now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// A text field as it goes on the wire: the text, then zeros up to `width`.
-inline Bytes field(const std::string &text, int width) {
-  Bytes b(text.begin(), text.end());
-  b.resize(static_cast<size_t>(width), 0);
-  return b;
-}
-
-inline Bytes operator+(Bytes a, const Bytes &b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // Repeats `step` until `done` holds or `ms` milliseconds have passed; the result is `done()`.
 inline bool run_until(const std::function<void()> &step, const std::function<bool()> &done, int ms = 2000) {
   long long deadline = test_now_ms() + ms;
@@ -73,99 +55,6 @@ inline bool wait_queued(int fd, int n, int ms = 2000) {
 }
 
 // One end of a TCP connection driven byte by byte by the test.
-struct RawPeer {
-  int fd = -1;
-
-  RawPeer() = default;
-  RawPeer(const RawPeer &) = delete;
-  RawPeer &operator=(const RawPeer &) = delete;
-  ~RawPeer() { close_now(); }
-
-  bool connect_to_server(int receive_buffer = 0) {
-    fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-      return false;
-    if (receive_buffer > 0)
-      setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-    struct sockaddr_in to = {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(GAME_PORT);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return connect(fd, reinterpret_cast<struct sockaddr *>(&to), sizeof to) == 0;
-  }
-
-  void send_bytes(const Bytes &b) const {
-    size_t sent = 0;
-    while (sent < b.size()) {
-      ssize_t r = send(fd, b.data() + sent, b.size() - sent, MSG_NOSIGNAL);
-      if (r <= 0)
-        return;
-      sent += static_cast<size_t>(r);
-    }
-  }
-
-  // Exactly `n` bytes, or what arrived before the deadline.
-  Bytes take(size_t n, int ms = 2000) const {
-    Bytes got;
-    long long deadline = test_now_ms() + ms;
-    while (got.size() < n) {
-      long long left = deadline - test_now_ms();
-      if (left <= 0)
-        break;
-      struct pollfd p = {fd, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left)) <= 0)
-        break;
-      uint8_t buffer[1024];
-      size_t want = n - got.size() < sizeof buffer ? n - got.size() : sizeof buffer;
-      ssize_t r = recv(fd, buffer, want, 0);
-      if (r <= 0)
-        break;
-      got.insert(got.end(), buffer, buffer + r);
-    }
-    return got;
-  }
-
-  // Everything that arrives until the line has been quiet for `quiet_ms`.
-  Bytes pending(int quiet_ms = 40) const {
-    Bytes got;
-    for (;;) {
-      struct pollfd p = {fd, POLLIN, 0};
-      if (poll(&p, 1, quiet_ms) <= 0)
-        break;
-      uint8_t buffer[1024];
-      ssize_t r = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-      if (r <= 0)
-        break;
-      got.insert(got.end(), buffer, buffer + r);
-    }
-    return got;
-  }
-
-  // Whether the other side closed the connection within `ms` (bytes before the close are read
-  // and thrown away).
-  bool sees_close(int ms = 2000) const {
-    long long deadline = test_now_ms() + ms;
-    for (;;) {
-      long long left = deadline - test_now_ms();
-      if (left <= 0)
-        return false;
-      struct pollfd p = {fd, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left)) <= 0)
-        return false;
-      uint8_t buffer[1024];
-      ssize_t r = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-      if (r == 0 || (r < 0 && errno != EAGAIN && errno != EINTR))
-        return true;
-    }
-  }
-
-  void close_now() {
-    if (fd >= 0)
-      close(fd);
-    fd = -1;
-  }
-};
-
 // A listening socket on loopback port 2778 standing in for a server.
 struct RawListener {
   int fd = -1;

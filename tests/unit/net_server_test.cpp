@@ -13,10 +13,6 @@
 
 namespace {
 
-Bytes join_name(int team, const std::string &name) { return Bytes{0x01, static_cast<uint8_t>(team)} + field(name, 21); }
-Bytes join_weapons(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) { return Bytes{0x00, a, b, c, d, e}; }
-Bytes input(uint8_t byte) { return Bytes{0x02, byte}; }
-
 int client_slot_count() {
   int n = 0;
   for (int i = 0; i < MAX_PLAYERS; i++)

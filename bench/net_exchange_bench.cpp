@@ -643,6 +643,16 @@ struct Exchanges {
   }
 };
 
+// Runs the warm-up exchanges; false (with the benchmark skipped) when one fails.
+bool warm_up(benchmark::State &state, Exchanges &ex) {
+  for (int i = 0; i < WARM_UP_EXCHANGES; i++)
+    if (ex.run() < 0) {
+      state.SkipWithError(ex.error.c_str());
+      return false;
+    }
+  return true;
+}
+
 void BM_ExchangePacedLikeGame(benchmark::State &state) {
   Match match;
   if (!match.start()) {
@@ -650,11 +660,8 @@ void BM_ExchangePacedLikeGame(benchmark::State &state) {
     return;
   }
   Exchanges ex(match);
-  for (int i = 0; i < WARM_UP_EXCHANGES; i++)
-    if (ex.run() < 0) {
-      state.SkipWithError(ex.error.c_str());
-      return;
-    }
+  if (!warm_up(state, ex))
+    return;
   std::vector<int64_t> latency, fan_out;
   CpuSample before = sample_cpu(match.server);
   for (auto _ : state) {
@@ -697,11 +704,8 @@ void BM_ExchangeLastInputDuringWait(benchmark::State &state) {
     return;
   }
   Exchanges ex(match);
-  for (int i = 0; i < WARM_UP_EXCHANGES; i++)
-    if (ex.run() < 0) {
-      state.SkipWithError(ex.error.c_str());
-      return;
-    }
+  if (!warm_up(state, ex))
+    return;
   std::vector<int64_t> relay, paced;
   CpuSample before = sample_cpu(match.server);
   int exchanges = 0;

@@ -21,9 +21,10 @@ double now_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-double cpu_seconds() {
+// Of the whole process (with Allegro's own threads) or of the waiting thread alone.
+double cpu_seconds(int who) {
   struct rusage u;
-  getrusage(RUSAGE_SELF, &u);
+  getrusage(who, &u);
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
@@ -34,18 +35,20 @@ void run_pacing(benchmark::State &state, bool own_timer) {
       state.SkipWithError("the frame timer did not start");
       return;
     }
-    double start = now_seconds(), cpu_start = cpu_seconds();
+    double start = now_seconds(), cpu_start = cpu_seconds(RUSAGE_SELF), loop_start = cpu_seconds(RUSAGE_THREAD);
     long frames = 0;
     while (now_seconds() - start < SECONDS) {
       wait_for_tick();
       frames++;
     }
-    double wall = now_seconds() - start, cpu = cpu_seconds() - cpu_start;
+    double wall = now_seconds() - start, cpu = cpu_seconds(RUSAGE_SELF) - cpu_start;
+    double loop_cpu = cpu_seconds(RUSAGE_THREAD) - loop_start;
     frame_timer_stop();
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["expected"] = FPS * SECONDS;
     state.counters["error_percent"] = 100.0 * (static_cast<double>(frames) - FPS * wall) / (FPS * wall);
-    state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+    state.counters["process_cpu_percent_of_core"] = 100.0 * cpu / wall;
+    state.counters["wait_loop_cpu_percent_of_core"] = 100.0 * loop_cpu / wall;
   }
 }
 

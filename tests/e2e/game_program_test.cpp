@@ -27,7 +27,7 @@ protected:
   void SetUp() override {
     folder = make_game_folder();
     x = start_xvfb();
-    ASSERT_GT(x.display, 0) << "no Xvfb";
+    ASSERT_GE(x.display, 0) << "no Xvfb";
   }
   void TearDown() override {
     kill_child(game);

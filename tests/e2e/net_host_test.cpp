@@ -44,7 +44,7 @@ protected:
     host_folder = make_game_folder();
     put_settings_first(host_folder, "FullScreen=0\nStretch=0");
     x = start_xvfb();
-    ASSERT_GT(x.display, 0);
+    ASSERT_GE(x.display, 0);
   }
   void TearDown() override {
     kill_child(host);

@@ -164,40 +164,45 @@ void kill_child(Child &c) {
 }
 
 XServer start_xvfb() {
+  // Xvfb picks a free display itself and writes its number to the pipe once it accepts clients,
+  // so two suites on one machine can never share (and tear down) one server.
   XServer x;
-  for (int n = 100 + (getpid() % 300); n < 1000; n++) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (fs::exists(lock) || fs::exists(sock))
-      continue;
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, STDIN_FILENO);
-      dup2(null_fd, STDOUT_FILENO);
-      dup2(null_fd, STDERR_FILENO);
-      std::string d = ":" + std::to_string(n);
-      execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-      if (fs::exists(sock)) {
-        x.pid = pid;
-        x.display = n;
-        return x;
-      }
-      int raw = 0;
-      if (waitpid(pid, &raw, WNOHANG) == pid)
-        break; // that display was taken after all; try the next
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (x.pid < 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
+  int ready[2];
+  if (pipe(ready) != 0)
+    return x;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, STDIN_FILENO);
+    dup2(null_fd, STDOUT_FILENO);
+    dup2(null_fd, STDERR_FILENO);
+    close(ready[0]);
+    std::string fd = std::to_string(ready[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+           static_cast<char *>(nullptr));
+    _exit(127);
   }
+  close(ready[1]);
+  std::string number;
+  auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+    struct pollfd p = {ready[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0)
+      continue;
+    char c[16];
+    ssize_t n = read(ready[0], c, sizeof c);
+    if (n <= 0)
+      break;
+    number.append(c, static_cast<size_t>(n));
+  }
+  close(ready[0]);
+  if (number.empty() || number.find('\n') == std::string::npos) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return x;
+  }
+  x.pid = pid;
+  x.display = std::stoi(number);
   return x;
 }
 

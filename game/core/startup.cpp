@@ -50,7 +50,9 @@ int start_allegro() {
     return 0;
   }
   if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
-    // Without a display there is no graphics mode to be had; say so the usual way.
+    // Without a display there is no graphics mode to be had; say so the usual way, with
+    // Allegro's reason on standard error for whoever looks into it.
+    fprintf(stderr, "%s\n", allegro_error);
     install_allegro(SYSTEM_NONE, &errno, atexit);
     return fatal_error("Error setting video mode\n");
   }
@@ -66,8 +68,10 @@ int open_display() {
   int stretch = settings.Stretch != 0;
   int w = stretch ? 640 : 320, h = stretch ? 480 : 200;
   int driver = settings.FullScreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
-  if (set_gfx_mode(driver, w, h, 0, 0) != 0)
+  if (set_gfx_mode(driver, w, h, 0, 0) != 0) {
+    fprintf(stderr, "%s\n", allegro_error);
     return fatal_error("Error setting video mode\n");
+  }
   set_display_switch_mode(SWITCH_BACKGROUND);
   set_color_conversion(COLORCONV_TOTAL);
   return 0;

@@ -57,7 +57,7 @@ protected:
       if (!w.empty())
         return w;
       if (wait_child(game, 0) >= 0) {
-        ADD_FAILURE() << "the game ended with " << game.status << ": " << game.out << game.err;
+        ADD_FAILURE() << "the game on " << x.name() << " ended with " << game.status << ": " << game.out << game.err;
         return "";
       }
     }

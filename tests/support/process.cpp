@@ -203,6 +203,14 @@ XServer start_xvfb() {
   }
   x.pid = pid;
   x.display = std::stoi(number);
+  // A client must get through before a test starts the game against it.
+  for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+    int status = -1;
+    run_tool({"xdotool", "getdisplaygeometry"}, x, &status);
+    if (status == 0)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   return x;
 }
 

@@ -404,6 +404,27 @@ std::vector<Weapon> weapons() {
   return list;
 }
 
+// The keys weapons and objects share, from the fuse to the trails, in the files' order.
+template <typename Flying> void write_flight_keys(Writer &o, const Flying &f) {
+  o.key("TimeToExplode", f.TimeToExplode);
+  o.key("ExpTimeVariation", f.ExpTimeVariation);
+  o.key("ExplodeOnGround", f.ExplodeOnGround);
+  o.key("RemoveOnWorm", f.RemoveOnWorm);
+  o.key("ExplodeOnWorm", f.ExplodeOnWorm);
+  o.key("DetectDist", f.DetectDist);
+  o.key("Damage", f.Damage);
+  o.key("BlowOnHit", f.BlowOnHit);
+  o.key("Explosion", f.Explosion);
+  o.key("Shrapnel", f.Shrapnel);
+  o.key("ShrapnelCount", f.ShrapnelCount);
+  o.key("AffectShrapnelSpeed", f.AffectShrapnelSpeed);
+  o.key("SpecialTrail", f.SpecialTrail);
+  o.key("SpecialTrailDelay", f.SpecialTrailDelay);
+  o.key("ObjectTrail", f.ObjectTrail);
+  o.key("ObjectTrailDelay", f.ObjectTrailDelay);
+  o.key("AffectObjectSpeed", f.AffectObjectSpeed);
+}
+
 void write_weapon(Writer &o, int n, const Weapon &w) {
   o.line("# " + w.role);
   o.line("[Weapon." + std::to_string(n) + "]");
@@ -433,23 +454,7 @@ void write_weapon(Writer &o, int n, const Weapon &w) {
   o.key("Gravity", w.Gravity);
   o.key("BounceFactor", w.BounceFactor);
   o.key("PhysicsLoop", w.PhysicsLoop);
-  o.key("TimeToExplode", w.TimeToExplode);
-  o.key("ExpTimeVariation", w.ExpTimeVariation);
-  o.key("ExplodeOnGround", w.ExplodeOnGround);
-  o.key("RemoveOnWorm", w.RemoveOnWorm);
-  o.key("ExplodeOnWorm", w.ExplodeOnWorm);
-  o.key("DetectDist", w.DetectDist);
-  o.key("Damage", w.Damage);
-  o.key("BlowOnHit", w.BlowOnHit);
-  o.key("Explosion", w.Explosion);
-  o.key("Shrapnel", w.Shrapnel);
-  o.key("ShrapnelCount", w.ShrapnelCount);
-  o.key("AffectShrapnelSpeed", w.AffectShrapnelSpeed);
-  o.key("SpecialTrail", w.SpecialTrail);
-  o.key("SpecialTrailDelay", w.SpecialTrailDelay);
-  o.key("ObjectTrail", w.ObjectTrail);
-  o.key("ObjectTrailDelay", w.ObjectTrailDelay);
-  o.key("AffectObjectSpeed", w.AffectObjectSpeed);
+  write_flight_keys(o, w);
   o.line("");
 }
 
@@ -467,23 +472,7 @@ void write_object(Writer &o, int n, const Object &b) {
   o.key("AnimOnGround", b.AnimOnGround);
   o.colour("BulletColor", b.BulletColor);
   o.key("DrawOnGround", b.DrawOnGround);
-  o.key("TimeToExplode", b.TimeToExplode);
-  o.key("ExpTimeVariation", b.ExpTimeVariation);
-  o.key("ExplodeOnGround", b.ExplodeOnGround);
-  o.key("RemoveOnWorm", b.RemoveOnWorm);
-  o.key("ExplodeOnWorm", b.ExplodeOnWorm);
-  o.key("DetectDist", b.DetectDist);
-  o.key("Damage", b.Damage);
-  o.key("BlowOnHit", b.BlowOnHit);
-  o.key("Explosion", b.Explosion);
-  o.key("Shrapnel", b.Shrapnel);
-  o.key("ShrapnelCount", b.ShrapnelCount);
-  o.key("AffectShrapnelSpeed", b.AffectShrapnelSpeed);
-  o.key("SpecialTrail", b.SpecialTrail);
-  o.key("SpecialTrailDelay", b.SpecialTrailDelay);
-  o.key("ObjectTrail", b.ObjectTrail);
-  o.key("ObjectTrailDelay", b.ObjectTrailDelay);
-  o.key("AffectObjectSpeed", b.AffectObjectSpeed);
+  write_flight_keys(o, b);
   o.line("");
 }
 

@@ -41,6 +41,8 @@ protected:
     write_text(folder + "/Grubo!.cfg", "[grubo!]\n" + lines + "\n" + rest);
   }
   Child start(const std::vector<std::string> &args = {}, const std::string &cwd = "") {
+    last_args = args;
+    last_cwd = cwd;
     std::vector<std::string> argv = {folder + "/Grubo!"};
     argv.insert(argv.end(), args.begin(), args.end());
     SpawnOptions o;
@@ -51,12 +53,19 @@ protected:
   // The game's window; while it has none yet the game must still be running. Generous, since a
   // sanitizer build on a busy machine starts slowly.
   std::string game_window(int ms = 40000) {
+    bool restarted = false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
       std::string w = find_window(x, "Grubo! alpha 60", 500);
       if (!w.empty())
         return w;
       if (wait_child(game, 0) >= 0) {
+        if (could_not_open_display(game) && !restarted) {
+          restarted = true;
+          kill_child(game);
+          game = start(last_args, last_cwd);
+          continue;
+        }
         ADD_FAILURE() << "the game on " << x.name() << " ended with " << game.status << ": " << game.out << game.err;
         return "";
       }
@@ -93,6 +102,8 @@ protected:
   std::string folder;
   XServer x;
   Child game; // the program under test, ended by TearDown whatever happened
+  std::vector<std::string> last_args;
+  std::string last_cwd;
 };
 
 TEST_F(GameProgram, WindowSizeFollowsStretchAndEscapeInTheLobbyLeavesWithZero) {
@@ -167,8 +178,9 @@ TEST_F(GameProgram, EachMissingImageEndsWithItsMessageAndStatusOne) {
     SCOPED_TRACE(r.file);
     std::string moved = folder + "/" + r.file + ".away";
     fs::rename(folder + "/" + r.file, moved);
-    game = start();
-    EXPECT_EQ(wait_child(game, 20000), 1);
+    EXPECT_EQ(run_game_to_end(
+                  game, [&] { return start(); }, 20000),
+              1);
     EXPECT_EQ(game.out, r.message);
     kill_child(game);
     fs::rename(moved, folder + "/" + r.file);

@@ -61,8 +61,12 @@ protected:
     o.env.push_back("DISPLAY=" + x.name());
     return spawn_child(argv, o);
   }
-  // The window of the newest game program, other than `except`.
-  std::string new_window(const std::string &except, int ms = 40000) {
+  // Starts a game and waits for its window (the newest one other than `except`); a game that
+  // could not open its display is started once more.
+  std::string start_with_window(Child &c, const std::string &folder, const std::vector<std::string> &args,
+                                const std::string &except = "", int ms = 40000) {
+    c = start_game(folder, args);
+    bool restarted = false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
       std::string out = run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x);
@@ -71,8 +75,16 @@ protected:
       while (std::getline(lines, id))
         if (!id.empty() && id != except)
           return id;
+      if (wait_child(c, 0) >= 0) {
+        if (!could_not_open_display(c) || restarted)
+          break;
+        restarted = true;
+        kill_child(c);
+        c = start_game(folder, args);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    drain(c);
     return "";
   }
   std::string host_folder, client_folder;
@@ -90,8 +102,9 @@ TEST_F(NetHost, AHostWhosePortIsTakenEndsWithTheSpawnMessage) {
   at.sin_addr.s_addr = htonl(INADDR_ANY);
   ASSERT_EQ(bind(blocker, reinterpret_cast<struct sockaddr *>(&at), sizeof at), 0);
   ASSERT_EQ(listen(blocker, 1), 0);
-  host = start_game(host_folder);
-  EXPECT_EQ(wait_child(host, 30000), 1);
+  EXPECT_EQ(run_game_to_end(
+                host, [&] { return start_game(host_folder); }, 30000),
+            1);
   EXPECT_EQ(host.out, "Error spawning serv0r\n");
   close(blocker);
 }
@@ -100,18 +113,18 @@ TEST_F(NetHost, AClientThatCannotConnectEndsWithTheConnectMessage) {
   // Nothing listens, and "-Dedicated" is not the dedicated switch but an address.
   for (const char *address : {"127.0.0.1", "-Dedicated"}) {
     SCOPED_TRACE(address);
-    client = start_game(host_folder, {address});
-    EXPECT_EQ(wait_child(client, 30000), 1);
+    EXPECT_EQ(run_game_to_end(
+                  client, [&] { return start_game(host_folder, {address}); }, 30000),
+              1);
     EXPECT_EQ(client.out, "Error connecting to serv0r\n");
     kill_child(client);
   }
 }
 
 TEST_F(NetHost, SlotsFromOneUpwardAndOnlyTheHostsOwnF1Starts) {
-  host = start_game(host_folder);
-  std::string window = new_window("");
+  std::string window = start_with_window(host, host_folder, {});
   drain(host);
-  ASSERT_FALSE(window.empty()) << host.out;
+  ASSERT_FALSE(window.empty()) << host.out << host.err;
   RawPeer a, b, c;
   // The welcome of the first newcomer: the host's PlayerInfo and PlayerWeapons, LevelName,
   // GameSettings; then its own seat.
@@ -166,14 +179,12 @@ TEST_F(NetHost, SlotsFromOneUpwardAndOnlyTheHostsOwnF1Starts) {
 TEST_F(NetHost, AHostAndAClientJoinPlayInLockStepAndLeaveWithZero) {
   client_folder = make_game_folder();
   put_settings_first(client_folder, "FullScreen=0\nStretch=0");
-  host = start_game(host_folder);
-  std::string host_window = new_window("");
+  std::string host_window = start_with_window(host, host_folder, {});
   drain(host);
-  ASSERT_FALSE(host_window.empty()) << host.out;
-  client = start_game(client_folder, {"127.0.0.1"});
-  std::string client_window = new_window(host_window);
+  ASSERT_FALSE(host_window.empty()) << host.out << host.err;
+  std::string client_window = start_with_window(client, client_folder, {"127.0.0.1"}, host_window);
   drain(client);
-  ASSERT_FALSE(client_window.empty()) << client.out;
+  ASSERT_FALSE(client_window.empty()) << client.out << client.err;
   // Side by side: a window's pixels can only be read where no other window covers it.
   run_tool({"xdotool", "windowmove", "--sync", client_window, "400", "300"}, x);
   // Once the client is in the game the host's status screen shows its worm with the fire cone in

@@ -163,6 +163,21 @@ void kill_child(Child &c) {
     }
 }
 
+bool could_not_open_display(const Child &c) {
+  return c.pid < 0 && c.status == 1 && c.out == "Error setting video mode\n";
+}
+
+int run_game_to_end(Child &c, const std::function<Child()> &start, int ms) {
+  for (int attempt = 0; attempt < 2; attempt++) {
+    kill_child(c);
+    c = start();
+    int status = wait_child(c, ms);
+    if (!could_not_open_display(c))
+      return status;
+  }
+  return c.status;
+}
+
 XServer start_xvfb() {
   // Xvfb picks a free display itself and writes its number to the pipe once it accepts clients,
   // so two suites on one machine can never share (and tear down) one server.

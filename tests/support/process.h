@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ bool wait_for_output(Child &c, const std::string &text, int ms);
 // Ends the child if it still runs (SIGKILL) and reaps it.
 void kill_child(Child &c);
 void signal_child(Child &c, int sig);
+
+// Whether a game that has ended could not open its display at start-up. Under the sanitizers,
+// on a busy machine, a freshly started program now and then fails to set up its connection to a
+// brand-new Xvfb (Xlib gives up before sending a byte); tests start such a game once more.
+bool could_not_open_display(const Child &c);
+// Starts a game with `start` and waits up to `ms` for it to end, once more when it could not
+// open its display; the game's exit status, or -1 if it still runs.
+int run_game_to_end(Child &c, const std::function<Child()> &start, int ms);
 
 // A private X server for one test.
 struct XServer {

@@ -21,6 +21,9 @@ constexpr std::array<int32_t, RANDOM_TABLE_SIZE> build_random_table() {
 }
 
 inline constexpr std::array<int32_t, RANDOM_TABLE_SIZE> RandomTable = build_random_table();
+// Every peer must hold this exact table; its first entries are known.
+static_assert(RandomTable[0] == -959 && RandomTable[1] == -542 && RandomTable[2] == -669 && RandomTable[3] == -513 &&
+              RandomTable[4] == 160 && RandomTable[5] == 717);
 
 // Advances the shared cursor (wrapping from 4999 to 0) and returns the entry there.
 int32_t random_draw();

@@ -51,12 +51,6 @@ BITMAP *load_image(const char *relative) {
   return load_bitmap(path, image_palette);
 }
 
-void release(BITMAP *&b) {
-  if (b)
-    destroy_bitmap(b);
-  b = nullptr;
-}
-
 // Cuts a 16x16 block at (x, 0); the part the source does not cover leaves the level alone.
 BITMAP *cut_cell(BITMAP *source, int x) {
   BITMAP *cell = create_bitmap(HOLE_SIZE, HOLE_SIZE);
@@ -69,7 +63,7 @@ BITMAP *cut_cell(BITMAP *source, int x) {
 
 // A loader run again replaces what it loaded before, so nothing is lost unreleased.
 int load_whole(BITMAP *&into, const char *relative) {
-  release(into);
+  destroy_bitmap_once(into);
   into = load_image(relative);
   return into ? 0 : 1;
 }
@@ -122,7 +116,7 @@ int load_sniper_image() { return load_whole(sniper_image, "data/sniper.png"); }
 
 int load_fire_frames() {
   for (BITMAP *&b : fire_frames)
-    release(b);
+    destroy_bitmap_once(b);
   BITMAP *source = load_image("data/fire.bmp");
   if (!source)
     return 1;
@@ -134,7 +128,7 @@ int load_fire_frames() {
 
 int load_hole_stamps() {
   for (BITMAP *&b : hole_stamps)
-    release(b);
+    destroy_bitmap_once(b);
   hole_stamp_count = 0;
   BITMAP *source = load_image("data/holes.bmp");
   if (!source)
@@ -150,18 +144,18 @@ int load_hole_stamps() {
 BITMAP *hole_stamp(int number) { return (number >= 0 && number < hole_stamp_count) ? hole_stamps[number] : nullptr; }
 
 void free_images() {
-  release(loading_image);
-  release(worm_image);
-  release(crosshair_image);
-  release(weapons_image);
-  release(special_image);
+  destroy_bitmap_once(loading_image);
+  destroy_bitmap_once(worm_image);
+  destroy_bitmap_once(crosshair_image);
+  destroy_bitmap_once(weapons_image);
+  destroy_bitmap_once(special_image);
   for (BITMAP *&b : fire_frames)
-    release(b);
+    destroy_bitmap_once(b);
   for (BITMAP *&b : hole_stamps)
-    release(b);
+    destroy_bitmap_once(b);
   hole_stamp_count = 0;
-  release(font_image);
-  release(sniper_image);
+  destroy_bitmap_once(font_image);
+  destroy_bitmap_once(sniper_image);
   free_level();
   destroy_screen_buffers();
   destroy_stretch_buffers();

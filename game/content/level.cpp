@@ -3,6 +3,7 @@
 
 #include "core/config.h"
 #include "core/settings.h"
+#include "screen/buffers.h"
 
 #include <allegro.h>
 
@@ -23,12 +24,6 @@ BITMAP *load_level_image(const char *name, const char *key, const char *def) {
   char resolved[600];
   config_resolve_path(path, resolved, sizeof resolved);
   return load_bitmap(resolved, level_palette);
-}
-
-void release(BITMAP *&b) {
-  if (b)
-    destroy_bitmap(b);
-  b = nullptr;
 }
 
 } // namespace
@@ -59,13 +54,13 @@ int load_level(const char *name) {
     return 1;
   level.image = load_level_image(name, "Level", "level.bmp");
   if (!level.image) {
-    release(level.background);
+    destroy_bitmap_once(level.background);
     return 1;
   }
   level.material = load_level_image(name, "Material", "material.bmp");
   if (!level.material) {
-    release(level.image);
-    release(level.background);
+    destroy_bitmap_once(level.image);
+    destroy_bitmap_once(level.background);
     return 1;
   }
   level.Width = level.background->w;
@@ -86,7 +81,7 @@ int load_level(const char *name) {
 }
 
 void free_level() {
-  release(level.material);
-  release(level.image);
-  release(level.background);
+  destroy_bitmap_once(level.material);
+  destroy_bitmap_once(level.image);
+  destroy_bitmap_once(level.background);
 }

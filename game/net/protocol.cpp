@@ -103,8 +103,7 @@ int gather_local_input() {
 }
 
 void apply_input_table() {
-  int count = game.player_count < MAX_PLAYERS ? game.player_count : MAX_PLAYERS;
-  for (int i = 0; i < count; i++)
+  for (int i = 0; i < slots_in_use(); i++)
     for (int bit = 0; bit < CONTROL_COUNT; bit++)
       game.worms[i].controls[bit] = static_cast<int8_t>((input_table[i] >> bit) & 1);
 }

@@ -31,12 +31,6 @@ void copy_name(char *to, const char *from) {
   to[i] = 0;
 }
 
-int exchange_count() {
-  if (game.player_count < 0)
-    return 0;
-  return game.player_count < MAX_PLAYER_COUNT ? game.player_count : MAX_PLAYER_COUNT;
-}
-
 // PlayerInfo: 0x01, slot, team, name (21).
 void build_player_info(int slot) {
   const Worm &w = game.worms[slot];
@@ -105,7 +99,7 @@ void start_game() {
 }
 
 void complete_exchange_if_ready() {
-  int count = exchange_count();
+  int count = slots_in_use();
   bool ready = settings.AsyncServer != 0;
   if (!ready) {
     ready = true;
@@ -131,7 +125,7 @@ void handle_join_name(int slot, const uint8_t *m) {
   Worm &w = game.worms[slot];
   if (game_started || w.join_state != JOIN_EMPTY)
     return;
-  if (exchange_count() >= MAX_PLAYER_COUNT) {
+  if (slots_in_use() >= MAX_PLAYER_COUNT) {
     // No ninth player: the input table and the worm slots hold eight.
     depart(slot);
     return;
@@ -143,7 +137,7 @@ void handle_join_name(int slot, const uint8_t *m) {
   broadcast_to_clients(to_client_length(to_client::PlayerInfo, 0));
   // Slots fill in order of arrival but names may arrive out of order; the exchange must still
   // cover the newcomer's slot.
-  int count = exchange_count() + 1;
+  int count = slots_in_use() + 1;
   game.player_count = count > slot + 1 ? count : slot + 1;
   // PlayerCount: 0x06, count.
   msg_begin(to_client::PlayerCount);

@@ -21,13 +21,13 @@ BITMAP *make_system_bitmap(int w, int h) {
   return b ? b : create_bitmap(w, h);
 }
 
-void release(BITMAP *&b) {
+} // namespace
+
+void destroy_bitmap_once(BITMAP *&b) {
   if (b)
     destroy_bitmap(b);
   b = nullptr;
 }
-
-} // namespace
 
 int create_stretch_buffers() {
   switch (effective_stretch()) {
@@ -62,13 +62,13 @@ int create_screen_buffers() {
 }
 
 void destroy_stretch_buffers() {
-  release(stretch_buffer);
-  release(scaled_buffer);
+  destroy_bitmap_once(stretch_buffer);
+  destroy_bitmap_once(scaled_buffer);
 }
 
 void destroy_screen_buffers() {
-  release(back_buffer);
-  release(view_buffer);
-  release(log_buffer);
-  release(zoom_buffer);
+  destroy_bitmap_once(back_buffer);
+  destroy_bitmap_once(view_buffer);
+  destroy_bitmap_once(log_buffer);
+  destroy_bitmap_once(zoom_buffer);
 }

@@ -16,8 +16,7 @@ void remove_player(int slot) {
     return;
   Worm &gone = game.worms[slot];
   gone.join_state = JOIN_EMPTY;
-  int count = game.player_count < MAX_PLAYERS ? game.player_count : MAX_PLAYERS;
-  for (int i = 0; i < count; i++) {
+  for (int i = 0; i < slots_in_use(); i++) {
     Worm &w = game.worms[i];
     if (w.hook_on_worm && w.hooked_worm == slot) {
       // The hook stays where it is and falls free on its next step.

@@ -126,6 +126,12 @@ extern GameState game;
 // Back to the program-start state: everything zero.
 void reset_game_state();
 
+// The slots every per-player loop visits: 0 to player_count - 1, kept within the eight worms
+// whatever the count says.
+inline int slots_in_use() {
+  return game.player_count < 0 ? 0 : (game.player_count > MAX_PLAYERS ? MAX_PLAYERS : game.player_count);
+}
+
 // Material bits of a level pixel (0x00RRGGBB). Outside the image a pixel reads -1: all set.
 enum MaterialBits : int32_t {
   MAT_OBJECT_SOLID = 0x800000, // solid for weapon objects, particles and laser sights

@@ -6,14 +6,8 @@
 #include "net/server.h"
 #include "world/game_state.h"
 
-namespace {
-
-int covered_slots() { return game.player_count < MAX_PLAYERS ? game.player_count : MAX_PLAYERS; }
-
-} // namespace
-
 void game_tick() {
-  int count = covered_slots();
+  int count = slots_in_use();
   // Latches describe the previous tick's flags, so every press acts once.
   for (int i = 0; i < count; i++) {
     Worm &w = game.worms[i];

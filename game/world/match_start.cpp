@@ -5,8 +5,7 @@
 #include "world/game_state.h"
 
 void prepare_worms_for_match() {
-  int count = game.player_count < MAX_PLAYERS ? game.player_count : MAX_PLAYERS;
-  for (int i = 0; i < count; i++) {
+  for (int i = 0; i < slots_in_use(); i++) {
     Worm &w = game.worms[i];
     if (w.join_state == JOIN_EMPTY)
       continue;

@@ -363,12 +363,12 @@ void handle_message(Client &c, int index, const uint8_t *m, int64_t at) {
     c.slot = wire_slot(m[1]);
     // JoinWeapons: 0x00, weapon 1 .. weapon 5.
     msg_begin(to_server::JoinWeapons);
-    for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+    for (int k = 0; k < WEAPON_SLOTS; k++)
       msg_put_byte(k);
     send_outgoing(c, to_server_length(to_server::JoinWeapons));
     break;
   case to_client::PlayerCount:
-    if (wire_signed(m[1]) >= 0 && wire_signed(m[1]) <= MAX_PLAYER_COUNT)
+    if (wire_signed(m[1]) >= 0 && wire_signed(m[1]) <= MAX_PLAYERS)
       c.count = wire_signed(m[1]);
     break;
   case to_client::PlayerWeapons:

@@ -1,9 +1,9 @@
 // The game rules: world constants that belong to no single weapon, from "data/grubo!.cfg".
 #pragma once
 
-#include <cstdint>
+#include "core/limits.h"
 
-constexpr int MAX_ROPE_COLORS = 10;
+#include <cstdint>
 
 // Defaults are those of a missing rules file. Units: thousandths of a pixel, frames, per mille.
 struct GameRules {

@@ -1,11 +1,11 @@
 // The level: three images of equal size, two forces and up to 16 start points.
 #pragma once
 
+#include "core/limits.h"
+
 #include <cstdint>
 
 struct BITMAP;
-
-constexpr int MAX_START_POINTS = 16;
 
 struct StartPoint {
   int32_t x, y; // pixels

@@ -2,11 +2,11 @@
 #include "content/object_defs.h"
 
 #include "core/config.h"
-#include "render/message_log.h"
+#include "core/message_log.h"
 
 #include <cstdio>
 
-ObjectDef object_defs[MAX_DEFS];
+ObjectDef object_defs[MAX_DEFINITIONS];
 int object_count;
 
 void reset_object_defs() {

@@ -38,7 +38,7 @@ struct ObjectDef {
   int8_t AnimOnGround;
 };
 
-extern ObjectDef object_defs[MAX_DEFS];
+extern ObjectDef object_defs[MAX_DEFINITIONS];
 extern int object_count; // loaded entries, the configured `WeapObjCount` clamped to the table
 
 void reset_object_defs();

@@ -1,15 +1,14 @@
 // The local player's profile from "Player.cfg": name, team, weapons and keys.
 #pragma once
 
-#include <cstdint>
+#include "core/limits.h"
 
-constexpr int PLAYER_NAME_CHARS = 20;
-constexpr int WEAPON_SLOTS = 5;
+#include <cstdint>
 
 // Key fields hold the player file's key numbers (the older keyboard numbering); the keyboard
 // layer translates them when it reads the keys.
 struct PlayerProfile {
-  char PlayerName[PLAYER_NAME_CHARS + 1] = "Player";
+  char PlayerName[NAME_CHARS + 1] = "Player";
   int8_t KeyJump = 11;   // K
   int8_t KeyFire = 12;   // L
   int8_t KeyChange = 10; // J

@@ -2,7 +2,7 @@
 #include "content/sound_bank.h"
 
 #include "core/config.h"
-#include "render/message_log.h"
+#include "core/message_log.h"
 
 #include <allegro.h>
 

@@ -2,11 +2,11 @@
 #include "content/special_defs.h"
 
 #include "core/config.h"
-#include "render/message_log.h"
+#include "core/message_log.h"
 
 #include <cstdio>
 
-SpecialDef special_defs[MAX_DEFS];
+SpecialDef special_defs[MAX_DEFINITIONS];
 int special_count;
 
 void reset_special_defs() {

@@ -21,7 +21,7 @@ struct SpecialDef {
   int NumSounds;
 };
 
-extern SpecialDef special_defs[MAX_DEFS];
+extern SpecialDef special_defs[MAX_DEFINITIONS];
 extern int special_count; // loaded entries, the configured `SpecialObjCount` clamped to the table
 
 void reset_special_defs();

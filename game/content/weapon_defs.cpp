@@ -3,11 +3,11 @@
 
 #include "content/game_rules.h"
 #include "core/config.h"
-#include "render/message_log.h"
+#include "core/message_log.h"
 
 #include <cstdio>
 
-WeaponDef weapon_defs[MAX_DEFS];
+WeaponDef weapon_defs[MAX_DEFINITIONS];
 int weapon_count;
 
 void reset_weapon_defs() {

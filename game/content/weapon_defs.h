@@ -1,14 +1,15 @@
 // Weapon definitions: one "Weapon.%d" section per weapon, read once into a fixed table.
 #pragma once
 
+#include "core/limits.h"
+
 #include <cstdint>
 
-constexpr int MAX_DEFS = 256;
 constexpr int WEAPON_NAME_CHARS = 19;
 
 // A configured definition count as the number of table entries it fills.
 inline int def_table_count(int configured) {
-  return configured < 0 ? 0 : (configured > MAX_DEFS ? MAX_DEFS : configured);
+  return configured < 0 ? 0 : (configured > MAX_DEFINITIONS ? MAX_DEFINITIONS : configured);
 }
 
 // Units: thousandths of a pixel, thousandths of a pixel per physics step, frames, per mille.
@@ -57,8 +58,8 @@ struct WeaponDef {
   int ReloadSound;
 };
 
-extern WeaponDef weapon_defs[MAX_DEFS];
-// Number of loaded entries, 0 to MAX_DEFS (the configured count, clamped to the table).
+extern WeaponDef weapon_defs[MAX_DEFINITIONS];
+// Number of loaded entries, 0 to MAX_DEFINITIONS (the configured count, clamped to the table).
 extern int weapon_count;
 
 void reset_weapon_defs();

@@ -6,7 +6,7 @@
 bool is_server;
 bool is_dedicated;
 char server_address[SERVER_ADDRESS_CHARS + 1];
-char level_name[21];
+char level_name[LEVEL_NAME_BYTES];
 
 void reset_session() {
   is_server = false;

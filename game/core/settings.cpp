@@ -2,7 +2,7 @@
 #include "core/settings.h"
 
 #include "core/config.h"
-#include "render/message_log.h"
+#include "core/message_log.h"
 
 Settings settings;
 

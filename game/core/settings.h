@@ -1,9 +1,9 @@
 // The settings of section "grubo!" of "Grubo!.cfg", read once at start-up.
 #pragma once
 
-#include <cstdint>
+#include "core/limits.h"
 
-constexpr int LEVEL_NAME_CHARS = 20;
+#include <cstdint>
 
 // Defaults are those of a missing settings file.
 struct Settings {

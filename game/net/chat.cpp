@@ -8,6 +8,7 @@
 #include "net/server.h"
 #include "render/text.h"
 #include "screen/buffers.h"
+#include "world/view_state.h"
 
 #include <allegro.h>
 
@@ -45,7 +46,7 @@ void send_line() {
   if (!is_server)
     client_send_say(chat_line);
   else if (!is_dedicated)
-    server_say(game.local_slot, chat_line);
+    server_say(view.local_slot, chat_line);
 }
 
 void empty_line() {

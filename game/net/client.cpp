@@ -5,11 +5,12 @@
 #include "content/player_profile.h"
 #include "content/sound_bank.h"
 #include "core/keyboard.h"
+#include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
-#include "render/message_log.h"
+#include "world/view_state.h"
 
 #include <cstring>
 
@@ -98,7 +99,7 @@ void client_handle_message(int type) {
     if (slot < 0)
       break;
     Worm &w = game.worms[slot];
-    for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+    for (int k = 0; k < WEAPON_SLOTS; k++)
       w.weapons[k] = static_cast<int8_t>(wire_signed(m[2 + k]));
     w.join_state = JOIN_IN_GAME;
     break;
@@ -110,7 +111,7 @@ void client_handle_message(int type) {
   case to_client::PlayerCount: {
     // PlayerCount: 0x06, count. It fixes every later InputFrame's length, so only 0 to 8.
     int count = wire_signed(m[1]);
-    if (count >= 0 && count <= MAX_PLAYER_COUNT)
+    if (count >= 0 && count <= MAX_PLAYERS)
       game.player_count = count;
     break;
   }
@@ -119,10 +120,10 @@ void client_handle_message(int type) {
     int slot = wire_slot(m[1]);
     if (slot < 0)
       break;
-    game.local_slot = slot;
+    view.local_slot = slot;
     // JoinWeapons: 0x00, weapon 1 .. weapon 5.
     msg_begin(to_server::JoinWeapons);
-    for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+    for (int k = 0; k < WEAPON_SLOTS; k++)
       msg_put_byte(profile.Weapons[k]);
     send(to_server_length(to_server::JoinWeapons));
     break;
@@ -155,7 +156,6 @@ void client_exchange() {
   }
   gather_local_input();
   inputs_complete = 0;
-  apply_input_table();
 }
 
 void client_send_start_request() {

@@ -9,7 +9,7 @@ void client_process();
 // One message (or NET_CLOSED) from the server; an incomplete message is left waiting.
 void client_handle_message(int type);
 // One exchange (odd frames during play): waits for the InputFrame or Escape, sends the next
-// Input, applies the input table.
+// Input; input_table then holds the frame's inputs.
 void client_exchange();
 
 void client_send_start_request();

@@ -6,7 +6,9 @@
 #include "core/session.h"
 #include "net/chat.h"
 #include "net/client.h"
+#include "net/server.h"
 #include "net/sockets.h"
+#include "world/view_state.h"
 
 #include <cstring>
 
@@ -20,11 +22,11 @@ int to_client_length(int code, int count) {
     return 3 + NAME_FIELD;
   case to_client::InputFrame:
     // A count outside 0 to 8 is never stored (the client ignores such a PlayerCount).
-    return (count >= 0 && count <= MAX_PLAYER_COUNT) ? 1 + count : -1;
+    return (count >= 0 && count <= MAX_PLAYERS) ? 1 + count : -1;
   case to_client::PlayerQuit:
     return 2;
   case to_client::PlayerWeapons:
-    return 2 + WORM_WEAPON_SLOTS;
+    return 2 + WEAPON_SLOTS;
   case to_client::GameStart:
     return 1;
   case to_client::PlayerCount:
@@ -43,7 +45,7 @@ int to_client_length(int code, int count) {
 int to_server_length(int code) {
   switch (code) {
   case to_server::JoinWeapons:
-    return 1 + WORM_WEAPON_SLOTS;
+    return 1 + WEAPON_SLOTS;
   case to_server::JoinName:
     return 2 + NAME_FIELD;
   case to_server::Input:
@@ -93,19 +95,13 @@ int local_input_byte() {
 int gather_local_input() {
   int byte = local_input_byte();
   if (is_server) {
-    int slot = game.local_slot >= 0 && game.local_slot < MAX_PLAYERS ? game.local_slot : 0;
+    int slot = local_slot_index();
     input_table[slot] = static_cast<uint8_t>(byte);
-    game.worms[slot].input_received = 1;
+    input_received[slot] = 1;
   } else {
     client_send_input(byte);
   }
   return byte;
-}
-
-void apply_input_table() {
-  for (int i = 0; i < slots_in_use(); i++)
-    for (int bit = 0; bit < CONTROL_COUNT; bit++)
-      game.worms[i].controls[bit] = static_cast<int8_t>((input_table[i] >> bit) & 1);
 }
 
 void protocol_reset() { memset(input_table, 0, sizeof input_table); }

@@ -12,11 +12,9 @@
 #include <cstdint>
 
 // Field widths in bytes.
-constexpr int NAME_FIELD = 21;       // at most 20 characters and a zero byte
-constexpr int LEVEL_NAME_FIELD = 21; // same form as a name
-constexpr int TEXT_FIELD = 50;       // one chat line: at most 49 characters and a zero byte
-constexpr int CHAT_TEXT_CHARS = TEXT_FIELD - 1;
-constexpr int MAX_PLAYER_COUNT = MAX_PLAYERS;
+constexpr int NAME_FIELD = NAME_BYTES;             // at most 20 characters and a zero byte
+constexpr int LEVEL_NAME_FIELD = LEVEL_NAME_BYTES; // same form as a name
+constexpr int TEXT_FIELD = CHAT_TEXT_BYTES;        // one chat line: at most 49 characters and a zero byte
 
 // Messages from the server to a client.
 namespace to_client {
@@ -81,7 +79,5 @@ int local_input_byte();
 // Builds the local input byte; a playing host stores it as its own slot's entry and marks it
 // received, a client sends it as Input. Returns the byte.
 int gather_local_input();
-// Sets the seven control flags of worms 0 to player_count - 1 from their input bytes.
-void apply_input_table();
 
 void protocol_reset();

@@ -5,15 +5,18 @@
 #include "content/player_profile.h"
 #include "content/sound_bank.h"
 #include "core/keyboard.h"
+#include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
-#include "render/message_log.h"
+#include "world/view_state.h"
 
 #include <allegro.h>
 
 #include <cstring>
+
+int8_t input_received[MAX_PLAYERS];
 
 namespace {
 
@@ -26,7 +29,7 @@ int messages_consumed;
 
 void copy_name(char *to, const char *from) {
   int i = 0;
-  for (; i < WORM_NAME_BYTES - 1 && from[i]; i++)
+  for (; i < NAME_BYTES - 1 && from[i]; i++)
     to[i] = from[i];
   to[i] = 0;
 }
@@ -45,7 +48,7 @@ void build_player_weapons(int slot) {
   const Worm &w = game.worms[slot];
   msg_begin(to_client::PlayerWeapons);
   msg_put_byte(slot);
-  for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+  for (int k = 0; k < WEAPON_SLOTS; k++)
     msg_put_byte(w.weapons[k]);
 }
 
@@ -104,7 +107,7 @@ void complete_exchange_if_ready() {
   if (!ready) {
     ready = true;
     for (int i = 0; i < count; i++)
-      if (game.worms[i].join_state != JOIN_EMPTY && !game.worms[i].input_received)
+      if (game.worms[i].join_state != JOIN_EMPTY && !input_received[i])
         ready = false;
   }
   if (!ready)
@@ -114,7 +117,7 @@ void complete_exchange_if_ready() {
   msg_begin(to_client::InputFrame);
   for (int i = 0; i < count; i++) {
     msg_put_byte(input_table[i]);
-    game.worms[i].input_received = 0;
+    input_received[i] = 0;
   }
   broadcast_to_clients(1 + count);
   settle_departures();
@@ -125,7 +128,7 @@ void handle_join_name(int slot, const uint8_t *m) {
   Worm &w = game.worms[slot];
   if (game_started || w.join_state != JOIN_EMPTY)
     return;
-  if (slots_in_use() >= MAX_PLAYER_COUNT) {
+  if (slots_in_use() >= MAX_PLAYERS) {
     // No ninth player: the input table and the worm slots hold eight.
     depart(slot);
     return;
@@ -155,7 +158,7 @@ void handle_join_weapons(int slot, const uint8_t *m) {
   // Weapons come in answer to YourSlot: a slot that never sent its name has nothing to arm.
   if (game_started || w.join_state == JOIN_EMPTY)
     return;
-  for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+  for (int k = 0; k < WEAPON_SLOTS; k++)
     w.weapons[k] = static_cast<int8_t>(wire_signed(m[1 + k]));
   build_player_weapons(slot);
   broadcast_to_clients(to_client_length(to_client::PlayerWeapons, 0));
@@ -181,7 +184,7 @@ void server_begin_match() {
     if (game.worms[i].join_state != JOIN_EMPTY)
       remove_player(i);
     // Nothing of the last match's exchanges carries over into this one.
-    game.worms[i].input_received = 0;
+    input_received[i] = 0;
     input_table[i] = 0;
   }
   game.player_count = 0;
@@ -190,12 +193,12 @@ void server_begin_match() {
     game.player_count = 1;
     SlotTable[0] = SLOT_HOST;
     host.join_state = JOIN_IN_GAME;
-    for (int k = 0; k < WORM_WEAPON_SLOTS; k++)
+    for (int k = 0; k < WEAPON_SLOTS; k++)
       host.weapons[k] = profile.Weapons[k];
     host.team = profile.Team;
-    host.input_received = 1;
+    input_received[0] = 1;
     copy_name(host.name, profile.PlayerName);
-    game.local_slot = 0;
+    view.local_slot = 0;
   }
 }
 
@@ -278,9 +281,9 @@ void server_handle_message(int slot, int type) {
     break;
   case to_server::Input:
     // Input: 0x02, input byte. The first one of an exchange counts; later ones are dropped.
-    if (!w.input_received) {
+    if (!input_received[slot]) {
       input_table[slot] = static_cast<uint8_t>(m[1] & 0x7F);
-      w.input_received = 1;
+      input_received[slot] = 1;
     }
     break;
   case to_server::Quit:
@@ -336,6 +339,4 @@ void server_exchange() {
       net_wait_for_slots(EXCHANGE_WAIT_MS);
   }
   inputs_complete = 0;
-  if (!is_dedicated)
-    apply_input_table();
 }

@@ -19,8 +19,12 @@ void server_send_welcome(int newcomer);
 void server_process();
 // One message (or NET_CLOSED) from the client in `slot`; an incomplete message is left waiting.
 void server_handle_message(int slot, int type);
-// One exchange (odd frames during play): waits until the InputFrame went out or Escape is held.
+// One exchange (odd frames during play): waits until the InputFrame went out or Escape is held;
+// input_table then holds the frame's inputs.
 void server_exchange();
+
+// Per slot: the server holds that slot's input byte for the current exchange.
+extern int8_t input_received[MAX_PLAYERS];
 
 // Broadcasts ChatLine for `slot` with the 50 text bytes, shows it in the log and plays the talk
 // sound. The host's own chat line goes out through here too.

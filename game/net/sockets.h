@@ -7,7 +7,6 @@
 #include <cstdint>
 
 constexpr int GAME_PORT = 2778;
-constexpr int NET_BUFFER_BYTES = 1024;
 constexpr int LISTEN_BACKLOG = 3;
 // A send that cannot hand its bytes to the kernel within this time fails: a peer that stops
 // reading must not freeze the game for everybody.

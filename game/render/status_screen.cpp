@@ -43,10 +43,10 @@ void draw_status_screen() {
       masked_blit(worm_image, b, STATUS_WORM_COLUMN_X, 16 * w.team, 10, 28 + 20 * i, 16, 16);
     if (w.join_state == JOIN_IN_GAME && fire_frames[STATUS_FIRE_FRAME])
       draw_sprite(b, fire_frames[STATUS_FIRE_FRAME], 14, 26 + 20 * i);
-    char name[WORM_NAME_BYTES];
-    for (int k = 0; k < WORM_NAME_BYTES; k++)
+    char name[NAME_BYTES];
+    for (int k = 0; k < NAME_BYTES; k++)
       name[k] = w.name[k];
-    name[WORM_NAME_BYTES - 1] = 0;
+    name[NAME_BYTES - 1] = 0;
     draw_text(b, name, 40, row_y);
   }
 }

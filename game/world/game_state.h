@@ -1,4 +1,5 @@
-// The world state: one GameState with eight worms and three fixed pools of live objects.
+// The world state: one GameState with eight worms and three fixed pools of live objects. Every
+// field is shared: peers in step hold the same bytes (what each peer sees alone is in view_state.h).
 //
 // Units: positions in thousandths of a pixel (y downward), velocities in thousandths of a
 // pixel per physics step, times in frames (fields ending in _at or _until hold frame numbers),
@@ -6,14 +7,10 @@
 // References are indices: a worm slot, or a definition number; -1 means none.
 #pragma once
 
+#include "core/limits.h"
+
 #include <cstdint>
 
-constexpr int MAX_PLAYERS = 8;
-constexpr int MAX_WEAPON_OBJECTS = 512;
-constexpr int MAX_PARTICLES = 2048;
-constexpr int MAX_SPECIAL_OBJECTS = 1024;
-constexpr int WORM_NAME_BYTES = 21;
-constexpr int WORM_WEAPON_SLOTS = 5;
 constexpr int CONTROL_COUNT = 7;
 
 // The seven control flags of a worm, in input-byte bit order.
@@ -25,15 +22,13 @@ constexpr int8_t JOIN_JOINING = 1;
 constexpr int8_t JOIN_IN_GAME = 2;
 
 struct Worm {
-  char name[WORM_NAME_BYTES];
+  char name[NAME_BYTES];
   int32_t slot;
   int32_t health;
   int32_t kills;
   int32_t lives;
-  int32_t camera_x, camera_y; // view only
-  int32_t zoom_x, zoom_y;     // view only
-  int8_t facing;              // 0 right, 1 left
-  int8_t aim;                 // 0 down .. 16 level .. 32 up
+  int8_t facing; // 0 right, 1 left
+  int8_t aim;    // 0 down .. 16 level .. 32 up
   int8_t walk_frame;
   int8_t join_state;
   int8_t team;
@@ -42,9 +37,8 @@ struct Worm {
   int32_t x, y;
   int32_t vx, vy;
   int32_t prev_x, prev_y;
-  int32_t rope_length;   // pixels, 0 to 1000
-  int8_t input_received; // server bookkeeping only
-  int8_t hooked_worm;    // slot held by the hook while hook_on_worm is set
+  int32_t rope_length; // pixels, 0 to 1000
+  int8_t hooked_worm;  // slot held by the hook while hook_on_worm is set
   int8_t airborne;
   int8_t rope_out;
   int8_t hook_fixed;
@@ -55,7 +49,6 @@ struct Worm {
   int8_t walk_released;
   int8_t standing;
   int8_t rope_keys_released;
-  int8_t zoom_on_object; // view only
   int8_t controls[CONTROL_COUNT];
   int32_t hook_x, hook_y;
   int32_t hook_vx, hook_vy;
@@ -65,10 +58,10 @@ struct Worm {
   int32_t dig_ready_at;
   int32_t respawn_at;
   int32_t rope_sound_at;
-  int8_t weapons[WORM_WEAPON_SLOTS];
-  int32_t reload_progress[WORM_WEAPON_SLOTS];
-  int32_t ammo[WORM_WEAPON_SLOTS];
-  int32_t ready_at[WORM_WEAPON_SLOTS];
+  int8_t weapons[WEAPON_SLOTS];
+  int32_t reload_progress[WEAPON_SLOTS];
+  int32_t ammo[WEAPON_SLOTS];
+  int32_t ready_at[WEAPON_SLOTS];
   int8_t current_slot;
 };
 
@@ -109,15 +102,11 @@ struct SpecialObject {
 struct GameState {
   int32_t frame_counter;
   int32_t player_count;
-  int32_t local_slot; // view only
   Worm worms[MAX_PLAYERS];
   WeaponObject weapon_objects[MAX_WEAPON_OBJECTS];
   Particle particles[MAX_PARTICLES];
   SpecialObject special_objects[MAX_SPECIAL_OBJECTS];
   int32_t random_cursor;
-  int32_t flash_until;        // view only
-  int32_t shake_until;        // view only
-  int32_t auto_screenshot_at; // view only
   int32_t next_start_point;
 };
 

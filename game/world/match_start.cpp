@@ -10,7 +10,7 @@ void prepare_worms_for_match() {
     if (w.join_state == JOIN_EMPTY)
       continue;
     w.lives = 10;
-    for (int s = 0; s < WORM_WEAPON_SLOTS; s++) {
+    for (int s = 0; s < WEAPON_SLOTS; s++) {
       const WeaponDef *d = weapon_def(w.weapons[s]);
       w.ammo[s] = d ? d->Ammo : 0;
     }

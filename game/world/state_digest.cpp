@@ -25,7 +25,7 @@ struct Hasher {
 };
 
 void hash_worm(Hasher &k, const Worm &w) {
-  for (int i = 0; i < WORM_NAME_BYTES && w.name[i]; i++)
+  for (int i = 0; i < NAME_BYTES && w.name[i]; i++)
     k.byte(static_cast<uint8_t>(w.name[i]));
   k.byte(0);
   for (int64_t v : {int64_t{w.slot},

@@ -2,10 +2,10 @@
 #include "fuzz_support.h"
 
 #include "content/player_profile.h"
+#include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/net_reset.h"
-#include "render/message_log.h"
 #include "world/game_state.h"
 
 #include <allegro.h>

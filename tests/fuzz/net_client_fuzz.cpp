@@ -12,6 +12,7 @@
 //   7 HALF_CLOSE    the server stops sending
 //   other           client_process
 #include "fuzz_support.h"
+#include "world/view_state.h"
 
 #include "core/session.h"
 #include "net/chat.h"
@@ -37,7 +38,7 @@ constexpr int MAX_OPS = 4096;
 void check_invariants() {
   if (game.player_count < 0 || game.player_count > MAX_PLAYERS)
     abort();
-  if (game.local_slot < 0 || game.local_slot >= MAX_PLAYERS)
+  if (view.local_slot < 0 || view.local_slot >= MAX_PLAYERS)
     abort();
   if (!memchr(level_name, 0, sizeof level_name))
     abort();

@@ -1,15 +1,15 @@
 // Scratch directories, clean state and test files for the unit tests.
 #include "fixtures.h"
 
+#include "app/program_state.h"
 #include "content/game_rules.h"
 #include "content/object_defs.h"
 #include "content/player_profile.h"
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
-#include "core/program_state.h"
+#include "core/message_log.h"
 #include "core/settings.h"
-#include "render/message_log.h"
 
 #include <allegro.h>
 #include <unistd.h>

@@ -1,15 +1,16 @@
 // The chat prompt: opening, the line editor, the prompt drawn, and where a finished line goes
 // for a client, a playing host and a dedicated server (over socket pairs, no port needed).
 #include "screen/buffers.h" // first: its names must be seen before Allegro's macros
+#include "world/view_state.h"
 
 #include "net_peer_test.h"
 
 #include "content/images.h"
 #include "content/player_profile.h"
+#include "core/message_log.h"
 #include "net/chat.h"
 #include "net/client.h"
 #include "net/protocol.h"
-#include "render/message_log.h"
 
 #include <deque>
 
@@ -52,7 +53,7 @@ protected:
   void as_host() {
     is_server = true;
     SlotTable[0] = SLOT_HOST;
-    game.local_slot = 0;
+    view.local_slot = 0;
     strcpy(game.worms[0].name, "Host");
     net_adopt_slot_socket(1, ours);
   }

@@ -1,4 +1,5 @@
 // The shipped content as the game loads it: settings, the variety of weapons, levels and art.
+#include "app/program_state.h"
 #include "content/game_rules.h"
 #include "content/level.h"
 #include "content/object_defs.h"
@@ -6,7 +7,6 @@
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
-#include "core/program_state.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>

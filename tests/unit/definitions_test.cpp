@@ -102,7 +102,7 @@ TEST_F(Definitions, NoFilesGiveEmptyTablesAndLogZeroCounts) {
   EXPECT_EQ(weapon_count, 0);
   EXPECT_EQ(object_count, 0);
   EXPECT_EQ(special_count, 0);
-  for (int n = 0; n < MAX_DEFS; n++) {
+  for (int n = 0; n < MAX_DEFINITIONS; n++) {
     SCOPED_TRACE(n);
     expect_all_zero(weapon_rows, weapon_defs[n]);
     EXPECT_STREQ(weapon_defs[n].Name, "");
@@ -208,7 +208,7 @@ TEST_F(Definitions, CountsComeFromEitherFileToo) {
 TEST_F(Definitions, CountsBeyondTheTableFillItAndTheLogShowsTheConfiguredCount) {
   struct Row {
     int configured, loaded;
-  } rows[] = {{300, MAX_DEFS}, {256, MAX_DEFS}, {-3, 0}};
+  } rows[] = {{300, MAX_DEFINITIONS}, {256, MAX_DEFINITIONS}, {-3, 0}};
   for (const Row &r : rows) {
     SCOPED_TRACE(r.configured);
     TearDown();
@@ -222,16 +222,16 @@ TEST_F(Definitions, CountsBeyondTheTableFillItAndTheLogShowsTheConfiguredCount) 
     EXPECT_EQ(special_count, r.loaded);
     EXPECT_EQ(log_text(),
               "Loaded " + n + " weapons...\nLoaded " + n + " objects...\nLoaded " + n + " special objects...\n");
-    if (r.loaded == MAX_DEFS) {
+    if (r.loaded == MAX_DEFINITIONS) {
       EXPECT_STREQ(weapon_defs[255].Name, "Last");
       EXPECT_EQ(weapon_defs[255].Ammo, 4);
       EXPECT_EQ(weapon_defs[255].Index, 255);
       EXPECT_EQ(object_defs[255].Index, 255);
       EXPECT_EQ(special_defs[255].NumSounds, 1);
     }
-    EXPECT_EQ(weapon_def(MAX_DEFS), nullptr);
-    EXPECT_EQ(object_def(MAX_DEFS), nullptr);
-    EXPECT_EQ(special_def(MAX_DEFS), nullptr);
+    EXPECT_EQ(weapon_def(MAX_DEFINITIONS), nullptr);
+    EXPECT_EQ(object_def(MAX_DEFINITIONS), nullptr);
+    EXPECT_EQ(special_def(MAX_DEFINITIONS), nullptr);
   }
 }
 

@@ -1,14 +1,15 @@
 // Pieces of the game program that run without a display: mode selection, key numbers, the
 // tick's latches, worms readied for a match, the loading fade and screenshots.
 #include "fixtures.h"
+#include "world/view_state.h"
 
+#include "app/screenshot.h"
+#include "app/startup.h"
 #include "content/game_rules.h"
 #include "content/images.h"
 #include "content/weapon_defs.h"
 #include "core/keyboard.h"
-#include "core/screenshot.h"
 #include "core/session.h"
-#include "core/startup.h"
 #include "render/loading_fades.h"
 #include "screen/buffers.h"
 #include "world/game_state.h"
@@ -110,7 +111,7 @@ TEST_F(ProgramState, EvenFramesLatchThePreviousFlagsAndDropUpAndDown) {
   for (int c = 0; c < CONTROL_COUNT; c++)
     a.controls[c] = 1;
   b.controls[CTRL_RIGHT] = 1;
-  game_tick();
+  game_tick(nullptr);
   EXPECT_EQ(a.jump_released, 0);
   EXPECT_EQ(a.walk_released, 0);
   EXPECT_EQ(a.rope_keys_released, 0);
@@ -129,15 +130,15 @@ TEST_F(ProgramState, WormsAreReadiedWithTenLivesAndEachWeaponsAmmo) {
   weapon_defs[1].Ammo = 3;
   game.player_count = 3;
   game.worms[0].join_state = JOIN_IN_GAME;
-  const int8_t choices[WORM_WEAPON_SLOTS] = {0, 1, 1, 2, -1}; // 2 and -1 lie outside the table
-  for (int s = 0; s < WORM_WEAPON_SLOTS; s++)
+  const int8_t choices[WEAPON_SLOTS] = {0, 1, 1, 2, -1}; // 2 and -1 lie outside the table
+  for (int s = 0; s < WEAPON_SLOTS; s++)
     game.worms[0].weapons[s] = choices[s];
   game.worms[2].join_state = JOIN_JOINING;
   game.worms[3].join_state = JOIN_IN_GAME; // beyond player_count
   prepare_worms_for_match();
   EXPECT_EQ(game.worms[0].lives, 10);
-  const int expected[WORM_WEAPON_SLOTS] = {7, 3, 3, 0, 0};
-  for (int s = 0; s < WORM_WEAPON_SLOTS; s++)
+  const int expected[WEAPON_SLOTS] = {7, 3, 3, 0, 0};
+  for (int s = 0; s < WEAPON_SLOTS; s++)
     EXPECT_EQ(game.worms[0].ammo[s], expected[s]) << s;
   EXPECT_EQ(game.worms[1].lives, 0) << "empty slot";
   EXPECT_EQ(game.worms[2].lives, 10);
@@ -192,7 +193,7 @@ TEST_F(ProgramState, AScreenshotIsTheFrameSavedUnderItsFrameNumber) {
 TEST_F(ProgramState, TheAutomaticScreenshotIsTakenOnlyOnItsFrame) {
   back_buffer = create_bitmap(FRAME_W, FRAME_H);
   clear_bitmap(back_buffer);
-  game.auto_screenshot_at = 30;
+  view.auto_screenshot_at = 30;
   game.frame_counter = 30;
   screenshot_step(); // automatic screenshots switched off by the rules
   EXPECT_FALSE(std::filesystem::exists("screen-30.bmp"));

@@ -1,14 +1,15 @@
 // The client against a raw listening socket on loopback: handshake answers, InputFrame
 // framing, the exchange, and a hostile or vanished server.
 #include "net_peer_test.h"
+#include "world/view_state.h"
 
 #include "content/level.h"
 #include "content/player_profile.h"
+#include "core/message_log.h"
 #include "core/settings.h"
 #include "net/client.h"
 #include "net/net_reset.h"
 #include "net/protocol.h"
-#include "render/message_log.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(NetClient, AnswersTheHandshakeAndStoresWhatTheServerImposes) {
   for (int i = 0; i < 3; i++)
     client_process();
   EXPECT_EQ(game.player_count, 2);
-  EXPECT_EQ(game.local_slot, 1);
+  EXPECT_EQ(view.local_slot, 1);
   EXPECT_EQ(server.take(6), (Bytes{0x00, 20, 21, 22, 23, 24}));
   client_process();
   EXPECT_EQ(game.worms[1].join_state, JOIN_IN_GAME);
@@ -133,7 +134,7 @@ TEST_F(NetClient, SlotBytesOutsideZeroToSevenAreConsumedWithoutEffect) {
       EXPECT_EQ(settings.GameType, 5) << "the message after it is read next";
       for (const Worm &w : game.worms)
         EXPECT_EQ(w.join_state, JOIN_EMPTY);
-      EXPECT_EQ(game.local_slot, 0);
+      EXPECT_EQ(view.local_slot, 0);
       EXPECT_EQ(log_history_count(), 0);
       EXPECT_EQ(server.pending(0), Bytes{}) << "YourSlot with a bad slot is not answered";
     }
@@ -187,10 +188,10 @@ TEST_F(NetClient, TheExchangeSendsTheNextInputAndAppliesTheFrame) {
   }
   EXPECT_EQ(server.take(2), (Bytes{0x02, INPUT_JUMP}));
   EXPECT_EQ(inputs_complete, 0);
-  EXPECT_EQ(game.worms[0].controls[CTRL_FIRE], 1);
-  EXPECT_EQ(game.worms[0].controls[CTRL_JUMP], 0);
-  EXPECT_EQ(game.worms[1].controls[CTRL_LEFT], 1);
-  EXPECT_EQ(game.worms[1].controls[CTRL_DOWN], 1);
+  EXPECT_TRUE(input_table[0] & INPUT_FIRE);
+  EXPECT_FALSE(input_table[0] & INPUT_JUMP);
+  EXPECT_TRUE(input_table[1] & INPUT_LEFT);
+  EXPECT_TRUE(input_table[1] & INPUT_DOWN);
 }
 
 TEST_F(NetClient, EscapeEndsTheWaitAtOnceWithTheOldTable) {
@@ -199,7 +200,7 @@ TEST_F(NetClient, EscapeEndsTheWaitAtOnceWithTheOldTable) {
   input_table[1] = INPUT_RIGHT;
   key[KEY_ESC] = 1;
   client_exchange();
-  EXPECT_EQ(game.worms[1].controls[CTRL_RIGHT], 1);
+  EXPECT_TRUE(input_table[1] & INPUT_RIGHT);
   EXPECT_EQ(server.take(2), (Bytes{0x02, 0x00})) << "the next input still goes out";
 }
 
@@ -211,7 +212,7 @@ TEST_F(NetClient, OtherMessagesAreHandledWhileWaitingForTheFrame) {
   client_exchange();
   EXPECT_FALSE(watchdog.fired());
   EXPECT_NE(log_text().find("Ann: hi"), std::string::npos);
-  EXPECT_EQ(game.worms[0].controls[CTRL_CHANGE], 1);
+  EXPECT_TRUE(input_table[0] & INPUT_CHANGE);
 }
 
 TEST_F(NetClient, SendersPutExactlyTheirBytesOnTheWire) {

@@ -1,10 +1,13 @@
 // The protocol's tables and codecs: message lengths, text fields, the input byte and the table.
 #include "fixtures.h"
+#include "world/view_state.h"
 
 #include "content/player_profile.h"
 #include "core/session.h"
 #include "net/protocol.h"
+#include "net/server.h"
 #include "net/sockets.h"
+#include "world/game_tick.h"
 
 #include <allegro.h>
 
@@ -124,11 +127,11 @@ TEST_F(NetInputByte, AModifierKeyFromThePlayerFileIsReadAtAllegrosIndex) {
 
 TEST_F(NetInputByte, AHostStoresItsByteInItsOwnSlot) {
   is_server = true;
-  game.local_slot = 0;
+  view.local_slot = 0;
   key[profile.KeyRight] = 1;
   EXPECT_EQ(gather_local_input(), INPUT_RIGHT);
   EXPECT_EQ(input_table[0], INPUT_RIGHT);
-  EXPECT_EQ(game.worms[0].input_received, 1);
+  EXPECT_EQ(input_received[0], 1);
 }
 
 TEST_F(NetInputByte, ApplyingTheTableSetsTheControlsOfTheCountedSlotsOnly) {
@@ -138,7 +141,7 @@ TEST_F(NetInputByte, ApplyingTheTableSetsTheControlsOfTheCountedSlotsOnly) {
   input_table[2] = INPUT_LEFT | INPUT_UP;
   input_table[3] = 0x7F;
   game.worms[1].join_state = JOIN_EMPTY; // applied all the same
-  apply_input_table();
+  apply_input_table(input_table);
   const int8_t slot0[7] = {0, 1, 0, 0, 0, 0, 0};
   const int8_t slot1[7] = {1, 1, 1, 1, 1, 1, 1};
   const int8_t slot2[7] = {0, 0, 0, 1, 0, 1, 0};

@@ -1,13 +1,14 @@
 // The server against raw client sockets on loopback: handshake bytes, lobby rules, the
 // exchange, departures and hostile clients.
 #include "net_peer_test.h"
+#include "world/view_state.h"
 
 #include "content/player_profile.h"
+#include "core/message_log.h"
 #include "core/settings.h"
 #include "net/net_reset.h"
 #include "net/protocol.h"
 #include "net/server.h"
-#include "render/message_log.h"
 
 #include <memory>
 
@@ -266,10 +267,10 @@ TEST_F(NetServerPlaying, InputFrameCarriesEverySlotsByte) {
   Bytes frame{0x02, 0x02, 0x00, 0x28};
   EXPECT_EQ(a.take(4), frame);
   EXPECT_EQ(b.take(4), frame);
-  EXPECT_EQ(game.worms[0].controls[CTRL_FIRE], 1);
-  EXPECT_EQ(game.worms[2].controls[CTRL_LEFT], 1);
-  EXPECT_EQ(game.worms[2].controls[CTRL_UP], 1);
-  EXPECT_EQ(game.worms[2].controls[CTRL_RIGHT], 0);
+  EXPECT_TRUE(input_table[0] & INPUT_FIRE);
+  EXPECT_TRUE(input_table[2] & INPUT_LEFT);
+  EXPECT_TRUE(input_table[2] & INPUT_UP);
+  EXPECT_FALSE(input_table[2] & INPUT_RIGHT);
   EXPECT_EQ(inputs_complete, 0);
 }
 
@@ -574,13 +575,13 @@ TEST_F(NetServer, APlayingHostIsSeatedInSlotZeroFromItsProfile) {
   start(false);
   EXPECT_EQ(SlotTable[0], SLOT_HOST);
   EXPECT_EQ(game.player_count, 1);
-  EXPECT_EQ(game.local_slot, 0);
+  EXPECT_EQ(view.local_slot, 0);
   const Worm &host = game.worms[0];
   EXPECT_EQ(host.join_state, JOIN_IN_GAME);
   EXPECT_STREQ(host.name, "Host");
   EXPECT_EQ(host.team, 1);
   EXPECT_EQ(host.weapons[4], 14);
-  EXPECT_EQ(host.input_received, 1);
+  EXPECT_EQ(input_received[0], 1);
 }
 
 TEST_F(NetServer, AHostAloneCompletesEveryExchangeFromItsOwnInput) {

@@ -2,8 +2,8 @@
 #include "core/settings.h"
 
 #include "core/config.h"
+#include "core/message_log.h"
 #include "fixtures.h"
-#include "render/message_log.h"
 
 #include <string>
 

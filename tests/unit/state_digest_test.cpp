@@ -1,4 +1,4 @@
-// The world digest: every shared byte counts, view-only fields and padding never do.
+// The world digest: every byte of every field counts, padding never does.
 #include "world/state_digest.h"
 
 #include "fixtures.h"
@@ -21,8 +21,6 @@ struct Span {
 
 #define SHARED(T, f)                                                                                                   \
   Span { #f, offsetof(T, f), sizeof(T::f), alignof(decltype(T::f)), true }
-#define VIEW(T, f)                                                                                                     \
-  Span { #f, offsetof(T, f), sizeof(T::f), alignof(decltype(T::f)), false }
 
 // Every field of each record, in declaration order. The layout test below proves that each
 // table covers its record completely (nothing but alignment padding between the fields), so a
@@ -33,10 +31,6 @@ const std::vector<Span> worm_spans = {
     SHARED(Worm, health),
     SHARED(Worm, kills),
     SHARED(Worm, lives),
-    VIEW(Worm, camera_x),
-    VIEW(Worm, camera_y),
-    VIEW(Worm, zoom_x),
-    VIEW(Worm, zoom_y),
     SHARED(Worm, facing),
     SHARED(Worm, aim),
     SHARED(Worm, walk_frame),
@@ -53,7 +47,6 @@ const std::vector<Span> worm_spans = {
     SHARED(Worm, prev_x),
     SHARED(Worm, prev_y),
     SHARED(Worm, rope_length),
-    VIEW(Worm, input_received),
     SHARED(Worm, hooked_worm),
     SHARED(Worm, airborne),
     SHARED(Worm, rope_out),
@@ -65,7 +58,6 @@ const std::vector<Span> worm_spans = {
     SHARED(Worm, walk_released),
     SHARED(Worm, standing),
     SHARED(Worm, rope_keys_released),
-    VIEW(Worm, zoom_on_object),
     SHARED(Worm, controls),
     SHARED(Worm, hook_x),
     SHARED(Worm, hook_y),
@@ -106,13 +98,11 @@ const std::vector<Span> special_object_spans = {
 
 // The records inside GameState count as one span each here; their own tables cover them.
 const std::vector<Span> game_spans = {
-    SHARED(GameState, frame_counter),   SHARED(GameState, player_count),     VIEW(GameState, local_slot),
-    SHARED(GameState, worms),           SHARED(GameState, weapon_objects),   SHARED(GameState, particles),
-    SHARED(GameState, special_objects), SHARED(GameState, random_cursor),    VIEW(GameState, flash_until),
-    VIEW(GameState, shake_until),       VIEW(GameState, auto_screenshot_at), SHARED(GameState, next_start_point),
+    SHARED(GameState, frame_counter),  SHARED(GameState, player_count),     SHARED(GameState, worms),
+    SHARED(GameState, weapon_objects), SHARED(GameState, particles),        SHARED(GameState, special_objects),
+    SHARED(GameState, random_cursor),  SHARED(GameState, next_start_point),
 };
 #undef SHARED
-#undef VIEW
 
 size_t align_up(size_t n, size_t a) { return (n + a - 1) / a * a; }
 
@@ -160,7 +150,7 @@ protected:
       bytes[i] = static_cast<unsigned char>((i * 131 + 17) % 251 + 1);
     for (Worm &w : state->worms) {
       memset(w.name, 'A', sizeof w.name);
-      w.name[WORM_NAME_BYTES - 1] = 0;
+      w.name[NAME_BYTES - 1] = 0;
     }
     baseline = state_digest(*state);
   }
@@ -190,7 +180,7 @@ protected:
   uint64_t baseline = 0;
 };
 
-TEST_F(StateDigest, EveryWormByteCountsUnlessViewOnly) {
+TEST_F(StateDigest, EveryWormFieldByteCounts) {
   for (int slot = 0; slot < MAX_PLAYERS; slot++)
     check_record(("worm " + std::to_string(slot)).c_str(), offsetof(GameState, worms) + slot * sizeof(Worm), worm_spans,
                  sizeof(Worm));
@@ -210,7 +200,7 @@ TEST_F(StateDigest, EveryPoolSlotByteCounts) {
                  sizeof(SpecialObject));
 }
 
-TEST_F(StateDigest, EveryCounterCountsUnlessViewOnly) {
+TEST_F(StateDigest, EveryCounterCounts) {
   std::vector<Span> counters;
   for (const Span &s : game_spans)
     if (s.size <= sizeof(int32_t))
@@ -230,7 +220,7 @@ TEST_F(StateDigest, NameBytesAfterTheTerminatorDoNotCount) {
   strcpy(state->worms[2].name, "Bob");
   baseline = state_digest(*state);
   size_t name = offsetof(GameState, worms) + 2 * sizeof(Worm) + offsetof(Worm, name);
-  for (size_t b = 4; b < WORM_NAME_BYTES; b++)
+  for (size_t b = 4; b < NAME_BYTES; b++)
     EXPECT_FALSE(poke_changes_digest(name + b, 0x41)) << b;
   for (size_t b = 0; b < 4; b++)
     EXPECT_TRUE(poke_changes_digest(name + b, 0x01)) << b;
@@ -246,29 +236,23 @@ void build_world(GameState &g, unsigned char junk) {
   memset(static_cast<void *>(&g), junk, sizeof g);
   g.frame_counter = 77;
   g.player_count = 2;
-  g.local_slot = junk; // view only
   g.random_cursor = 4321;
-  g.flash_until = junk;
-  g.shake_until = junk;
-  g.auto_screenshot_at = junk;
   g.next_start_point = 1;
   for (int s = 0; s < MAX_PLAYERS; s++) {
     Worm &w = g.worms[s];
     strcpy(w.name, s ? "Other" : "Host"); // bytes after the terminator stay junk
     w.slot = s;
     w.health = 100 - s;
-    w.kills = w.lives = w.camera_x = w.camera_y = w.zoom_x = w.zoom_y = s;
+    w.kills = w.lives = s;
     w.facing = w.aim = w.walk_frame = w.join_state = w.team = static_cast<int8_t>(s);
     w.px = w.py = w.hook_px = w.hook_py = w.x = w.y = w.vx = w.vy = w.prev_x = w.prev_y = w.rope_length = 3 * s;
-    w.input_received = static_cast<int8_t>(junk);
     w.hooked_worm = w.airborne = w.rope_out = w.hook_fixed = w.hook_holding = w.jump_released = w.hook_on_worm =
         w.walk_frame_rising = w.walk_released = w.standing = w.rope_keys_released = static_cast<int8_t>(s & 1);
-    w.zoom_on_object = static_cast<int8_t>(junk);
     for (int8_t &c : w.controls)
       c = 1;
     w.hook_x = w.hook_y = w.hook_vx = w.hook_vy = w.aim_ready_at = w.walk_step_at = w.fire_cone_until = w.dig_ready_at =
         w.respawn_at = w.rope_sound_at = 5 * s;
-    for (int k = 0; k < WORM_WEAPON_SLOTS; k++) {
+    for (int k = 0; k < WEAPON_SLOTS; k++) {
       w.weapons[k] = static_cast<int8_t>(k);
       w.reload_progress[k] = w.ammo[k] = w.ready_at[k] = k + s;
     }

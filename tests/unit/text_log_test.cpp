@@ -1,6 +1,6 @@
 // Text in the 4x6 font and the message log: glyph placement, masking, the strip, stdout.
+#include "core/message_log.h"
 #include "render/log_strip.h"
-#include "render/message_log.h"
 #include "render/text.h"
 
 #include "content/images.h"
@@ -140,6 +140,7 @@ protected:
   void SetUp() override {
     Text::SetUp();
     ASSERT_EQ(create_screen_buffers(), 0);
+    log_set_sink(log_strip_append);
   }
 };
 

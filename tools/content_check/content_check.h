@@ -2,6 +2,7 @@
 // reference, image, level, sound and file-layout problem, one line each naming file, section and key.
 #pragma once
 
+#include "app/program_state.h"
 #include "content/game_rules.h"
 #include "content/level.h"
 #include "content/object_defs.h"
@@ -9,7 +10,6 @@
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
-#include "core/program_state.h"
 
 #include <allegro.h>
 #include <loadpng.h>

@@ -1,4 +1,4 @@
 // Grubo!: the game program. Everything happens in the core library.
-#include "core/game_main.h"
+#include "app/game_main.h"
 
 int main(int argc, char **argv) { return game_main(argc, argv); }

@@ -1,7 +1,5 @@
-// The message log: history for tests, standard output, and the on-screen strip.
-#include "render/message_log.h"
-
-#include "render/log_strip.h"
+// The message log: history for tests, standard output, and one sink for the screen.
+#include "core/message_log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +13,7 @@ struct LogState {
   int count;
   int total;
   bool to_stdout;
+  bool (*sink)(const char *text);
 };
 
 LogState log_state;
@@ -43,7 +42,7 @@ void log_print(const char *text) {
   if (!text)
     text = "";
   remember(text);
-  if (log_state.to_stdout || !log_strip_append(text))
+  if (log_state.to_stdout || !log_state.sink || !log_state.sink(text))
     print_to_stdout(text);
 }
 
@@ -57,6 +56,8 @@ void log_printf(const char *format, ...) {
 }
 
 void log_set_stdout(bool on) { log_state.to_stdout = on; }
+
+void log_set_sink(bool (*sink)(const char *text)) { log_state.sink = sink; }
 
 int log_history_count() { return log_state.count; }
 

@@ -1,10 +1,11 @@
 // Saving the composed frame as a BMP file.
-#include "core/screenshot.h"
+#include "app/screenshot.h"
 
 #include "content/game_rules.h"
-#include "render/message_log.h"
+#include "core/message_log.h"
 #include "screen/buffers.h"
 #include "world/game_state.h"
+#include "world/view_state.h"
 
 #include <allegro.h>
 
@@ -26,7 +27,7 @@ int save_screenshot(int frame) {
 }
 
 void screenshot_step() {
-  bool due = rules.AutoScreenshot && game.auto_screenshot_at == game.frame_counter;
+  bool due = rules.AutoScreenshot && view.auto_screenshot_at == game.frame_counter;
   if (!key[KEY_F12] && !due)
     return;
   key[KEY_F12] = 0; // one press, one picture

@@ -1,5 +1,5 @@
 // Resetting every group of process-wide state.
-#include "core/program_state.h"
+#include "app/program_state.h"
 
 #include "content/game_rules.h"
 #include "content/images.h"
@@ -11,11 +11,12 @@
 #include "content/weapon_defs.h"
 #include "core/config.h"
 #include "core/keyboard.h"
+#include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/net_reset.h"
-#include "render/message_log.h"
 #include "world/game_state.h"
+#include "world/view_state.h"
 
 void reset_program_state() {
   config_reset();
@@ -28,6 +29,7 @@ void reset_program_state() {
   reset_object_defs();
   reset_special_defs();
   reset_game_state();
+  reset_view_state();
   // The images, the level and the drawing buffers go together.
   free_images();
   images_set_directory("");

@@ -1,9 +1,9 @@
 // The game program's entry: mode, start-up, matches, exit status.
-#include "core/game_main.h"
+#include "app/game_main.h"
 
+#include "app/match_loop.h"
+#include "app/startup.h"
 #include "core/keyboard.h"
-#include "core/match_loop.h"
-#include "core/startup.h"
 
 int game_main(int argc, char **argv) {
   select_mode(argc, argv);

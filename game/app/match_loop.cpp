@@ -1,14 +1,15 @@
 // Lobby frames, the match start, play frames and the ways out of them.
-#include "core/match_loop.h"
+#include "app/match_loop.h"
 
+#include "app/screenshot.h"
+#include "app/startup.h"
 #include "content/images.h"
 #include "content/level.h"
 #include "content/sound_bank.h"
 #include "core/frame_timer.h"
 #include "core/keyboard.h"
-#include "core/screenshot.h"
+#include "core/message_log.h"
 #include "core/session.h"
-#include "core/startup.h"
 #include "net/chat.h"
 #include "net/client.h"
 #include "net/match_flags.h"
@@ -16,17 +17,25 @@
 #include "net/sockets.h"
 #include "render/compose.h"
 #include "render/loading_fades.h"
-#include "render/message_log.h"
 #include "render/status_screen.h"
 #include "screen/buffers.h"
 #include "screen/present.h"
+#include "world/frame.h"
 #include "world/game_state.h"
-#include "world/game_tick.h"
 #include "world/match_start.h"
+#include "world/sound_requests.h"
+#include "world/view_state.h"
 
 #include <allegro.h>
 
 namespace {
+
+// The sounds the world asked for this frame, in order.
+void play_requested_sounds() {
+  for (int i = 0; i < sound_request_count(); i++)
+    play_sound_volume(sound_request(i).number, sound_request(i).volume);
+  clear_sound_requests();
+}
 
 void present_to_screen() {
   acquire_screen();
@@ -67,23 +76,36 @@ int start_match() {
       return fatal_error("Error loading level\n");
     }
     prepare_worms_for_match();
+    play_requested_sounds();
     fade_out_loading_screen();
   }
   if (is_server)
     server_stop_listening();
-  game.auto_screenshot_at = -1;
+  view.auto_screenshot_at = -1;
   if (!is_dedicated)
     clear_to_color(screen, 0); // the bands of the 640x480 modes stay black from here on
   return 0;
 }
 
+// Odd frames exchange the inputs; the table then holds every slot's byte for this frame.
+void exchange_inputs() {
+  if (game.frame_counter % 2 == 0)
+    return;
+  if (is_server)
+    server_exchange();
+  else
+    client_exchange();
+}
+
 void play_frame() {
-  game_tick();
+  exchange_inputs();
   if (is_dedicated) {
     wait_for_tick();
     game.frame_counter++;
     return;
   }
+  world_frame(input_table);
+  play_requested_sounds();
   clear_bitmap(zoom_buffer);
   compose_frame();
   wait_for_tick();

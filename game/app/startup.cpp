@@ -1,5 +1,7 @@
 // The start-up sequence of the game program.
-#include "core/startup.h"
+#include "app/startup.h"
+
+#include "render/log_strip.h"
 
 #include "content/game_rules.h"
 #include "content/images.h"
@@ -10,10 +12,10 @@
 #include "core/config.h"
 #include "core/frame_timer.h"
 #include "core/keyboard.h"
+#include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "render/loading_fades.h"
-#include "render/message_log.h"
 #include "screen/buffers.h"
 
 #include <allegro.h>
@@ -128,6 +130,7 @@ int start_up(const char *argv0) {
   install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr); // without a device the game is silent
   if (create_stretch_buffers() != 0 || create_screen_buffers() != 0)
     return fail_loading("Error creating the drawing buffers\n");
+  log_set_sink(log_strip_append);
   clear_bitmap(back_buffer);
   clear_bitmap(view_buffer);
   fade_in_loading_screen();

@@ -4,14 +4,17 @@
 constexpr int LOG_HISTORY_LINES = 128;
 constexpr int LOG_LINE_BYTES = 160;
 
-// Appends one line (no trailing line break). On a dedicated server the line goes to standard
-// output; with graphics on it is drawn into the log strip; before the strip exists it goes to
-// standard output. Every line is also kept in a short history that tests read.
+// Appends one line (no trailing line break). The line goes to the sink (the screen's log strip
+// plugs in there); with no sink, or on a dedicated server, to standard output. Every line is
+// also kept in a short history that tests read.
 void log_print(const char *text);
 void log_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Dedicated server: lines go to standard output, one per call, flushed at once.
 void log_set_stdout(bool on);
+// Where lines are shown. The sink returns false when it cannot show the line (it then goes to
+// standard output). Null: no sink.
+void log_set_sink(bool (*sink)(const char *text));
 
 // The history, oldest first: the last LOG_HISTORY_LINES lines, each cut to LOG_LINE_BYTES - 1.
 int log_history_count();

@@ -1,0 +1,18 @@
+// Every fixed size of the game, named once; record layouts and wire widths derive from these.
+#pragma once
+
+constexpr int MAX_PLAYERS = 8;            // worm slots, and players in a game
+constexpr int MAX_WEAPON_OBJECTS = 512;   // projectiles alive at once
+constexpr int MAX_PARTICLES = 2048;       // particles alive at once
+constexpr int MAX_SPECIAL_OBJECTS = 1024; // explosions alive at once
+constexpr int MAX_DEFINITIONS = 256;      // entries of each definition table
+constexpr int MAX_START_POINTS = 16;      // start points of a level
+constexpr int MAX_ROPE_COLORS = 10;       // colours a rope cycles through
+constexpr int NAME_CHARS = 20;            // a player's name, without its terminator
+constexpr int NAME_BYTES = NAME_CHARS + 1;
+constexpr int LEVEL_NAME_CHARS = 20; // a level's directory name, without its terminator
+constexpr int LEVEL_NAME_BYTES = LEVEL_NAME_CHARS + 1;
+constexpr int WEAPON_SLOTS = 5;     // weapons a worm carries
+constexpr int CHAT_TEXT_CHARS = 49; // one chat line, without its terminator
+constexpr int CHAT_TEXT_BYTES = CHAT_TEXT_CHARS + 1;
+constexpr int NET_BUFFER_BYTES = 1024; // the socket layer's outgoing and incoming buffers

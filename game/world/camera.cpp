@@ -1,0 +1,4 @@
+// The local worm's camera.
+#include "world/camera.h"
+
+void update_camera() {}

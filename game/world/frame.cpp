@@ -1,0 +1,14 @@
+// One frame of the world.
+#include "world/frame.h"
+
+#include "world/camera.h"
+#include "world/game_tick.h"
+#include "world/laser_trace.h"
+#include "world/world_update.h"
+
+void world_frame(const uint8_t *inputs) {
+  game_tick(inputs);
+  world_update();
+  update_camera();
+  trace_laser_sights();
+}

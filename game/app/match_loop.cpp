@@ -16,8 +16,10 @@
 #include "net/server.h"
 #include "net/sockets.h"
 #include "render/compose.h"
+#include "render/hud.h"
 #include "render/loading_fades.h"
 #include "render/status_screen.h"
+#include "render/world_view.h"
 #include "screen/buffers.h"
 #include "screen/present.h"
 #include "world/frame.h"
@@ -107,7 +109,9 @@ void play_frame() {
   world_frame(input_table);
   play_requested_sounds();
   clear_bitmap(zoom_buffer);
+  draw_world_view();
   compose_frame();
+  draw_hud();
   wait_for_tick();
   screenshot_step();
   chat_open_check();

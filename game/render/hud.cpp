@@ -1,0 +1,4 @@
+// The heads-up display.
+#include "render/hud.h"
+
+void draw_hud() {}

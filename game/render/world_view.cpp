@@ -1,0 +1,4 @@
+// Drawing the world.
+#include "render/world_view.h"
+
+void draw_world_view() {}

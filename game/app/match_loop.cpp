@@ -1,6 +1,7 @@
 // Lobby frames, the match start, play frames and the ways out of them.
 #include "app/match_loop.h"
 
+#include "app/recorder.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
 #include "content/images.h"
@@ -106,7 +107,9 @@ void play_frame() {
     game.frame_counter++;
     return;
   }
+  recorder_before_frame(input_table);
   world_frame(input_table);
+  recorder_after_frame();
   play_requested_sounds();
   clear_bitmap(zoom_buffer);
   draw_world_view();
@@ -130,6 +133,7 @@ void release_network_on_leave() {
 }
 
 int leave(bool after_play) {
+  recorder_finish();
   release_network_on_leave();
   if (!is_dedicated) {
     clear_keybuf();
@@ -158,6 +162,7 @@ int run_matches() {
       return leave(false);
     if (start_match() != 0)
       return 1;
+    recorder_start_match();
     while (!escape_held() && !all_clients_gone)
       play_frame();
   }

@@ -69,7 +69,10 @@ struct Parser {
     va_start(args, format);
     vsnprintf(reason, sizeof reason, format, args);
     va_end(args);
-    snprintf(error, RECORDING_ERROR_BYTES, "line %d: %.*s", line, RECORDING_ERROR_BYTES - 24, reason);
+    if (line > 0)
+      snprintf(error, RECORDING_ERROR_BYTES, "line %d: %.*s", line, RECORDING_ERROR_BYTES - 24, reason);
+    else // what is missing at the end
+      snprintf(error, RECORDING_ERROR_BYTES, "%s", reason);
     return 1;
   }
 

@@ -4,6 +4,7 @@
 
 #include "content/level.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
@@ -219,11 +220,14 @@ struct Parser {
       return local_line(t, n);
     if (token_is(t[0], "quit"))
       return quit_line(t, n);
-    char word[24];
-    snprintf(word, sizeof word, "%.*s", t[0].length < 20 ? t[0].length : 20, t[0].at);
-    for (char *c = word; *c; c++)
-      if (static_cast<unsigned char>(*c) < 32 || *c == 127)
-        *c = '?';
+    // The word as it stands, but never a byte that a terminal would act on.
+    char word[21];
+    int shown = t[0].length < 20 ? t[0].length : 20;
+    for (int i = 0; i < shown; i++) {
+      unsigned char c = static_cast<unsigned char>(t[0].at[i]);
+      word[i] = c < 32 || c >= 127 ? '?' : static_cast<char>(c);
+    }
+    word[shown] = 0;
     return fail("unknown item '%s'", word);
   }
 
@@ -284,7 +288,7 @@ int parse_recording(const char *text, size_t size, Recording &out, char error[RE
 int read_recording(const char *path, Recording &out, char error[RECORDING_ERROR_BYTES]) {
   FILE *f = fopen(path, "rb");
   if (!f) {
-    snprintf(error, RECORDING_ERROR_BYTES, "cannot open %.100s", path);
+    snprintf(error, RECORDING_ERROR_BYTES, "%s", strerror(errno));
     return 1;
   }
   std::vector<char> text;
@@ -295,7 +299,7 @@ int read_recording(const char *path, Recording &out, char error[RECORDING_ERROR_
   bool failed = ferror(f) != 0;
   fclose(f);
   if (failed) {
-    snprintf(error, RECORDING_ERROR_BYTES, "cannot read %.100s", path);
+    snprintf(error, RECORDING_ERROR_BYTES, "cannot be read");
     return 1;
   }
   return parse_recording(text.data(), text.size(), out, error);

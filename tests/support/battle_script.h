@@ -11,11 +11,13 @@
 // with laser sights (traced every frame).
 constexpr int8_t BATTLE_WEAPONS[2][WEAPON_SLOTS] = {{9, 20, 31, 4, 11}, {8, 32, 29, 14, 6}};
 
-// `exchanges` exchanges for `players` worms on `level`. Each worm keeps a control pattern for a
-// few exchanges, then draws a new one; Fire is held most of the time, so the pools fill.
-inline Recording battle_recording(const char *level, int players, int exchanges, uint32_t seed) {
+// `exchanges` exchanges for `players` worms on the level `level_dir`. Each worm keeps a control pattern for a
+// few exchanges, then draws a new one; Fire is held in `fire_quarters` patterns out of four
+// beyond the random bits (3 by default, so the pools fill).
+inline Recording battle_recording(const char *level_dir, int players, int exchanges, uint32_t seed,
+                                  int fire_quarters = 3) {
   Recording r{};
-  snprintf(r.level, sizeof r.level, "%s", level);
+  snprintf(r.level, sizeof r.level, "%s", level_dir);
   r.player_count = players;
   r.local_slot = 0;
   for (int slot = 0; slot < players; slot++) {
@@ -37,8 +39,8 @@ inline Recording battle_recording(const char *level, int players, int exchanges,
     for (int slot = 0; slot < players; slot++) {
       if (e >= until[slot]) {
         uint32_t v = next();
-        uint8_t byte = static_cast<uint8_t>(v & 0x7F);
-        if ((v >> 7) % 4 != 0)
+        uint8_t byte = static_cast<uint8_t>(v & 0x7D); // every control but Fire at random
+        if (static_cast<int>((v >> 7) % 4) < fire_quarters)
           byte |= 0x02; // Fire
         held[slot] = byte;
         until[slot] = e + 1 + static_cast<int>((v >> 10) % 12);

@@ -75,7 +75,7 @@ int start_match() {
     fade_in_loading_screen();
     if (load_level(level_name) != 0) {
       free_sound_bank();
-      free_images();
+      release_display_resources();
       return fatal_error("Error loading level\n");
     }
     prepare_worms_for_match();
@@ -139,7 +139,7 @@ int leave(bool after_play) {
     clear_keybuf();
     if (after_play)
       free_sound_bank();
-    free_images();
+    release_display_resources();
   }
   set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
   return 0;

@@ -1,6 +1,8 @@
 // Resetting every group of process-wide state.
 #include "app/program_state.h"
 
+#include "app/startup.h"
+
 #include "content/game_rules.h"
 #include "content/images.h"
 #include "content/level.h"
@@ -30,8 +32,7 @@ void reset_program_state() {
   reset_special_defs();
   reset_game_state();
   reset_view_state();
-  // The images, the level and the drawing buffers go together.
-  free_images();
+  release_display_resources();
   images_set_directory("");
   level = Level{};
   free_sound_bank();

@@ -5,12 +5,14 @@
 
 #include "content/game_rules.h"
 #include "content/images.h"
+#include "content/level.h"
 #include "content/object_defs.h"
 #include "content/player_profile.h"
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
 #include "core/frame_timer.h"
+#include "core/headless.h"
 #include "core/keyboard.h"
 #include "core/message_log.h"
 #include "core/session.h"
@@ -42,7 +44,7 @@ const ImageStep image_steps[] = {
 int start_allegro() {
   if (is_dedicated) {
     // No system driver can start without a display; the configuration functions work anyway.
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+    if (start_allegro_headless() != 0)
       return 1;
     set_color_conversion(COLORCONV_NONE);
     set_color_depth(16);
@@ -80,11 +82,18 @@ int open_display() {
 }
 
 int fail_loading(const char *message) {
-  free_images();
+  release_display_resources();
   return fatal_error(message);
 }
 
 } // namespace
+
+void release_display_resources() {
+  free_level();
+  free_images();
+  destroy_screen_buffers();
+  destroy_stretch_buffers();
+}
 
 void select_mode(int argc, char **argv) {
   is_server = true;

@@ -2,6 +2,7 @@
 #include "fuzz_support.h"
 
 #include "content/player_profile.h"
+#include "core/headless.h"
 #include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -30,7 +31,7 @@ void fuzz_init_once() {
   if (done)
     return;
   done = true;
-  install_allegro(SYSTEM_NONE, &errno, atexit);
+  start_allegro_headless();
   // Log lines would otherwise go to standard output once per message handled.
   if (!freopen("/dev/null", "w", stdout))
     return;

@@ -164,7 +164,7 @@ TEST_F(ProgramState, TheLoadingFadeLaysBlackOverThePictureAtItsAlpha) {
   EXPECT_NEAR(getr32(half), 0xC8 / 2, 1);
   EXPECT_NEAR(getg32(half), 0x64 / 2, 1);
   EXPECT_NEAR(getb32(half), 0x32 / 2, 1);
-  free_images();
+  release_display_resources();
 }
 
 TEST_F(ProgramState, AScreenshotIsTheFrameSavedUnderItsFrameNumber) {
@@ -187,7 +187,7 @@ TEST_F(ProgramState, AScreenshotIsTheFrameSavedUnderItsFrameNumber) {
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(getpixel(saved, 5, 7), 0);
   destroy_bitmap(saved);
-  free_images();
+  release_display_resources();
 }
 
 TEST_F(ProgramState, TheAutomaticScreenshotIsTakenOnlyOnItsFrame) {
@@ -205,7 +205,7 @@ TEST_F(ProgramState, TheAutomaticScreenshotIsTakenOnlyOnItsFrame) {
   EXPECT_FALSE(std::filesystem::exists("screen-29.bmp"));
   EXPECT_TRUE(std::filesystem::exists("screen-30.bmp"));
   EXPECT_FALSE(std::filesystem::exists("screen-31.bmp"));
-  free_images();
+  release_display_resources();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Every allocation made during the measured frames is counted and reported.
 #include "app/replay.h"
 #include "content/level.h"
+#include "core/headless.h"
 #include "core/message_log.h"
 #include "world/frame.h"
 #include "world/game_state.h"
@@ -288,14 +289,8 @@ int main(int argc, char **argv) {
     fprintf(stderr, "allocation counting does not see allocations\n");
     return 1;
   }
-  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+  if (start_allegro_headless() != 0)
     return 1;
-  // The world's colours and material bits are 0x00RRGGBB, as on the game's screen.
-  _rgb_r_shift_32 = 16;
-  _rgb_g_shift_32 = 8;
-  _rgb_b_shift_32 = 0;
-  set_color_depth(32);
-  set_color_conversion(COLORCONV_TOTAL);
   // The world's messages (kills) go nowhere: a benchmark prints its figures only.
   log_set_sink([](const char *) { return true; });
   if (chdir(GRUBO_CONTENT_DIR) != 0)

@@ -3,14 +3,15 @@
 #include "app/recording.h"
 #include "app/replay.h"
 #include "app/world_dump.h"
+#include "core/headless.h"
 #include "core/message_log.h"
 #include "world/game_state.h"
 #include "world/sound_requests.h"
 #include "world/state_digest.h"
 
-#include <allegro.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -52,15 +53,8 @@ int main(int argc, char **argv) {
   if (read_recording(recording_path, recording, error) != 0)
     return fail(recording_path, error);
 
-  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+  if (start_allegro_headless() != 0)
     return fail("allegro", "cannot start");
-  // Without a graphics mode Allegro lays 32-bit pixels out as 0x00BBGGRR; the world's colours
-  // and material bits are 0x00RRGGBB, as on the game's screen.
-  _rgb_r_shift_32 = 16;
-  _rgb_g_shift_32 = 8;
-  _rgb_b_shift_32 = 0;
-  set_color_depth(32);
-  set_color_conversion(COLORCONV_TOTAL);
   log_set_sink(log_to_stderr);
 
   // The game reads everything relative to its working directory.

@@ -108,9 +108,11 @@ uint32_t image_crc(BITMAP *image) {
     return static_cast<uint32_t>(crc);
   static std::vector<Bytef> row; // grows once to the widest image; never during a frame's update
   row.resize(static_cast<size_t>(image->w) * 4);
+  bool direct = bitmap_color_depth(image) == 32 && is_memory_bitmap(image);
   for (int y = 0; y < image->h; y++) {
+    const uint32_t *line = direct ? reinterpret_cast<const uint32_t *>(image->line[y]) : nullptr;
     for (int x = 0; x < image->w; x++) {
-      uint32_t p = static_cast<uint32_t>(image_pixel(image, x, y)) & 0xFFFFFFu;
+      uint32_t p = (line ? line[x] : static_cast<uint32_t>(image_pixel(image, x, y))) & 0xFFFFFFu;
       Bytef *b = &row[static_cast<size_t>(x) * 4];
       b[0] = static_cast<Bytef>(p);
       b[1] = static_cast<Bytef>(p >> 8);

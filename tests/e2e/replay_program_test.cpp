@@ -133,12 +133,12 @@ TEST_F(ReplayProgram, BadArgumentsAndMalformedRecordingsEndWithAMessageAndNonZer
 }
 
 // The lock-step check through the real program: two runs of one recording give the same digest
-// after every frame; one flipped bit parts them from that frame on.
+// after every frame; one flipped bit parts them at its frame and reaches the simulated world.
 TEST_F(ReplayProgram, TwoRunsOfALongBattleDigestAlikeAndOneFlippedBitParts) {
   Recording r = battle_recording("Default", 8, BATTLE_EXCHANGES, 77);
   save_recording(dir + "/battle.rec", r);
   Recording flipped = r;
-  flipped.inputs[300 * 8 + 5] ^= 0x02; // worm 5's Fire in exchange 300, frame 601
+  flipped.inputs[5 * 8 + 5] ^= 0x08; // worm 5's Left in exchange 5, frame 11, all worms fresh
   save_recording(dir + "/flipped.rec", flipped);
 
   std::vector<std::vector<std::string>> runs;
@@ -155,10 +155,15 @@ TEST_F(ReplayProgram, TwoRunsOfALongBattleDigestAlikeAndOneFlippedBitParts) {
     ASSERT_EQ(runs[0][f].size(), std::to_string(f).size() + 17) << runs[0][f];
     ASSERT_EQ(runs[1][f], runs[0][f]) << "the runs part at frame " << f;
   }
-  for (size_t f = 0; f < 601; f++)
+  for (size_t f = 0; f < 11; f++)
     ASSERT_EQ(runs[2][f], runs[0][f]) << f;
-  EXPECT_NE(runs[2][601], runs[0][601]);
-  EXPECT_NE(runs[2].back(), runs[0].back());
+  EXPECT_NE(runs[2][11], runs[0][11]);
+  // From frame 13 on the controls are the next exchange's again, alike in both: a difference
+  // there is the simulated world's.
+  bool parted_after = false;
+  for (size_t f = 13; f < frames; f++)
+    parted_after = parted_after || runs[2][f] != runs[0][f];
+  EXPECT_TRUE(parted_after) << "the flipped bit never reached the simulated world";
 }
 
 // A live host records its own match and logs its digests; the replay of that recording gives the

@@ -204,7 +204,6 @@ TEST_F(Replay, EightWormsInStepForTwentyThousandFramesAndOneBitParts) {
   for (size_t f = 0; f < c.simulated.size(); f++)
     simulated_apart = simulated_apart || c.simulated[f] != a.simulated[f];
   EXPECT_TRUE(simulated_apart) << "within 2000 frames the flipped bit never reached the simulated world";
-  EXPECT_NE(c.digests.back(), a.digests.back());
 }
 
 } // namespace

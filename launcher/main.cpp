@@ -15,7 +15,9 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName(QStringLiteral("grubo-launcher"));
   QApplication::setDesktopFileName(QStringLiteral("grubo-launcher"));
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(draw_icon(64))));
-  set_layout_font_height(QFontMetrics(QApplication::font()).height());
+  QFontMetrics metrics(QApplication::font());
+  set_layout_font(metrics.height(),
+                  metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")));
 
   Places places = find_places(QCoreApplication::applicationDirPath(),
                               QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));

@@ -8,6 +8,7 @@
 #include "ui_common.h"
 #include "worm_setup_dialog.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QInputDialog>
@@ -39,6 +40,9 @@ MainMenu::MainMenu(const Places &p) : places(p) {
   font.setPointSizeF(15.75);
   font.setBold(true);
   font.setItalic(true);
+  // The nearest font to the one laid out for may be wider: smaller until the longest word fits.
+  while (font.pointSizeF() > 8 && QFontMetrics(font).horizontalAdvance(QStringLiteral("Launcher")) > title->width() - 4)
+    font.setPointSizeF(font.pointSizeF() - 0.25);
   title->setFont(font);
   title->setAlignment(Qt::AlignCenter);
   title->setWordWrap(true);

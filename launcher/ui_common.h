@@ -8,9 +8,11 @@
 // The application title, used by boxes without a title of their own.
 inline const QString APP_TITLE = QStringLiteral("Grubo! Launcher");
 
-// The layouts are given in twips, 15 to a pixel at a font 13 pixels high. A larger desktop font
-// scales every window by the same ratio, so captions keep the room they were laid out with.
-void set_layout_font_height(int pixels);
+// The layouts are given in twips, 15 to a pixel for a font 13 pixels high whose letters are 6
+// pixels wide on average. A larger or wider desktop font scales every window by the larger of the
+// two ratios, so captions keep the room they were laid out with. `alphabet_width`: the width of
+// the 52 letters a-z and A-Z written in a row.
+void set_layout_font(int height, int alphabet_width);
 int px(int twips);
 void place(QWidget *w, int left, int top, int width, int height);
 // A window that cannot be resized or minimised, `width` x `height` twips inside.

@@ -1,0 +1,155 @@
+// Installing for every user into a scratch prefix: the desktop entry validates, and the installed
+// launcher seeds a fresh user folder and hosts a real game there under Xvfb.
+#include "process.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The window's size, from xdotool.
+QSize window_size(const XServer &x, const std::string &window) {
+  QString out = QString::fromStdString(run_tool({"xdotool", "getwindowgeometry", window}, x));
+  QRegularExpressionMatch m = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(out);
+  return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+}
+
+// Clicks the point of the window that lies at these twips of its layout of `layout` twips, so
+// the click lands on the same control whatever the desktop font scales the window to.
+void click_at_twips(const XServer &x, const std::string &window, QPoint at, QSize layout) {
+  QSize size = window_size(x, window);
+  int px = at.x() * size.width() / layout.width(), py = at.y() * size.height() / layout.height();
+  run_tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(px), std::to_string(py)}, x);
+  run_tool({"xdotool", "click", "1"}, x);
+}
+
+// Processes whose program file is `program`; the game is started detached, so it is no child.
+QList<pid_t> processes_of(const QString &program) {
+  QList<pid_t> found;
+  QString wanted = QFileInfo(program).canonicalFilePath();
+  for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+    bool number = false;
+    pid_t pid = entry.toInt(&number);
+    if (number && QFileInfo("/proc/" + entry + "/exe").canonicalFilePath() == wanted)
+      found << pid;
+  }
+  return found;
+}
+
+bool port_open(int port) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool open = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  close(s);
+  return open;
+}
+
+bool alive(pid_t pid) { return kill(pid, 0) == 0; }
+
+} // namespace
+
+class InstallTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void installed_launcher_seeds_a_user_folder_and_hosts_a_game() {
+    QTemporaryDir dir;
+    QString prefix = dir.path() + "/prefix", xdg = dir.path() + "/xdg";
+    Child install = spawn_child({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix.toStdString()},
+                                SpawnOptions{"", {}, false, false});
+    QCOMPARE(wait_child(install, 120000), 0);
+
+    QString shared = prefix + "/lib/grubo";
+    QString entry = prefix + "/share/applications/grubo-launcher.desktop";
+    Child validate = spawn_child({"desktop-file-validate", entry.toStdString()}, SpawnOptions{"", {}, false, false});
+    QCOMPARE(wait_child(validate, 30000), 0);
+    drain(validate);
+    QCOMPARE(QString::fromStdString(validate.out + validate.err), QString());
+    QFile entry_file(entry);
+    QVERIFY(entry_file.open(QIODevice::ReadOnly));
+    QVERIFY(entry_file.readAll().contains("\nExec=\"" + shared.toUtf8() + "/launcher\"\n"));
+    for (const char *size : {"48x48", "64x64", "128x128", "256x256"})
+      QVERIFY(QFileInfo::exists(prefix + "/share/icons/hicolor/" + size + "/apps/grubo-launcher.png"));
+    QVERIFY(QFileInfo::exists(shared + "/system-install.txt"));
+    QVERIFY(QFileInfo::exists(shared + "/data/worm.bmp"));
+
+    XServer x = start_xvfb();
+    QVERIFY(x.pid > 0);
+    // Started through the command on the PATH, from another working directory.
+    SpawnOptions options;
+    options.cwd = dir.path().toStdString();
+    options.env = {"DISPLAY=" + x.name(), "XDG_DATA_HOME=" + xdg.toStdString()};
+    Child launcher = spawn_child({(prefix + "/bin/grubo-launcher").toStdString()}, options);
+    std::string menu = find_window(x, "Grubo! Launcher", 20000);
+    QVERIFY2(!menu.empty(), launcher.err.c_str());
+
+    // The user's folder: the three files copied, the levels and sounds reachable.
+    QString user = xdg + "/grubo";
+    for (const char *cfg : {"Grubo!.cfg", "Player.cfg", "data/grubo!.cfg"}) {
+      QFile a(shared + "/" + cfg), b(user + "/" + cfg);
+      QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+      QCOMPARE(b.readAll(), a.readAll());
+    }
+    QVERIFY(QFileInfo::exists(user + "/lev/Default/level.cfg"));
+    QVERIFY(QDir(user + "/sound").entryList(QDir::Files).size() > 0);
+
+    // "Host a new game of Grubo!", the address box's OK, then "Go!".
+    click_at_twips(x, menu, {967, 2287}, {3495, 4215});
+    std::string address_box = find_window(x, "Your IP address", 10000);
+    QVERIFY(!address_box.empty());
+    run_tool({"xdotool", "windowfocus", "--sync", address_box}, x);
+    run_tool({"xdotool", "key", "Return"}, x);
+    std::string new_game = find_window(x, "New Game", 10000);
+    QVERIFY(!new_game.empty());
+    click_at_twips(x, new_game, {1207, 3907}, {4695, 4215});
+    QCOMPARE(wait_child(launcher, 10000), 0);
+    QVERIFY(QFileInfo::exists(user + "/w-backup.cfg"));
+
+    // The game hosts: it runs in the user's folder and listens on the game port.
+    QList<pid_t> games;
+    for (int waited = 0; waited < 10000 && games.isEmpty(); waited += 100) {
+      games = processes_of(shared + "/Grubo!");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    QCOMPARE(games.size(), 1);
+    pid_t game = games.first();
+    QCOMPARE(QFileInfo(QString("/proc/%1/cwd").arg(game)).canonicalFilePath(), QFileInfo(user).canonicalFilePath());
+    bool listening = false;
+    for (int waited = 0; waited < 30000 && !listening && alive(game); waited += 100) {
+      listening = port_open(2778);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    QVERIFY(listening);
+    // F1 starts the match, which loads the level and the sounds through the user's folder.
+    std::string window = find_window(x, "Grubo! alpha 60", 10000);
+    QVERIFY(!window.empty());
+    press_key(x, window, "F1");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    QVERIFY2(alive(game), "the game ended after F1: its level or sounds were not found");
+    press_key(x, window, "Escape");
+    for (int waited = 0; waited < 10000 && alive(game); waited += 100)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (alive(game))
+      kill(game, SIGKILL);
+    stop_xvfb(x);
+  }
+};
+
+QTEST_GUILESS_MAIN(InstallTest)
+#include "install_test.moc"

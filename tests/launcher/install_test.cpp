@@ -62,6 +62,19 @@ bool port_open(int port) {
 
 bool alive(pid_t pid) { return kill(pid, 0) == 0; }
 
+// Ends what the test started, however it ends: the game, the launcher, the X server.
+struct Started {
+  XServer x;
+  Child launcher;
+  pid_t game = -1;
+  ~Started() {
+    if (game > 0 && alive(game))
+      kill(game, SIGKILL);
+    kill_child(launcher);
+    stop_xvfb(x);
+  }
+};
+
 } // namespace
 
 class InstallTest : public QObject {
@@ -89,65 +102,84 @@ private slots:
     QVERIFY(QFileInfo::exists(shared + "/system-install.txt"));
     QVERIFY(QFileInfo::exists(shared + "/data/worm.bmp"));
 
-    XServer x = start_xvfb();
+    // Another program on the game port (a game left running) would make this test meaningless.
+    for (int waited = 0; waited < 30000 && port_open(2778); waited += 100)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QVERIFY2(!port_open(2778), "the game port is taken by another program");
+
+    Started started;
+    started.x = start_xvfb();
+    const XServer &x = started.x;
     QVERIFY(x.pid > 0);
     // Started through the command on the PATH, from another working directory.
     SpawnOptions options;
     options.cwd = dir.path().toStdString();
     options.env = {"DISPLAY=" + x.name(), "XDG_DATA_HOME=" + xdg.toStdString()};
-    Child launcher = spawn_child({(prefix + "/bin/grubo-launcher").toStdString()}, options);
-    std::string menu = find_window(x, "Grubo! Launcher", 20000);
-    QVERIFY2(!menu.empty(), launcher.err.c_str());
-
-    // The user's folder: the three files copied, the levels and sounds reachable.
-    QString user = xdg + "/grubo";
-    for (const char *cfg : {"Grubo!.cfg", "Player.cfg", "data/grubo!.cfg"}) {
-      QFile a(shared + "/" + cfg), b(user + "/" + cfg);
-      QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-      QCOMPARE(b.readAll(), a.readAll());
-    }
-    QVERIFY(QFileInfo::exists(user + "/lev/Default/level.cfg"));
-    QVERIFY(QDir(user + "/sound").entryList(QDir::Files).size() > 0);
-
-    // "Host a new game of Grubo!", the address box's OK, then "Go!".
-    click_at_twips(x, menu, {967, 2287}, {3495, 4215});
-    std::string address_box = find_window(x, "Your IP address", 10000);
-    QVERIFY(!address_box.empty());
-    run_tool({"xdotool", "windowfocus", "--sync", address_box}, x);
-    run_tool({"xdotool", "key", "Return"}, x);
-    std::string new_game = find_window(x, "New Game", 10000);
-    QVERIFY(!new_game.empty());
-    click_at_twips(x, new_game, {1207, 3907}, {4695, 4215});
-    QCOMPARE(wait_child(launcher, 10000), 0);
-    QVERIFY(QFileInfo::exists(user + "/w-backup.cfg"));
-
-    // The game hosts: it runs in the user's folder and listens on the game port.
+    Child &launcher = started.launcher;
+    const QString user = xdg + "/grubo";
     QList<pid_t> games;
-    for (int waited = 0; waited < 10000 && games.isEmpty(); waited += 100) {
-      games = processes_of(shared + "/Grubo!");
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int attempt = 0; attempt < 2; attempt++) {
+      kill_child(started.launcher);
+      started.launcher = spawn_child({(prefix + "/bin/grubo-launcher").toStdString()}, options);
+      std::string menu = find_window(x, "Grubo! Launcher", 20000);
+      QVERIFY2(!menu.empty(), launcher.err.c_str());
+
+      // The user's folder: the three files copied, the levels and sounds reachable.
+      for (const char *cfg : {"Grubo!.cfg", "Player.cfg", "data/grubo!.cfg"}) {
+        QFile a(shared + "/" + cfg), b(user + "/" + cfg);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
+      }
+      QVERIFY(QFileInfo::exists(user + "/lev/Default/level.cfg"));
+      QVERIFY(QDir(user + "/sound").entryList(QDir::Files).size() > 0);
+
+      // "Host a new game of Grubo!", the address box's OK, then "Go!".
+      click_at_twips(x, menu, {967, 2287}, {3495, 4215});
+      std::string address_box = find_window(x, "Your IP address", 10000);
+      QVERIFY(!address_box.empty());
+      run_tool({"xdotool", "windowfocus", "--sync", address_box}, x);
+      run_tool({"xdotool", "key", "Return"}, x);
+      std::string new_game = find_window(x, "New Game", 10000);
+      QVERIFY(!new_game.empty());
+      click_at_twips(x, new_game, {1207, 3907}, {4695, 4215});
+      int launcher_status = wait_child(launcher, 10000);
+      drain(launcher);
+      QVERIFY2(launcher_status == 0, (launcher.out + launcher.err).c_str());
+      QVERIFY(QFileInfo::exists(user + "/w-backup.cfg"));
+
+      // The game hosts: it runs in the user's folder and listens on the game port.
+      for (int waited = 0; waited < 10000 && games.isEmpty(); waited += 100) {
+        games = processes_of(shared + "/Grubo!");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      drain(launcher);
+      // Now and then a program started on a busy machine cannot open a brand-new Xvfb's display:
+      // the whole host flow is tried once more then.
+      if (games.isEmpty() && launcher.out.find("Error setting video mode") != std::string::npos && attempt == 0)
+        continue;
+      QVERIFY2(games.size() == 1, ("no game running; its output: " + launcher.out + launcher.err).c_str());
+      break;
     }
-    QCOMPARE(games.size(), 1);
-    pid_t game = games.first();
+    pid_t game = started.game = games.first();
     QCOMPARE(QFileInfo(QString("/proc/%1/cwd").arg(game)).canonicalFilePath(), QFileInfo(user).canonicalFilePath());
     bool listening = false;
     for (int waited = 0; waited < 30000 && !listening && alive(game); waited += 100) {
       listening = port_open(2778);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    QVERIFY(listening);
+    // The game writes to the launcher's output, which it inherited.
+    drain(launcher);
+    QVERIFY2(listening, (launcher.out + launcher.err).c_str());
     // F1 starts the match, which loads the level and the sounds through the user's folder.
     std::string window = find_window(x, "Grubo! alpha 60", 10000);
     QVERIFY(!window.empty());
     press_key(x, window, "F1");
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    QVERIFY2(alive(game), "the game ended after F1: its level or sounds were not found");
+    drain(launcher);
+    QVERIFY2(alive(game), ("the game ended after F1: " + launcher.out + launcher.err).c_str());
     press_key(x, window, "Escape");
     for (int waited = 0; waited < 10000 && alive(game); waited += 100)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (alive(game))
-      kill(game, SIGKILL);
-    stop_xvfb(x);
   }
 };
 

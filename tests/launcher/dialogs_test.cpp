@@ -538,6 +538,32 @@ private slots:
     QCOMPARE(ended, 0);
   }
 
+  void main_menu_configuration_dialogs_hide_it_until_they_close() {
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok(); // the Alt Gr warning
+    QPointer<MainMenu> menu = new MainMenu(places);
+    menu->show();
+    QTest::mouseClick(menu->worm_button, Qt::LeftButton);
+    QVERIFY(!menu->isVisible());
+    auto *worm = top_level<WormSetupDialog>();
+    QVERIFY(worm != nullptr);
+    QTest::mouseClick(worm->cancel_button, Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    QTest::mouseClick(menu->keys_button, Qt::LeftButton);
+    QVERIFY(!menu->isVisible());
+    auto *keys = top_level<GraphicsKeysDialog>();
+    QVERIFY(keys != nullptr);
+    QTest::mouseClick(keys->cancel_button, Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QTest::mouseClick(menu->exit_button, Qt::LeftButton);
+    QCOMPARE(ended, 1);
+    QTest::qWait(20);
+    QVERIFY(menu.isNull());
+    QVERIFY(!file_exists(folder, "backup.cfg"));
+  }
+
   void main_menu_host_shows_the_addresses_then_the_new_game_dialog() {
     make_folder();
     BoxAnswerer boxes;

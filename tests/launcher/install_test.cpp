@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,6 +62,30 @@ bool port_open(int port) {
 }
 
 bool alive(pid_t pid) { return kill(pid, 0) == 0; }
+
+// Whether process `pid` itself holds a socket listening on `port` (any IPv4 address): some other
+// program on the port does not count.
+bool listens_on(pid_t pid, int port) {
+  QFile table("/proc/net/tcp");
+  if (!table.open(QIODevice::ReadOnly))
+    return false;
+  QSet<QString> inodes;
+  const QString local_port = QString(":%1").arg(port, 4, 16, QChar('0')).toUpper();
+  for (const QByteArray &line : table.readAll().split('\n')) {
+    QStringList f = QString::fromLatin1(line).simplified().split(' ');
+    // sl local_address rem_address st ... inode; state 0A is LISTEN.
+    if (f.size() > 9 && f[1].endsWith(local_port) && f[3] == "0A")
+      inodes << f[9];
+  }
+  QDir fds(QString("/proc/%1/fd").arg(pid));
+  for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+    QRegularExpressionMatch m = QRegularExpression("socket:\\[(\\d+)\\]").match(target);
+    if (m.hasMatch() && inodes.contains(m.captured(1)))
+      return true;
+  }
+  return false;
+}
 
 // Ends what the test started, however it ends: the game, the launcher, the X server.
 struct Started {
@@ -164,7 +189,7 @@ private slots:
     QCOMPARE(QFileInfo(QString("/proc/%1/cwd").arg(game)).canonicalFilePath(), QFileInfo(user).canonicalFilePath());
     bool listening = false;
     for (int waited = 0; waited < 30000 && !listening && alive(game); waited += 100) {
-      listening = port_open(2778);
+      listening = listens_on(game, 2778);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // The game writes to the launcher's output, which it inherited.

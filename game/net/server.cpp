@@ -69,8 +69,9 @@ bool every_slot_free() {
   return true;
 }
 
-// The client in `slot` is gone (closed, broken, hostile or too slow to read). A send failure
-// inside the PlayerQuit broadcast only marks that other slot; settle_departures handles it.
+// The client in `slot` is gone (closed, broken, hostile or too slow to read). Only a processing
+// pass calls this, before it may complete an exchange: every peer then removes the player before
+// the same frame. A send that fails elsewhere only marks its slot for the next pass.
 void depart(int slot) {
   messages_consumed++;
   slot_close(slot);
@@ -80,21 +81,12 @@ void depart(int slot) {
     all_clients_gone = 1;
 }
 
-// Handles the departures of every slot whose send failed, until no new failure appears. Each
-// round frees at least one slot, so this ends after at most eight rounds.
-void settle_departures() {
-  for (bool again = true; again;) {
-    again = false;
-    for (int i = 0; i < MAX_PLAYERS; i++) {
-      if (slot_send_failed(i)) {
-        depart(i);
-        again = true;
-      }
-    }
-  }
-}
-
+// Starting: a connection whose player is not in the game (no name, or no weapons yet) could
+// never follow the play messages and would spawn differently on each peer; it leaves first.
 void start_game() {
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    if (slot_has_client(i) && game.worms[i].join_state != JOIN_IN_GAME)
+      depart(i);
   game_started = 1;
   // GameStart: 0x05.
   msg_begin(to_client::GameStart);
@@ -120,7 +112,6 @@ void complete_exchange_if_ready() {
     input_received[i] = 0;
   }
   broadcast_to_clients(1 + count);
-  settle_departures();
 }
 
 // JoinName: 0x01, team, name (21).
@@ -232,22 +223,22 @@ void server_send_welcome(int newcomer) {
   msg_put_byte(settings.GameType);
   msg_put_byte(settings.Teamplay);
   send_to_slot(to_client_length(to_client::GameSettings, 0), newcomer);
-  settle_departures();
 }
 
 void server_process() {
   if (!is_dedicated && !game_started && key_held(KEY_F1))
     start_game();
   for (int i = 0; i < MAX_PLAYERS; i++) {
-    if (!slot_has_client(i) || slot_send_failed(i))
+    if (!slot_has_client(i))
       continue;
+    if (slot_send_failed(i)) {
+      depart(i);
+      continue;
+    }
     int type = slot_poll_type(SlotTable[i]);
     if (type != NET_NOTHING)
       server_handle_message(i, type);
   }
-  settle_departures();
-  if (game_started)
-    complete_exchange_if_ready();
 }
 
 void server_handle_message(int slot, int type) {
@@ -302,8 +293,9 @@ void server_handle_message(int slot, int type) {
     break;
   }
   case to_server::StartRequest:
-    // StartRequest: 0x05. Only a dedicated server has no F1 of its own.
-    if (is_dedicated && !game_started)
+    // StartRequest: 0x05. Only a dedicated server has no F1 of its own, and only a seated player
+    // may start the game.
+    if (is_dedicated && !game_started && w.join_state == JOIN_IN_GAME)
       start_game();
     break;
   }
@@ -319,7 +311,6 @@ void server_say(int slot, const char *text) {
   broadcast_to_clients(to_client_length(to_client::ChatLine, 0));
   log_printf("%s: %s", game.worms[slot].name, text);
   play_sound(rules.TalkSound);
-  settle_departures();
 }
 
 void server_exchange() {
@@ -328,12 +319,16 @@ void server_exchange() {
   for (;;) {
     int consumed = messages_consumed;
     server_process();
+    // Only here, in a playing frame's wait, does an exchange complete: never in the lobby pass
+    // that starts the game.
+    complete_exchange_if_ready();
     if (inputs_complete || escape_held())
       break;
-    // Sleep until a client's bytes arrive instead of waking every millisecond: a relaying server
-    // then costs next to nothing between inputs. Bytes that are waiting but made no whole message
-    // this pass (half a message) only get a short sleep, so such a peer cannot make this spin.
-    if (consumed == messages_consumed && net_wait_for_slots(0) > 0)
+    // One message per client per pass, and at least a millisecond between passes that read
+    // something: a flooding client can make the server relay no more than about one line per
+    // millisecond, which is what a game client reads. With nothing read, sleep until a client's
+    // bytes arrive (half a message waiting only gets the short sleep, so it cannot make this spin).
+    if (consumed != messages_consumed || net_wait_for_slots(0) > 0)
       net_sleep_ms(1);
     else
       net_wait_for_slots(EXCHANGE_WAIT_MS);

@@ -1,6 +1,8 @@
 // Resetting every group of process-wide state.
 #include "app/program_state.h"
 
+#include "app/chat_editor.h"
+
 #include "content/game_rules.h"
 #include "content/images.h"
 #include "content/level.h"
@@ -38,4 +40,5 @@ void reset_program_state() {
   sound_history_reset();
   log_reset();
   net_reset();
+  chat_reset();
 }

@@ -17,8 +17,6 @@
 
 int SlotTable[MAX_PLAYERS] = {SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE};
 int last_accepted_slot;
-uint8_t outgoing_buffer[NET_BUFFER_BYTES];
-int outgoing_length;
 uint8_t incoming_buffer[NET_BUFFER_BYTES];
 
 namespace {
@@ -94,10 +92,10 @@ int read_bytes(int fd, int n) {
   return r > 0 ? static_cast<int>(r) : 0;
 }
 
-int send_outgoing(int fd, int length) {
+int send_bytes(int fd, const uint8_t *data, int length) {
   if (length < 0 || length > NET_BUFFER_BYTES)
     return -1;
-  return net_send_all(fd, outgoing_buffer, length);
+  return net_send_all(fd, data, length);
 }
 
 void set_send_timeout(int fd) {
@@ -172,10 +170,10 @@ int client_poll_type() { return poll_type(client_fd); }
 int client_has_bytes(int n) { return has_bytes(client_fd, n); }
 int client_read_bytes(int n) { return read_bytes(client_fd, n); }
 
-int send_to_server(int length) {
+int send_to_server(const uint8_t *data, int length) {
   if (client_fd < 0 || client_failed)
     return -1;
-  if (send_outgoing(client_fd, length) != 0) {
+  if (send_bytes(client_fd, data, length) != 0) {
     client_failed = true;
     return -1;
   }
@@ -242,20 +240,20 @@ int slot_read_bytes(int socket_fd, int n) { return read_bytes(socket_fd, n); }
 
 bool slot_has_client(int slot) { return slot >= 0 && slot < MAX_PLAYERS && SlotTable[slot] >= 0; }
 
-int send_to_slot(int length, int slot) {
+int send_to_slot(int slot, const uint8_t *data, int length) {
   if (!slot_has_client(slot) || slot_failed[slot])
     return -1;
-  if (send_outgoing(SlotTable[slot], length) != 0) {
+  if (send_bytes(SlotTable[slot], data, length) != 0) {
     slot_failed[slot] = true;
     return -1;
   }
   return 0;
 }
 
-int broadcast_to_clients(int length) {
+int broadcast_to_clients(const uint8_t *data, int length) {
   int failed = 0;
   for (int i = 0; i < MAX_PLAYERS; i++)
-    if (slot_has_client(i) && !slot_failed[i] && send_to_slot(length, i) != 0)
+    if (slot_has_client(i) && !slot_failed[i] && send_to_slot(i, data, length) != 0)
       failed++;
   return failed;
 }
@@ -301,16 +299,6 @@ int net_send_all(int socket_fd, const uint8_t *data, int length) {
   return 0;
 }
 
-void msg_begin(int type) {
-  outgoing_buffer[0] = static_cast<uint8_t>(type & 0xFF);
-  outgoing_length = 1;
-}
-
-void msg_put_byte(int value) {
-  if (outgoing_length < NET_BUFFER_BYTES)
-    outgoing_buffer[outgoing_length++] = static_cast<uint8_t>(value & 0xFF);
-}
-
 int net_wait_for_slots(int ms) {
   struct pollfd p[MAX_PLAYERS];
   int n = 0;
@@ -333,8 +321,6 @@ void net_sleep_ms(int ms) {
 void sockets_reset() {
   close_all();
   last_accepted_slot = 0;
-  outgoing_length = 0;
-  memset(outgoing_buffer, 0, sizeof outgoing_buffer);
   memset(incoming_buffer, 0, sizeof incoming_buffer);
 }
 

@@ -5,10 +5,11 @@
 
 #include "net_peer_test.h"
 
+#include "app/chat_editor.h"
+#include "app/local_input.h"
 #include "content/images.h"
 #include "content/player_profile.h"
 #include "core/message_log.h"
-#include "net/chat.h"
 #include "net/client.h"
 #include "net/protocol.h"
 

@@ -104,6 +104,7 @@ TEST_F(NetServer, SlotsAreHandedOutInOrderOfArrival) {
   for (Row row : {Row{false, 1}, Row{true, 0}}) {
     SCOPED_TRACE(row.dedicated ? "dedicated" : "playing host");
     net_reset();
+    net_events_start();
     reset_game_state();
     start(row.dedicated);
     RawPeer a, b, c;
@@ -205,6 +206,7 @@ TEST_F(NetServer, StartRequestIsHonouredOnlyByADedicatedServer) {
   for (bool dedicated : {false, true}) {
     SCOPED_TRACE(dedicated ? "dedicated" : "playing host");
     net_reset();
+    net_events_start();
     reset_game_state();
     start(dedicated);
     RawPeer a;
@@ -223,13 +225,12 @@ TEST_F(NetServer, TheHostsF1StartsTheGameButNotOnADedicatedServer) {
   for (bool dedicated : {false, true}) {
     SCOPED_TRACE(dedicated ? "dedicated" : "playing host");
     net_reset();
+    net_events_start();
     reset_game_state();
     start(dedicated);
     RawPeer a;
     ASSERT_GE(join(a, "Ann"), 0);
-    key[KEY_F1] = 1;
-    server_process();
-    key[KEY_F1] = 0;
+    server_process(true);
     EXPECT_EQ(game_started, dedicated ? 0 : 1);
     EXPECT_EQ(a.pending(), dedicated ? Bytes{} : Bytes{0x05});
   }
@@ -243,9 +244,7 @@ protected:
     start(false);
     ASSERT_EQ(join(a, "Ann"), 1);
     ASSERT_EQ(join(b, "Bob"), 2);
-    key[KEY_F1] = 1;
-    server_process();
-    key[KEY_F1] = 0;
+    server_process(true);
     ASSERT_EQ(game_started, 1);
     a.pending();
     b.pending();
@@ -254,14 +253,13 @@ protected:
 };
 
 TEST_F(NetServerPlaying, InputFrameCarriesEverySlotsByte) {
-  profile.KeyFire = 12; // L
-  key[12] = 1;          // the host holds Fire
+  test_local_byte() = INPUT_FIRE; // the host holds Fire
   a.send_bytes(input(0x00));
   b.send_bytes(input(INPUT_LEFT | INPUT_UP));
   ASSERT_TRUE(wait_queued(SlotTable[1], 2) && wait_queued(SlotTable[2], 2));
   {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   Bytes frame{0x02, 0x02, 0x00, 0x28};
@@ -285,7 +283,7 @@ TEST_F(NetServerPlaying, ASecondInputInOneExchangeIsDropped) {
   ASSERT_TRUE(wait_queued(SlotTable[2], 2));
   {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   EXPECT_EQ(a.take(4), (Bytes{0x02, 0x00, 0x05, 0x01}));
@@ -293,8 +291,8 @@ TEST_F(NetServerPlaying, ASecondInputInOneExchangeIsDropped) {
 
 TEST_F(NetServerPlaying, TheExchangeWaitsForASilentClientUntilEscape) {
   a.send_bytes(input(3));
-  key[KEY_ESC] = 1;
-  server_exchange();
+  give_up_flag() = true;
+  server_exchange(test_hooks());
   EXPECT_EQ(inputs_complete, 0);
   EXPECT_EQ(b.pending(), Bytes{}) << "no frame without Bob's input";
 }
@@ -304,7 +302,7 @@ TEST_F(NetServerPlaying, ADepartureDuringPlayIsAnnouncedAndTheExchangeGoesOnWith
   a.send_bytes(input(INPUT_JUMP));
   {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   EXPECT_NE(log_text().find("Bob has quit..."), std::string::npos);
@@ -389,7 +387,7 @@ TEST_F(NetServer, AsyncServerCompletesExchangesWithoutASilentClient) {
     talker.send_bytes(input(byte));
     ASSERT_TRUE(wait_queued(SlotTable[0], 2));
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
     EXPECT_EQ(silent.take(3), (Bytes{0x02, byte, 0x00}));
   }
@@ -400,6 +398,7 @@ TEST_F(NetServer, UnknownCodesDropTheConnection) {
   for (uint8_t code : {uint8_t{0x06}, uint8_t{0x7F}, uint8_t{0x80}, uint8_t{0xFE}, uint8_t{0xFF}}) {
     SCOPED_TRACE(static_cast<int>(code));
     net_reset();
+    net_events_start();
     reset_game_state();
     log_reset();
     start(false);
@@ -493,9 +492,7 @@ TEST_F(NetServer, APeerThatNeverReadsIsDroppedAfterTheSendTimeOut) {
   RawPeer stuck, fast;
   ASSERT_EQ(join(stuck, "Stuck", 0, 4096), 1);
   ASSERT_EQ(join(fast, "Fast", 0), 2);
-  key[KEY_F1] = 1;
-  server_process();
-  key[KEY_F1] = 0;
+  server_process(true);
   fast.pending();
   // Fill everything between the server and the stuck peer, which never reads again, until not
   // even one more byte has fitted for a while.
@@ -533,7 +530,7 @@ TEST_F(NetServer, APeerThatNeverReadsIsDroppedAfterTheSendTimeOut) {
   before = test_now_ms();
   {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   EXPECT_LT(test_now_ms() - before, 1000);
@@ -594,12 +591,10 @@ TEST_F(NetServer, APlayingHostIsSeatedInSlotZeroFromItsProfile) {
 
 TEST_F(NetServer, AHostAloneCompletesEveryExchangeFromItsOwnInput) {
   start(false);
-  key[KEY_F1] = 1;
-  server_process();
-  key[KEY_F1] = 0;
+  server_process(true);
   for (int i = 0; i < 3; i++) {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
 }
@@ -646,7 +641,7 @@ void host_frame_exchange(int frame) {
   if (frame % 2 == 0)
     return;
   EscapeWatchdog watchdog(10000);
-  server_exchange();
+  server_exchange(test_hooks());
   EXPECT_FALSE(watchdog.fired());
 }
 
@@ -655,9 +650,7 @@ TEST_F(NetServer, AClientThatStopsReadingLeavesEveryPeerBeforeTheSameFrame) {
   RawPeer stuck, fast;
   ASSERT_EQ(join(stuck, "Stuck", 0, 4096), 1);
   ASSERT_EQ(join(fast, "Fast", 0), 2);
-  key[KEY_F1] = 1;
-  server_process();
-  key[KEY_F1] = 0;
+  server_process(true);
   fast.pending();
   ASSERT_TRUE(fill_until_full(SlotTable[1]));
 
@@ -706,7 +699,7 @@ TEST_F(NetServer, AChatFloodIsRelayedAtMostAboutOneLinePerMillisecondAndPlayGoes
   long long before = test_now_ms();
   {
     EscapeWatchdog watchdog(20000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   long long took = test_now_ms() - before;
@@ -731,7 +724,7 @@ TEST_F(NetServer, AChatFloodIsRelayedAtMostAboutOneLinePerMillisecondAndPlayGoes
   before = test_now_ms();
   {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   EXPECT_LT(test_now_ms() - before, 1000);
@@ -754,7 +747,7 @@ TEST_F(NetServer, WithAsyncServerTheFirstInputFrameIsTheOneForFrameOne) {
   ASSERT_TRUE(wait_queued(SlotTable[0], 2) && wait_queued(SlotTable[1], 2));
   {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   Bytes expected{0x05, 0x02, INPUT_CHANGE, INPUT_DOWN};
@@ -778,6 +771,7 @@ TEST_F(NetServer, TheGameStartClosesEveryConnectionWhosePlayerIsNotSeated) {
   for (const UnseatedCase &c : unseated_cases) {
     SCOPED_TRACE(c.what);
     net_reset();
+    net_events_start();
     reset_game_state();
     log_reset();
     start(false);
@@ -790,9 +784,7 @@ TEST_F(NetServer, TheGameStartClosesEveryConnectionWhosePlayerIsNotSeated) {
     }
     seated.pending();
     late.pending();
-    key[KEY_F1] = 1;
-    server_process();
-    key[KEY_F1] = 0;
+    server_process(true);
     ASSERT_EQ(game_started, 1);
     EXPECT_TRUE(late.sees_close());
     EXPECT_FALSE(slot_has_client(2));
@@ -809,6 +801,7 @@ TEST_F(NetServer, OnlyASeatedPlayerCanRequestTheStart) {
   for (const UnseatedCase &c : unseated_cases) {
     SCOPED_TRACE(c.what);
     net_reset();
+    net_events_start();
     reset_game_state();
     start(true);
     RawPeer seated, late;

@@ -6,7 +6,7 @@
 #include "core/keyboard.h"
 #include "world/game_state.h"
 
-int local_input_byte() {
+int gather_local_input() {
   if (chat_active)
     return 0;
   // Bit order: Jump, Fire, Change, Left, Right, Up, Down.

@@ -95,7 +95,7 @@ int start_match() {
 void exchange_inputs() {
   if (game.frame_counter % 2 == 0)
     return;
-  ExchangeHooks hooks = {is_dedicated ? nullptr : local_input_byte, player_gives_up};
+  ExchangeHooks hooks = {is_dedicated ? nullptr : gather_local_input, player_gives_up};
   if (is_server)
     server_exchange(hooks);
   else

@@ -176,19 +176,19 @@ TEST_F(NetInputByte, EachProfileKeySetsItsBit) {
     SCOPED_TRACE(r.bit);
     int held = profile.*r.field;
     key[held] = 1;
-    EXPECT_EQ(local_input_byte(), r.bit);
+    EXPECT_EQ(gather_local_input(), r.bit);
     key[held] = 0;
   }
-  EXPECT_EQ(local_input_byte(), 0);
+  EXPECT_EQ(gather_local_input(), 0);
 }
 
 TEST_F(NetInputByte, AModifierKeyFromThePlayerFileIsReadAtAllegrosIndex) {
   profile.KeyFire = 105; // L-Ctrl in the player file's numbering
   key[KEY_LCONTROL] = 1;
-  EXPECT_EQ(local_input_byte(), INPUT_FIRE);
+  EXPECT_EQ(gather_local_input(), INPUT_FIRE);
   key[KEY_LCONTROL] = 0;
   key[105] = 1; // Allegro's own key 105 is another key
-  EXPECT_EQ(local_input_byte(), 0);
+  EXPECT_EQ(gather_local_input(), 0);
 }
 
 TEST_F(NetInputByte, AHostsExchangeTakesItsOwnByteFromTheKeyboardIntoItsSlot) {
@@ -196,7 +196,7 @@ TEST_F(NetInputByte, AHostsExchangeTakesItsOwnByteFromTheKeyboardIntoItsSlot) {
   server_begin_match();
   server_process(true);
   key[profile.KeyRight] = 1;
-  server_exchange(ExchangeHooks{local_input_byte, test_give_up});
+  server_exchange(ExchangeHooks{gather_local_input, test_give_up});
   EXPECT_EQ(input_table[0], INPUT_RIGHT);
   EXPECT_EQ(inputs_complete, 0);
 }

@@ -349,11 +349,12 @@ void handle_message(Client &c, int index, const uint8_t *m, int64_t at) {
     send_message(c, build_join_name(index % 2, name));
     break;
   }
-  case to_client::YourSlot:
+  case to_client::YourSlot: {
     c.slot = wire_slot(m[1]);
     const int8_t weapons[WEAPON_SLOTS] = {0, 1, 2, 3, 4};
     send_message(c, build_join_weapons(weapons));
     break;
+  }
   case to_client::PlayerCount:
     if (wire_signed(m[1]) >= 0 && wire_signed(m[1]) <= MAX_PLAYERS)
       c.count = wire_signed(m[1]);

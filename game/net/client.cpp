@@ -51,11 +51,10 @@ void client_handle_message(int type) {
   if (!client_has_bytes(length))
     return;
   uint8_t m[LONGEST_MESSAGE];
-  if (client_read_bytes(length) != length) {
+  if (client_read_bytes(m, length) != length) {
     lose_server();
     return;
   }
-  memcpy(m, incoming_buffer, static_cast<size_t>(length));
 
   switch (type) {
   case to_client::LevelName:

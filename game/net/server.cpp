@@ -223,11 +223,10 @@ void server_handle_message(int slot, int type) {
   if (!slot_has_bytes(fd, length))
     return;
   uint8_t m[LONGEST_MESSAGE];
-  if (slot_read_bytes(fd, length) != length) {
+  if (slot_read_bytes(fd, m, length) != length) {
     depart(slot);
     return;
   }
-  memcpy(m, incoming_buffer, static_cast<size_t>(length));
   messages_consumed++;
 
   Worm &w = game.worms[slot];

@@ -17,7 +17,6 @@
 
 int SlotTable[MAX_PLAYERS] = {SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE};
 int last_accepted_slot;
-uint8_t incoming_buffer[NET_BUFFER_BYTES];
 
 namespace {
 
@@ -80,15 +79,14 @@ int poll_type(int fd) {
 int has_bytes(int fd, int n) {
   if (fd < 0 || n <= 0 || n > NET_BUFFER_BYTES)
     return 0;
-  return recv_retry(fd, incoming_buffer, static_cast<size_t>(n), MSG_PEEK) == n ? 1 : 0;
+  uint8_t peeked[NET_BUFFER_BYTES];
+  return recv_retry(fd, peeked, static_cast<size_t>(n), MSG_PEEK) == n ? 1 : 0;
 }
 
-int read_bytes(int fd, int n) {
-  if (fd < 0 || n <= 0)
+int read_bytes(int fd, uint8_t *to, int n) {
+  if (fd < 0 || n <= 0 || !to)
     return 0;
-  if (n > NET_BUFFER_BYTES)
-    n = NET_BUFFER_BYTES;
-  ssize_t r = recv_retry(fd, incoming_buffer, static_cast<size_t>(n), 0);
+  ssize_t r = recv_retry(fd, to, static_cast<size_t>(n), 0);
   return r > 0 ? static_cast<int>(r) : 0;
 }
 
@@ -168,7 +166,7 @@ void client_disconnect() {
 
 int client_poll_type() { return poll_type(client_fd); }
 int client_has_bytes(int n) { return has_bytes(client_fd, n); }
-int client_read_bytes(int n) { return read_bytes(client_fd, n); }
+int client_read_bytes(uint8_t *to, int n) { return read_bytes(client_fd, to, n); }
 
 int send_to_server(const uint8_t *data, int length) {
   if (client_fd < 0 || client_failed)
@@ -236,7 +234,7 @@ int server_poll_accept() {
 
 int slot_poll_type(int socket_fd) { return poll_type(socket_fd); }
 int slot_has_bytes(int socket_fd, int n) { return has_bytes(socket_fd, n); }
-int slot_read_bytes(int socket_fd, int n) { return read_bytes(socket_fd, n); }
+int slot_read_bytes(int socket_fd, uint8_t *to, int n) { return read_bytes(socket_fd, to, n); }
 
 bool slot_has_client(int slot) { return slot >= 0 && slot < MAX_PLAYERS && SlotTable[slot] >= 0; }
 
@@ -321,7 +319,6 @@ void net_sleep_ms(int ms) {
 void sockets_reset() {
   close_all();
   last_accepted_slot = 0;
-  memset(incoming_buffer, 0, sizeof incoming_buffer);
 }
 
 void net_adopt_client_socket(int socket_fd) {

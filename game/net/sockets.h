@@ -24,8 +24,6 @@ constexpr int NET_CLOSED = -2;  // the peer closed the connection (or it broke)
 extern int SlotTable[MAX_PLAYERS];
 extern int last_accepted_slot;
 
-extern uint8_t incoming_buffer[NET_BUFFER_BYTES];
-
 int net_startup();
 void net_cleanup();
 void net_set_nodelay(int socket_fd);
@@ -36,8 +34,10 @@ void net_set_nodelay(int socket_fd);
 int client_connect(const char *address);
 void client_disconnect();
 int client_poll_type();
+// Whether a whole message of `n` bytes is waiting (peeked, not consumed): 1 or 0.
 int client_has_bytes(int n);
-int client_read_bytes(int n);
+// Reads (removes) up to `n` bytes into `to`: the count read, or 0 when nothing was readable.
+int client_read_bytes(uint8_t *to, int n);
 // 0 when the whole message went out; -1 when it failed (also after an earlier failure, when
 // there is no connection, or when the send timed out).
 int send_to_server(const uint8_t *data, int length);
@@ -55,7 +55,7 @@ void server_stop_listening();
 int server_poll_accept();
 int slot_poll_type(int socket_fd);
 int slot_has_bytes(int socket_fd, int n);
-int slot_read_bytes(int socket_fd, int n);
+int slot_read_bytes(int socket_fd, uint8_t *to, int n);
 // Sends to one slot / every client slot. A send that fails marks its slot failed; later sends
 // skip failed slots, and the server treats them as departures once the sending is over.
 // Results: send_to_slot 0 or -1; broadcast_to_clients the number of slots that failed now.

@@ -16,6 +16,7 @@
 // BM_ExchangeLastInputDuringWait sends the last Input 10 ms after the server's odd tick instead,
 // while the server already waits in its exchange loop; there the same time is the relay itself:
 // the server's sleep between polls (1 ms), one pass over the eight slots and the broadcast.
+#include "core/clock.h"
 #include "net/protocol.h"
 #include "net/sockets.h"
 
@@ -62,11 +63,7 @@ constexpr int IDLE_STEPS = 50;         // of IDLE_STEP_NS each: five seconds
 constexpr int64_t IDLE_STEP_NS = 100 * MS;
 bool fixed_series = true;
 
-int64_t now_ns() {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+int64_t now_ns() { return monotonic_ns(); }
 
 void sleep_ns(int64_t ns) {
   struct timespec t = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};

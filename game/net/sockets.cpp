@@ -2,6 +2,8 @@
 // bounded sends.
 #include "net/sockets.h"
 
+#include "core/clock.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -26,12 +28,6 @@ int client_fd = -1;
 int listen_fd = -1;
 bool client_failed;
 bool slot_failed[MAX_PLAYERS];
-
-long long now_ms() {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 void close_fd(int &fd) {
   if (fd >= 0)
@@ -271,7 +267,7 @@ void slot_close(int slot) {
 int net_send_all(int socket_fd, const uint8_t *data, int length) {
   if (socket_fd < 0 || length < 0 || (length > 0 && !data))
     return -1;
-  long long deadline = now_ms() + SEND_TIMEOUT_MS;
+  int64_t deadline = monotonic_ms() + SEND_TIMEOUT_MS;
   int sent = 0;
   while (sent < length) {
     ssize_t r = send(socket_fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -284,7 +280,7 @@ int net_send_all(int socket_fd, const uint8_t *data, int length) {
     if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // The peer's window is full: wait for room, but never past the deadline. The wait is
       // sliced because a small message may fit long before poll reports the socket writable.
-      long long left = deadline - now_ms();
+      int64_t left = deadline - monotonic_ms();
       if (left <= 0)
         return -1;
       struct pollfd p = {socket_fd, POLLOUT, 0};

@@ -10,6 +10,7 @@
 #include "world/sound_requests.h"
 #include "world/worm_motion.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -337,6 +338,44 @@ TEST_F(WorldRope, TheRopeRunsInTheWormMotionPhysicsLoopTimes) {
   w.hook_vx = 1000;
   move_worms();
   EXPECT_EQ(w.hook_x, 23500);
+}
+
+} // namespace
+
+namespace {
+
+// A worm on the ground throws its rope up to a rock ceiling through the controls and hangs from
+// it: the whole path of keys, throw, flight, grip, pull, movement and gravity.
+TEST_F(WorldRope, AWormThrowingUpToACeilingIsPulledOffTheGroundAndHangs) {
+  make_open_level(40, 50, 45);
+  for (int y = 0; y < 2; y++)
+    for (int x = 0; x < 40; x++)
+      set_image_pixel(level.material, x, y, MAT_OBJECT_SOLID | MAT_HOOK_GRIP | MAT_WORM_SOLID);
+  const int rest_py = 45 - 9;
+  Worm &w = seat_worm(0, 20, rest_py);
+  w.aim = 32;
+  game.frame_counter = 1;
+  uint8_t throw_keys = input_byte({CTRL_CHANGE, CTRL_JUMP});
+  uint8_t none = 0;
+  tick_and_move(&throw_keys);
+  ASSERT_EQ(w.rope_out, 1);
+  int highest = rest_py, lowest_after_leaving = 0;
+  for (int f = 0; f < 300; f++) {
+    tick_and_move(f < 3 ? &throw_keys : &none);
+    if (f >= 40) {
+      highest = std::min(highest, w.py);
+      lowest_after_leaving = std::max(lowest_after_leaving, w.py);
+    }
+  }
+  EXPECT_EQ(w.rope_out, 1);
+  EXPECT_EQ(w.hook_fixed, 1);
+  EXPECT_EQ(w.hook_holding, 1);
+  EXPECT_EQ(w.hook_on_worm, 0);
+  EXPECT_LE(w.hook_py, 1) << "the hook stopped at the ceiling";
+  EXPECT_EQ(w.hook_px, 20) << "straight above";
+  EXPECT_LT(lowest_after_leaving, rest_py - 5) << "once pulled up the worm never falls back";
+  EXPECT_LT(highest, 25);
+  EXPECT_EQ(w.px, 20) << "a vertical rope pulls straight up";
 }
 
 } // namespace

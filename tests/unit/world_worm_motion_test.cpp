@@ -40,7 +40,7 @@ TEST_F(WorldWormMotion, LandingBouncesByBounceOffFloorAndSmallBouncesStop) {
   } rows[] = {
       {"fall at terminal speed", true, 5000, -1650}, {"60 gives -19, which stops", true, 60, 0},
       {"61 gives -20, which stays", true, 61, -20},  {"bottom edge like a floor", false, 5000, -1650},
-      {"bottom edge, slow", false, 60, 0},
+      {"bottom edge, slow", false, 60, 0},           {"bottom edge, 61", false, 61, -20},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);

@@ -10,6 +10,8 @@
 #include "world/material.h"
 #include "world/worm_motion.h"
 
+#include <vector>
+
 namespace {
 
 // 40 x 30 pixels, rock from row 20 down: a worm at rest stands with py 11 (feet on row 20).
@@ -439,6 +441,44 @@ TEST_F(WorldControls, DeadAndAbsentWormsAreNotControlled) {
   game_tick(in);
   EXPECT_EQ(dead.vx, 0);
   EXPECT_EQ(absent.vx, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Digging itself (the hole) belongs to the holes; here: when the controls ask for it. The dig
+// sets dig_ready_at = frame + DigDelay, which is what these rows watch.
+TEST_F(WorldControls, LeftAndRightTogetherDigInTheFacingDirectionWhenTheDelayAllows) {
+  struct Row {
+    const char *what;
+    std::initializer_list<Control> held;
+    int facing, dig_delay;
+    std::vector<int> dig_frames;
+  } rows[] = {
+      {"both held, delay 1: every exchange", {CTRL_LEFT, CTRL_RIGHT}, 0, 1, {1, 3, 5, 7, 9, 11, 13}},
+      {"both held facing left", {CTRL_LEFT, CTRL_RIGHT}, 1, 1, {1, 3, 5, 7, 9, 11, 13}},
+      {"delay 10: the flags stay on between exchanges", {CTRL_LEFT, CTRL_RIGHT}, 0, 10, {1, 12}},
+      {"one direction never digs", {CTRL_RIGHT}, 0, 1, {}},
+      {"not with Change", {CTRL_CHANGE, CTRL_LEFT, CTRL_RIGHT}, 0, 1, {}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_game_state();
+    rules.DigDelay = r.dig_delay;
+    Worm &w = grounded(0, 20);
+    w.facing = static_cast<int8_t>(r.facing);
+    uint8_t in = input_byte(r.held);
+    std::vector<int> digs;
+    game.frame_counter = 1;
+    for (int f = 1; f <= 14; f++) {
+      int before = w.dig_ready_at;
+      tick_and_move(&in);
+      if (w.dig_ready_at != before)
+        digs.push_back(f);
+    }
+    EXPECT_EQ(digs, r.dig_frames);
+  }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "content/game_rules.h"
 #include "content/level.h"
+#include "content/special_defs.h"
 #include "core/message_log.h"
 #include "core/settings.h"
 #include "world/deaths.h"
@@ -291,6 +292,37 @@ TEST_F(WorldDeaths, AWormBackThisFrameReloadsWithTheLiving) {
   respawn_worms();
   EXPECT_EQ(w.health, rules.MaxHealth);
   EXPECT_EQ(w.ammo[0], 5);
+}
+
+// The respawn effect is an ordinary explosion credited to the worm that spawns, without a weapon.
+TEST_F(WorldDeaths, TheRespawnEffectHurtsLikeAnExplosionCreditedToTheSpawningWorm) {
+  special_count = 1;
+  SpecialDef &effect = special_defs[0];
+  effect = SpecialDef{};
+  effect.NumFrames = 1;
+  effect.FrameDelay = 1;
+  effect.Hole = -1;
+  effect.FirstSound = -1;
+  effect.NumSounds = 1;
+  effect.Damage = 50;
+  effect.DetectDist = 30;
+  rules.RespawnObject = 0;
+  level.start_points[0] = StartPoint{20, 10};
+  level.start_point_count = 1;
+  Worm &ann = named(0, "Ann");
+  ann.health = 0;
+  ann.controls[CTRL_CHANGE] = 1;
+  Worm &bob = named(1, "Bob");
+  bob.px = 22;
+  bob.py = 6;
+  bob.health = 30;
+  log_reset();
+  respawn_worms();
+  EXPECT_EQ(ann.health, rules.MaxHealth - 50) << "the effect centred on her own point";
+  EXPECT_EQ(bob.health, -20);
+  EXPECT_EQ(log_text(), "Bob was killed by Ann.\n");
+  EXPECT_EQ(ann.kills, 1);
+  EXPECT_EQ(bob.lives, 9);
 }
 
 } // namespace

@@ -57,9 +57,9 @@ void worm_died(int killer, int victim, int weapon) {
     }
   }
   const WormView &local = view.worms[local_slot_index()];
-  int32_t vx = sub32(v.px, local.camera_x);
-  int32_t vy = sub32(v.py, local.camera_y);
-  if (vx >= 0 && vx < VIEW_W && vy >= 0 && vy < VIEW_H)
+  int32_t dx = sub32(v.px, local.camera_x);
+  int32_t dy = sub32(v.py, local.camera_y);
+  if (dx >= 0 && dx < VIEW_W && dy >= 0 && dy < VIEW_H)
     view.auto_screenshot_at = add32(game.frame_counter, rules.DeathCamDelay);
   v.rope_out = 0;
   log_death_message(killer, victim, weapon_def(weapon));

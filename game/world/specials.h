@@ -1,6 +1,8 @@
 // Special objects (explosions), holes, damage and digging.
 #pragma once
 
+#include <cstdint>
+
 struct Worm;
 
 // Starts explosion `def` at a level pixel: sound, flash and shake decisions, blast, hole.
@@ -15,3 +17,9 @@ void cut_hole(int stamp, int cx, int cy);
 void damage(int attacker, int victim, int amount, int blood_vx, int blood_vy, int weapon);
 // The worm cuts a hole in front of itself.
 void dig(Worm &w);
+
+// `colour` blended half and half over `pixel`, exactly as Allegro's 32-bit translucent putpixel
+// with set_trans_blender(0, 0, 0, 127) mixes them.
+int32_t blend_half_trans(int32_t colour, int32_t pixel);
+// Paints the level image's pixel (x, y) with `colour` blended half and half; nothing outside.
+void paint_level_half(int x, int y, int32_t colour);

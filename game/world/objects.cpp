@@ -93,10 +93,25 @@ bool edge_bounce(Body b, int32_t k) {
 // The bounces off object-solid material around (px, py); returns the count under the object
 // (B), which decides whether it lies on the ground.
 int material_bounce(Body b, int32_t k) {
-  int top = solid_row(b.px - 1, b.py - 2);
-  int bottom = solid_row(b.px - 1, b.py + 2);
-  int right = solid_column(b.px + 2, b.py - 1);
-  int left = solid_column(b.px - 2, b.py - 1);
+  int top, bottom, right, left;
+  const BITMAP *m = level.material;
+  if (m && b.px >= 2 && b.py >= 2 && b.px < m->w - 2 && b.py < m->h - 2 &&
+      bitmap_color_depth(const_cast<BITMAP *>(m)) == 32 && is_memory_bitmap(const_cast<BITMAP *>(m))) {
+    // Wholly inside the image: read the five rows directly.
+    const uint32_t *r[5];
+    for (int i = 0; i < 5; i++)
+      r[i] = reinterpret_cast<const uint32_t *>(m->line[b.py - 2 + i]) + b.px;
+    auto s = [](uint32_t v) { return (v & MAT_OBJECT_SOLID) ? 1 : 0; };
+    top = s(r[0][-1]) + s(r[0][0]) + s(r[0][1]);
+    bottom = s(r[4][-1]) + s(r[4][0]) + s(r[4][1]);
+    right = s(r[1][2]) + s(r[2][2]) + s(r[3][2]);
+    left = s(r[1][-2]) + s(r[2][-2]) + s(r[3][-2]);
+  } else {
+    top = solid_row(b.px - 1, b.py - 2);
+    bottom = solid_row(b.px - 1, b.py + 2);
+    right = solid_column(b.px + 2, b.py - 1);
+    left = solid_column(b.px - 2, b.py - 1);
+  }
   // Each test sees the velocity the one before left.
   if ((left < right || right > 2) && right > 1 && b.vx > 0) {
     b.x = b.prev_x;

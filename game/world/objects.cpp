@@ -29,7 +29,7 @@ inline int solid_column(int x, int y0) {
   return object_solid(x, y0) + object_solid(x, y0 + 1) + object_solid(x, y0 + 2);
 }
 
-// The fields both kinds of object share, and what physics needs of either definition.
+// The fields both kinds of object share, and what physics needs of a weapon definition.
 struct Body {
   int32_t &x, &y, &vx, &vy, &prev_x, &prev_y, &px, &py, &anim;
 };
@@ -44,9 +44,6 @@ struct Physics {
 };
 
 inline Physics physics_of(const WeaponDef &d) {
-  return {d.BounceFactor, d.ExplodeOnGround, d.DetectDist, d.BlowOnHit, d.Gravity, d.AnimOnGround};
-}
-inline Physics physics_of(const ObjectDef &d) {
   return {d.BounceFactor, d.ExplodeOnGround, d.DetectDist, d.BlowOnHit, d.Gravity, d.AnimOnGround};
 }
 

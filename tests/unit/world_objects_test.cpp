@@ -2,6 +2,7 @@
 #include "world_fixture.h"
 
 #include "content/game_rules.h"
+#include "content/images.h"
 #include "content/level.h"
 #include "content/object_defs.h"
 #include "content/special_defs.h"
@@ -14,7 +15,10 @@
 #include "world/trig_tables.h"
 #include "world/view_state.h"
 
+#include <allegro.h>
+
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -579,4 +583,123 @@ TEST_F(WorldObjects, DrawOnGroundPaintsTheLevelHalfAndHalf) {
   EXPECT_EQ(image_pixel(level.image, 4, 2), blend_half_trans(0x00FF00, LEVEL_ROCK));
   EXPECT_EQ(image_pixel(level.image, 4, 2), 0x40BF40);
   EXPECT_EQ(material_at(4, 2) & MAT_OBJECT_SOLID, MAT_OBJECT_SOLID) << "the material stays";
+}
+
+namespace {
+
+// A busy little battle of bouncing, exploding, trailing objects over diggable ground, run for
+// `frames` frames of the object updates; the state digest of every frame goes into `log`.
+void run_busy_battle(int frames, std::vector<uint32_t> &log) {
+  reset_game_state();
+  default_defs();
+  make_open_level(120, 80, 60);
+  for (int y = 40; y < 60; y++)
+    for (int x = 0; x < 120; x++) {
+      putpixel(level.material, x, y, MAT_OBJECT_SOLID | MAT_DIGGABLE | MAT_WORM_SOLID);
+      putpixel(level.image, x, y, LEVEL_DIRT);
+    }
+  BITMAP *stamp = create_bitmap_ex(32, HOLE_SIZE, HOLE_SIZE);
+  clear_to_color(stamp, 0xFF00FF);
+  circlefill(stamp, 8, 8, 5, 0xFFFFFF);
+  circle(stamp, 8, 8, 6, 0x303030);
+  hole_stamps[0] = stamp;
+  hole_stamp_count = 1;
+  rules.DirtObject = 2;
+  rules.BloodObject = 2;
+  rules.FleshObject = 2;
+  special_defs[0].Hole = 0;
+  special_defs[0].DetectDist = 15;
+  special_defs[0].BlowOnHit = 300;
+  special_defs[0].Damage = 4;
+  special_defs[0].NumFrames = 5;
+  special_defs[0].FirstSound = 1;
+  special_defs[0].NumSounds = 2;
+  WeaponDef &w = weapon_defs[0];
+  w.Gravity = 30;
+  w.BounceFactor = 600;
+  w.TimeToExplode = 40;
+  w.ExpTimeVariation = 300;
+  w.Explosion = 0;
+  w.ShrapnelCount = 6;
+  w.Shrapnel = 0;
+  w.AffectShrapnelSpeed = 1;
+  w.ObjectTrail = 1;
+  w.ObjectTrailDelay = 4;
+  w.AffectObjectSpeed = 200;
+  w.PhysicsLoop = 2;
+  ObjectDef &shrapnel = object_defs[0];
+  shrapnel.Gravity = 20;
+  shrapnel.InitialSpeed = 900;
+  shrapnel.SpeedVariation = 400;
+  shrapnel.TimeToExplode = 25;
+  shrapnel.ExpTimeVariation = 200;
+  shrapnel.Explosion = 0;
+  shrapnel.Damage = 3;
+  shrapnel.RemoveOnWorm = 1;
+  shrapnel.BlowOnHit = 50;
+  ObjectDef &spark = object_defs[1];
+  spark.DrawOnGround = 1;
+  spark.BulletColor = 0xFFC000;
+  spark.Gravity = 40;
+  spark.InitialSpeed = 300;
+  ObjectDef &dirt = object_defs[2];
+  dirt.FirstFrame = -1;
+  dirt.Gravity = 25;
+  dirt.InitialSpeed = 500;
+  dirt.TimeToExplode = 30;
+  for (int s = 0; s < 4; s++)
+    put_worm(s, 20 + 25 * s, 35, 1000);
+  for (int f = 0; f < frames; f++) {
+    game.frame_counter = f;
+    if (f % 5 == 0)
+      put_weapon_object(f / 5 % 64, 0, 10000 + (f * 1733) % 100000, 5000, (f % 7 - 3) * 400, 500, f % 4);
+    weapon_object_events();
+    particle_events();
+    expire_special_objects();
+    move_weapon_objects();
+    move_particles();
+    uint32_t h = 2166136261u;
+    auto mix = [&h](const void *p, size_t n) {
+      const unsigned char *b = static_cast<const unsigned char *>(p);
+      for (size_t i = 0; i < n; i++)
+        h = (h ^ b[i]) * 16777619u;
+    };
+    for (const WeaponObject &o : game.weapon_objects)
+      if (o.alive)
+        mix(&o.x, sizeof(int32_t) * 4);
+    for (const Particle &p : game.particles)
+      if (p.alive)
+        mix(&p.x, sizeof(int32_t) * 4);
+    for (const Worm &wm : game.worms)
+      mix(&wm.health, sizeof(int32_t));
+    mix(&game.random_cursor, sizeof(int32_t));
+    for (int y = 0; y < level.Height; y++)
+      mix(level.image->line[y], level.Width * 4);
+    log.push_back(h);
+  }
+}
+
+} // namespace
+
+TEST_F(WorldObjects, BusyBattleRunsTheSameTwiceAndStaysInsideTheLevel) {
+  std::vector<uint32_t> first, second;
+  run_busy_battle(300, first);
+  int particles = alive_particles(), cursor = game.random_cursor;
+  free_images();
+  run_busy_battle(300, second);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(alive_particles(), particles);
+  EXPECT_EQ(game.random_cursor, cursor);
+  EXPECT_GT(cursor, 1000) << "the battle did draw";
+  int hurt = 0;
+  for (int s = 0; s < 4; s++)
+    hurt += game.worms[s].health < 1000;
+  EXPECT_GT(hurt, 0) << "the battle did reach the worms";
+  for (const WeaponObject &o : game.weapon_objects)
+    if (o.alive) {
+      EXPECT_GE(o.x, 0);
+      EXPECT_LT(o.x, 120000);
+      EXPECT_GE(o.y, 0);
+      EXPECT_LT(o.y, 80000);
+    }
 }

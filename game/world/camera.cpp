@@ -52,7 +52,7 @@ void update_camera() {
   if (!alive) {
     // Where the worm will come back: the next start point as the next spawn will take it.
     int count = level.start_point_count;
-    if (count <= 0) {
+    if (count <= 0 || count > MAX_START_POINTS) {
       tx = NO_START_POINT_X;
       ty = NO_START_POINT_Y;
     } else {

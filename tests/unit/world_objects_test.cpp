@@ -703,3 +703,27 @@ TEST_F(WorldObjects, BusyBattleRunsTheSameTwiceAndStaysInsideTheLevel) {
       EXPECT_LT(o.y, 80000);
     }
 }
+
+TEST_F(WorldObjects, ShrapnelTakingTheSlotMovesOnForTheRestOfTheTurn) {
+  // The exploding particle's definition sets three steps; its shrapnel lands in the freed slot and
+  // makes the remaining ones with its own gravity.
+  ObjectDef &bomb = object_defs[0];
+  bomb.PhysicsLoop = 3;
+  bomb.RemoveOnWorm = 1;
+  bomb.ExplodeOnWorm = 1;
+  bomb.ShrapnelCount = 1;
+  bomb.Shrapnel = 1;
+  ObjectDef &shard = object_defs[1];
+  shard.InitialSpeed = 0;
+  shard.Gravity = 100;
+  shard.PhysicsLoop = 1;
+  put_worm(0, 20, 11);
+  put_particle(0, 0, 20500, 15500, 0, 0);
+  move_particles();
+  const Particle &p = game.particles[0];
+  ASSERT_EQ(p.alive, 1);
+  EXPECT_EQ(p.def, 1);
+  EXPECT_EQ(p.vy, 300) << "gravity of the first step's end and of two more steps";
+  EXPECT_EQ(p.y, 15500 + 100 + 200);
+  EXPECT_EQ(game.random_cursor, 3);
+}

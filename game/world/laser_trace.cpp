@@ -9,6 +9,11 @@
 #include "world/trig_tables.h"
 #include "world/view_state.h"
 
+#include <allegro.h>
+
+#include <algorithm>
+#include <cstdint>
+
 LaserTrace laser_traces[MAX_PLAYERS];
 
 namespace {
@@ -24,33 +29,43 @@ inline void set_zoom_center(int slot, int32_t a, int32_t b) {
   view.worms[slot].zoom_y = b - 24;
 }
 
-// Whether a living worm other than `self` covers point (x, y) with its body box.
-bool other_worm_at(int self, int32_t x, int32_t y) {
-  int players = slots_in_use();
-  for (int j = 0; j < players; j++) {
-    if (j == self)
-      continue;
-    const Worm &w = game.worms[j];
-    if (w.join_state == JOIN_EMPTY || w.health <= 0)
-      continue;
-    int32_t dx = x - w.px, dy = y - (w.py + 4);
-    if (dx >= -3 && dx <= 3 && dy >= -4 && dy <= 4)
-      return true;
-  }
-  return false;
-}
+// The body boxes of the living worms a laser can hit (all but its own), and the rectangle around
+// them all so that most points need not look at any box. Worms do not move while lasers are traced.
+struct Targets {
+  int count;
+  int32_t x0[MAX_PLAYERS], x1[MAX_PLAYERS], y0[MAX_PLAYERS], y1[MAX_PLAYERS];
+  int32_t ux0, ux1, uy0, uy1;
 
-// One point of the line; false where the laser stops.
-bool laser_point(int self, int32_t x, int32_t y, LaserTrace &t) {
-  if (x < 0 || y < 0 || x >= level.Width || y >= level.Height || (material_at(x, y) & MAT_OBJECT_SOLID) ||
-      other_worm_at(self, x, y)) {
-    set_zoom_center(self, x, y);
+  void collect(int self) {
+    count = 0;
+    ux0 = uy0 = INT32_MAX;
+    ux1 = uy1 = INT32_MIN;
+    int players = slots_in_use();
+    for (int j = 0; j < players; j++) {
+      const Worm &w = game.worms[j];
+      if (j == self || w.join_state == JOIN_EMPTY || w.health <= 0)
+        continue;
+      // 3 pixels left and right of px, 4 above and below py + 4
+      x0[count] = w.px - 3;
+      x1[count] = w.px + 3;
+      y0[count] = w.py;
+      y1[count] = w.py + 8;
+      ux0 = std::min(ux0, x0[count]);
+      ux1 = std::max(ux1, x1[count]);
+      uy0 = std::min(uy0, y0[count]);
+      uy1 = std::max(uy1, y1[count]);
+      count++;
+    }
+  }
+  bool hit(int32_t x, int32_t y) const {
+    if (x < ux0 || x > ux1 || y < uy0 || y > uy1)
+      return false;
+    for (int i = 0; i < count; i++)
+      if (x >= x0[i] && x <= x1[i] && y >= y0[i] && y <= y1[i])
+        return true;
     return false;
   }
-  if (random_draw() > DOT_THRESHOLD && t.color != LASER_INVISIBLE && t.dot_count < MAX_LASER_POINTS)
-    t.dots[t.dot_count++] = LaserDot{x, y};
-  return true;
-}
+};
 
 void trace_one(int s) {
   const Worm &w = game.worms[s];
@@ -73,7 +88,32 @@ void trace_one(int s) {
   t.camera_x = view.worms[local].camera_x;
   t.camera_y = view.worms[local].camera_y;
   set_zoom_center(s, ex, ey);
-  laser_walk(ox, oy, ex, ey, [&](int32_t x, int32_t y) { return laser_point(s, x, y, t); });
+
+  Targets targets;
+  targets.collect(s);
+  const BITMAP *m = level.material;
+  bool direct = m && m->w == level.Width && m->h == level.Height && bitmap_color_depth(const_cast<BITMAP *>(m)) == 32 &&
+                is_memory_bitmap(const_cast<BITMAP *>(m));
+  uint32_t width = static_cast<uint32_t>(level.Width), height = static_cast<uint32_t>(level.Height);
+  bool visible = t.color != LASER_INVISIBLE;
+  laser_walk(ox, oy, ex, ey, [&](int32_t x, int32_t y) {
+    // The laser stops outside the level, on object-solid material and on another living worm's
+    // body, and that point takes no draw.
+    bool stop;
+    if (static_cast<uint32_t>(x) >= width || static_cast<uint32_t>(y) >= height)
+      stop = true;
+    else if (direct)
+      stop = (reinterpret_cast<const uint32_t *>(m->line[y])[x] & MAT_OBJECT_SOLID) != 0;
+    else
+      stop = (material_at(x, y) & MAT_OBJECT_SOLID) != 0;
+    if (stop || targets.hit(x, y)) {
+      set_zoom_center(s, x, y);
+      return false;
+    }
+    if (random_draw() > DOT_THRESHOLD && visible && t.dot_count < MAX_LASER_POINTS)
+      t.dots[t.dot_count++] = LaserDot{x, y};
+    return true;
+  });
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "world/trig_tables.h"
 #include "world/view_state.h"
 
+#include <algorithm>
+
 namespace {
 
 // The level's edge keeps objects 3 pixels inside the left and top, 4 inside the right and bottom.
@@ -20,6 +22,10 @@ constexpr int32_t EDGE_NEAR = 3000;
 constexpr int32_t EDGE_FAR = 4000;
 // Speeds below this (thousandths of a pixel per step) after a bounce come to rest.
 constexpr int32_t REST_SPEED = 20;
+
+// The definition lookups of the content tables, inlined for the per-step loops.
+inline const ObjectDef *obj_def(int n) { return n >= 0 && n < object_count ? &object_defs[n] : nullptr; }
+inline const WeaponDef *weap_def(int n) { return n >= 0 && n < weapon_count ? &weapon_defs[n] : nullptr; }
 
 inline bool object_solid(int x, int y) { return (material_at(x, y) & MAT_OBJECT_SOLID) != 0; }
 
@@ -145,6 +151,41 @@ inline bool worm_in_reach(const Worm &w, int32_t px, int32_t py, int32_t detect_
 
 inline bool worm_present_alive(const Worm &w) { return w.join_state != JOIN_EMPTY && w.health > 0; }
 
+// The rectangle around every living worm's pixel, taken when an object loop starts, so that an
+// object far from all worms skips the worm test. Worms do not move during the object loops (hits
+// change their health, velocity and score, never their position), and none comes to life there,
+// so the rectangle holds for the whole loop.
+struct WormSpan {
+  bool any;
+  int64_t x0, x1, y0, y1;
+};
+WormSpan worm_span;
+
+void take_worm_span() {
+  worm_span = WormSpan{false, INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
+  int players = slots_in_use();
+  for (int j = 0; j < players; j++) {
+    const Worm &w = game.worms[j];
+    if (!worm_present_alive(w))
+      continue;
+    worm_span.any = true;
+    worm_span.x0 = std::min<int64_t>(worm_span.x0, w.px);
+    worm_span.x1 = std::max<int64_t>(worm_span.x1, w.px);
+    worm_span.y0 = std::min<int64_t>(worm_span.y0, w.py);
+    worm_span.y1 = std::max<int64_t>(worm_span.y1, w.py);
+  }
+}
+
+// Whether some worm might be within reach of an object at (px, py); false only when none can be.
+inline bool worms_near(int32_t px, int32_t py, int32_t detect_dist) {
+  if (!worm_span.any)
+    return false;
+  int64_t rx = detect_dist == 0 ? 4 : detect_dist;
+  int64_t ry = detect_dist == 0 ? 5 : detect_dist;
+  int64_t cy = static_cast<int64_t>(py) - 4;
+  return px + rx >= worm_span.x0 && px - rx <= worm_span.x1 && cy + ry >= worm_span.y0 && cy - ry <= worm_span.y1;
+}
+
 // Pushes a worm by a blow; the vertical part lifts only an airborne worm, but always pulls up.
 inline void push_worm(Worm &w, int32_t bx, int32_t by) {
   w.vx = add32(w.vx, bx);
@@ -181,7 +222,7 @@ uint32_t isqrt(uint32_t n) {
 }
 
 int spawn_particle(int owner, int x, int y, int vx, int vy, int def, int weapon) {
-  const ObjectDef *o = object_def(def);
+  const ObjectDef *o = obj_def(def);
   if (!o)
     return -1;
   int slot = find_particle_slot();
@@ -206,7 +247,7 @@ int spawn_particle(int owner, int x, int y, int vx, int vy, int def, int weapon)
 }
 
 int spawn_particle_burst(int owner, int x, int y, int vx, int vy, int def, int weapon, int count) {
-  const ObjectDef *o = object_def(def);
+  const ObjectDef *o = obj_def(def);
   if (count <= 0 || !o)
     return -1;
   int result = -1;
@@ -233,7 +274,7 @@ void explode_weapon_object(int slot) {
   if (!o.alive)
     return;
   o.alive = 0;
-  const WeaponDef *w = weapon_def(o.def);
+  const WeaponDef *w = weap_def(o.def);
   if (!w)
     return;
   // The explosion may free and refill pool slots; the shrapnel starts from where this object was.
@@ -255,7 +296,7 @@ void explode_particle(int slot) {
   if (!p.alive)
     return;
   p.alive = 0;
-  const ObjectDef *d = object_def(p.def);
+  const ObjectDef *d = obj_def(p.def);
   if (!d)
     return;
   // The blast's deaths may put blood into this very slot; the shrapnel starts from where this
@@ -282,7 +323,7 @@ void weapon_object_events() {
     WeaponObject &o = game.weapon_objects[i];
     if (!o.alive)
       continue;
-    const WeaponDef *w = weapon_def(o.def);
+    const WeaponDef *w = weap_def(o.def);
     if (!w)
       continue;
     if (o.owner == view.local_slot && o.def == local_weapon && w->LaserSight == -3) {
@@ -310,7 +351,7 @@ void particle_events() {
       continue;
     // The definition that began the turn drives it; an explosion may refill the slot, and the
     // trails then read the new particle's fields.
-    const ObjectDef *d = object_def(p.def);
+    const ObjectDef *d = obj_def(p.def);
     if (!d)
       continue;
     if (d->TimeToExplode != 0 && add32(p.born_at, d->TimeToExplode) <= game.frame_counter)
@@ -331,7 +372,7 @@ namespace {
 void weapon_object_step(int slot) {
   WeaponObject &o = game.weapon_objects[slot];
   Body b{o.x, o.y, o.vx, o.vy, o.prev_x, o.prev_y, o.px, o.py, o.anim};
-  const WeaponDef *w = weapon_def(o.def);
+  const WeaponDef *w = weap_def(o.def);
   if (!w)
     return;
   Physics ph = physics_of(*w);
@@ -356,7 +397,7 @@ void weapon_object_step(int slot) {
   set_pixel_position(b);
 
   // Worms: the test goes on over every worm even after the object is gone.
-  int players = slots_in_use();
+  int players = worms_near(o.px, o.py, ph.DetectDist) ? slots_in_use() : 0;
   for (int j = 0; j < players; j++) {
     Worm &wm = game.worms[j];
     if (!worm_present_alive(wm) || !worm_in_reach(wm, o.px, o.py, ph.DetectDist))
@@ -381,7 +422,7 @@ void weapon_object_step(int slot) {
 
 void particle_material(int slot) {
   Particle &p = game.particles[slot];
-  const ObjectDef *d = object_def(p.def);
+  const ObjectDef *d = obj_def(p.def);
   if (!d)
     return;
   Body b{p.x, p.y, p.vx, p.vy, p.prev_x, p.prev_y, p.px, p.py, p.anim};
@@ -409,10 +450,10 @@ void particle_material(int slot) {
 
 void particle_worms(int slot) {
   Particle &p = game.particles[slot];
-  const ObjectDef *d = object_def(p.def);
+  const ObjectDef *d = obj_def(p.def);
   if (!d)
     return;
-  int players = slots_in_use();
+  int players = worms_near(p.px, p.py, d->DetectDist) ? slots_in_use() : 0;
   for (int j = 0; j < players; j++) {
     Worm &wm = game.worms[j];
     if (!worm_present_alive(wm) || !worm_in_reach(wm, p.px, p.py, d->DetectDist))
@@ -439,25 +480,26 @@ void particle_step(int slot) {
   p.y = add32(p.y, p.vy);
   p.x = add32(p.x, p.vx);
   if (p.alive) {
-    const ObjectDef *d = object_def(p.def);
+    const ObjectDef *d = obj_def(p.def);
     if (d && edge_bounce(b, d->BounceFactor) && d->ExplodeOnGround)
       explode_particle(slot);
   }
   set_pixel_position(b);
   particle_material(slot);
   particle_worms(slot);
-  if (const ObjectDef *d = object_def(p.def))
+  if (const ObjectDef *d = obj_def(p.def))
     p.vy = add32(p.vy, d->Gravity);
 }
 
 } // namespace
 
 void move_weapon_objects() {
+  take_worm_span();
   for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
     WeaponObject &o = game.weapon_objects[i];
     if (!o.alive)
       continue;
-    const WeaponDef *w = weapon_def(o.def);
+    const WeaponDef *w = weap_def(o.def);
     if (!w)
       continue;
     o.frame_px = o.px;
@@ -468,13 +510,14 @@ void move_weapon_objects() {
 }
 
 void move_particles() {
+  take_worm_span();
   for (int i = 0; i < MAX_PARTICLES; i++) {
     Particle &p = game.particles[i];
     if (!p.alive)
       continue;
     // The number of steps is the turn's first definition's; each step reads the slot as it
     // stands, so a shrapnel particle that took over the slot moves on with its own definition.
-    const ObjectDef *d = object_def(p.def);
+    const ObjectDef *d = obj_def(p.def);
     if (!d)
       continue;
     for (int step = 0; step < d->PhysicsLoop && p.alive; step++)

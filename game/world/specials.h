@@ -6,7 +6,8 @@
 struct Worm;
 
 // Starts explosion `def` at a level pixel: sound, flash and shake decisions, blast, hole.
-// `owner` is a worm slot or -1, `weapon` a weapon number or -1. Returns the slot used.
+// `owner` is a worm slot or -1, `weapon` a weapon number or -1. Returns the slot used, or -1 (and
+// nothing happens) when there is no such special.
 int spawn_special_object(int owner, int px, int py, int def, int weapon);
 // Frame step 4: ends the explosions whose animation is over.
 void expire_special_objects();

@@ -290,6 +290,8 @@ TEST_F(WorldObjects, WeaponObjectHitBox) {
       {"Manhattan 7 inside 7", 7, 3, 4, true},
       {"Manhattan 8 beyond 7", 7, 4, 4, false},
       {"Manhattan reaches past the box", 12, 0, 12, true},
+      {"Manhattan 100 reaches far", 100, 60, -40, true},
+      {"Manhattan 100, one beyond", 100, 61, -40, false},
   };
   for (const Case &c : cases) {
     weapon_defs[0].DetectDist = c.detect;

@@ -17,6 +17,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -420,4 +421,22 @@ TEST_F(WorldSpecials, ExplosionCutsItsHole) {
   special_defs[0].Hole = 5; // no such stamp: nothing
   spawn_special_object(-1, 1, 1, 0, -1);
   EXPECT_NE(material_at(1, 1), 0);
+}
+
+// Needs the death handling of the worms' side: passes once deaths are in place.
+TEST_F(WorldSpecials, AKillIsToldAndScoredBeforeTheBodyBursts) {
+  rules.FleshObject = 1;
+  rules.BloodObject = 2;
+  rules.FleshCount = 2;
+  Worm &killer = put_worm(0, 5, 5);
+  std::snprintf(killer.name, sizeof killer.name, "Ann");
+  Worm &v = put_worm(1, 20, 10, 5);
+  std::snprintf(v.name, sizeof v.name, "Bob");
+  v.lives = 10;
+  damage(0, 1, 20, 0, 0, -1);
+  EXPECT_EQ(log_text(), "Bob was killed by Ann.\n");
+  EXPECT_EQ(killer.kills, 1);
+  EXPECT_EQ(v.lives, 9);
+  EXPECT_EQ(alive_particles(1), 2);
+  EXPECT_EQ(alive_particles(2), 2);
 }

@@ -9,8 +9,6 @@
 #include "world/trig_tables.h"
 #include "world/view_state.h"
 
-#include <allegro.h>
-
 #include <algorithm>
 #include <cstdint>
 

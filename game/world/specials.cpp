@@ -16,8 +16,6 @@
 #include "world/trig_tables.h"
 #include "world/view_state.h"
 
-#include <allegro.h>
-
 namespace {
 
 constexpr int32_t STAMP_SKIP = 0xFF00FF; // magenta: the stamp leaves the pixel alone

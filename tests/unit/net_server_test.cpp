@@ -435,7 +435,10 @@ TEST_F(NetServer, PlayerCountNeverPassesEight) {
   std::unique_ptr<RawPeer> peers[MAX_PLAYERS];
   for (int i = 0; i < MAX_PLAYERS; i++) {
     peers[i] = std::make_unique<RawPeer>();
-    ASSERT_EQ(join(*peers[i], "P" + std::to_string(i)), i);
+    // Built by appending: gcc 12 at -O3 warns falsely (-Wrestrict) about "P" + std::to_string(i).
+    std::string name = "P";
+    name += static_cast<char>('0' + i);
+    ASSERT_EQ(join(*peers[i], name), i);
   }
   EXPECT_EQ(game.player_count, 8);
   peers[3]->close_now();

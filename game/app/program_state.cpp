@@ -1,6 +1,7 @@
 // Resetting every group of process-wide state.
 #include "app/program_state.h"
 
+#include "app/chat_editor.h"
 #include "app/startup.h"
 
 #include "content/game_rules.h"
@@ -39,4 +40,5 @@ void reset_program_state() {
   sound_history_reset();
   log_reset();
   net_reset();
+  chat_reset();
 }

@@ -1,6 +1,8 @@
 // The start-up sequence of the game program.
 #include "app/startup.h"
 
+#include "app/net_events.h"
+
 #include "render/log_strip.h"
 
 #include "content/game_rules.h"
@@ -117,6 +119,7 @@ int fatal_error(const char *message) {
 
 int start_up(const char *argv0) {
   images_set_program_path(argv0);
+  net_events_start(); // the network's events become log lines and sounds
   if (start_allegro() != 0)
     return 1;
   config_set_main("Grubo!.cfg");

@@ -9,6 +9,8 @@
 #include "net/net_reset.h"
 #include "world/game_state.h"
 
+#include "app/chat_editor.h"
+
 #include <allegro.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -39,6 +41,7 @@ void fuzz_init_once() {
 
 void fuzz_reset_state() {
   net_reset();
+  chat_reset();
   reset_game_state();
   reset_settings();
   reset_player_profile();
@@ -68,4 +71,8 @@ void fuzz_write(int fd, const uint8_t *data, size_t n) {
   }
 }
 
-void fuzz_hold_escape() { key[KEY_ESC] = 1; }
+namespace {
+bool always_give_up() { return true; }
+} // namespace
+
+ExchangeHooks fuzz_hooks() { return ExchangeHooks{nullptr, always_give_up}; }

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "content/game_rules.h"
 #include "content/images.h"
+#include "content/level.h"
 #include "content/weapon_defs.h"
 #include "core/keyboard.h"
 #include "core/session.h"
@@ -124,15 +125,20 @@ TEST_F(ProgramState, EvenFramesLatchThePreviousFlagsAndDropUpAndDown) {
     EXPECT_EQ(a.controls[c], 1) << c;
 }
 
-TEST_F(ProgramState, WormsAreReadiedWithTenLivesAndEachWeaponsAmmo) {
+TEST_F(ProgramState, WormsAreSpawnedWithTenLivesAndEachWeaponsAmmo) {
   weapon_count = 2;
   weapon_defs[0].Ammo = 7;
   weapon_defs[1].Ammo = 3;
+  level.start_points[0] = StartPoint{12, 4};
+  level.start_points[1] = StartPoint{30, 6};
+  level.start_point_count = 2;
+  view.auto_screenshot_at = 55;
   game.player_count = 3;
   game.worms[0].join_state = JOIN_IN_GAME;
   const int8_t choices[WEAPON_SLOTS] = {0, 1, 1, 2, -1}; // 2 and -1 lie outside the table
   for (int s = 0; s < WEAPON_SLOTS; s++)
     game.worms[0].weapons[s] = choices[s];
+  game.worms[0].kills = 4;
   game.worms[2].join_state = JOIN_JOINING;
   game.worms[3].join_state = JOIN_IN_GAME; // beyond player_count
   prepare_worms_for_match();
@@ -140,9 +146,19 @@ TEST_F(ProgramState, WormsAreReadiedWithTenLivesAndEachWeaponsAmmo) {
   const int expected[WEAPON_SLOTS] = {7, 3, 3, 0, 0};
   for (int s = 0; s < WEAPON_SLOTS; s++)
     EXPECT_EQ(game.worms[0].ammo[s], expected[s]) << s;
+  EXPECT_EQ(game.worms[0].health, rules.MaxHealth);
+  EXPECT_EQ(game.worms[0].x, 12000);
+  EXPECT_EQ(game.worms[0].y, 4000);
+  EXPECT_EQ(game.worms[0].kills, 4) << "scores run on across matches";
   EXPECT_EQ(game.worms[1].lives, 0) << "empty slot";
+  EXPECT_EQ(game.worms[1].health, 0);
   EXPECT_EQ(game.worms[2].lives, 10);
+  EXPECT_EQ(game.worms[2].health, rules.MaxHealth);
+  EXPECT_EQ(game.worms[2].x, 30000) << "the next start point";
   EXPECT_EQ(game.worms[3].lives, 0);
+  EXPECT_EQ(game.worms[3].health, 0);
+  EXPECT_EQ(game.next_start_point, 0);
+  EXPECT_EQ(view.auto_screenshot_at, -1);
 }
 
 TEST_F(ProgramState, TheLoadingFadeLaysBlackOverThePictureAtItsAlpha) {

@@ -7,6 +7,7 @@
 #include "core/message_log.h"
 #include "world/frame.h"
 #include "world/game_state.h"
+#include "world/material.h"
 #include "world/sound_requests.h"
 #include "world/view_state.h"
 
@@ -199,11 +200,27 @@ WorstCase &worst_case() {
   fill_pool(game.weapon_objects, seed);
   fill_pool(game.particles, seed);
   fill_pool(game.special_objects, seed);
-  // Copies spread out a little around their originals; born now, so none expires at once.
+  // Diggable ground, sampled every few pixels: every fourth weapon object is put there and
+  // explodes on impact, cutting its hole, in every measured frame.
+  static int ground[4096][2];
+  int ground_count = 0;
+  for (int y = 4; y < level.Height - 4 && ground_count < 4096; y += 5)
+    for (int x = 4 + (y % 3); x < level.Width - 4 && ground_count < 4096; x += 7)
+      if ((material_at(x, y) & (MAT_DIGGABLE | MAT_OBJECT_SOLID)) == (MAT_DIGGABLE | MAT_OBJECT_SOLID)) {
+        ground[ground_count][0] = x;
+        ground[ground_count][1] = y;
+        ground_count++;
+      }
+  // The other copies spread out a little around their originals.
   for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
     WeaponObject &o = game.weapon_objects[i];
     o.x += (i % 23 - 11) * 3000;
     o.y += (i % 17 - 8) * 3000;
+    if (i % 4 == 0 && ground_count > 0) {
+      const int *g = ground[(i * 37) % ground_count];
+      o.x = g[0] * 1000 + 500;
+      o.y = g[1] * 1000 + 500;
+    }
     o.px = o.x / 1000;
     o.py = o.y / 1000;
     o.prev_x = o.x;
@@ -247,7 +264,7 @@ void BM_WorldFrame_WorstCase(benchmark::State &state) {
     return;
   }
   FrameCounts counts;
-  long weapon_objects = 0, particles = 0, specials = 0;
+  long weapon_objects = 0, particles = 0, specials = 0, gone = 0, dug = 0;
   for (auto _ : state) {
     game = *w.saved;
     blit(w.image, level.image, 0, 0, 0, 0, w.image->w, w.image->h);
@@ -259,9 +276,23 @@ void BM_WorldFrame_WorstCase(benchmark::State &state) {
     for (const SpecialObject &s : game.special_objects)
       specials += s.alive;
     state.SetIterationTime(timed_frame(w.inputs, counts));
+    // What the frame did, counted outside the measured time: projectiles gone (exploded or
+    // timed out) and material pixels dug away.
+    for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
+      const WeaponObject &before = w.saved->weapon_objects[i], &after = game.weapon_objects[i];
+      gone += !after.alive || after.born_at != before.born_at;
+    }
+    for (int y = 0; y < w.material->h; y++) {
+      const uint32_t *a = reinterpret_cast<const uint32_t *>(w.material->line[y]);
+      const uint32_t *b = reinterpret_cast<const uint32_t *>(level.material->line[y]);
+      for (int x = 0; x < w.material->w; x++)
+        dug += a[x] != b[x];
+    }
   }
   report(state, counts);
   double frames = counts.frames ? static_cast<double>(counts.frames) : 1;
+  state.counters["wobj_gone"] = static_cast<double>(gone) / frames;
+  state.counters["pixels_dug"] = static_cast<double>(dug) / frames;
   state.counters["weapon_objects"] = static_cast<double>(weapon_objects) / frames;
   state.counters["particles"] = static_cast<double>(particles) / frames;
   state.counters["specials"] = static_cast<double>(specials) / frames;

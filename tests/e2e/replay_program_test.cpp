@@ -251,6 +251,15 @@ TEST_F(LiveHost, ItsRecordingReplaysIntoTheDigestsItLogged) {
   EXPECT_NE(recording.find("exchange 12\n"), std::string::npos) << recording;
   EXPECT_NE(recording.find("exchange 09\n"), std::string::npos) << recording;
 
+  // The match was played, not only recorded: the replayed worm walked and fired.
+  ASSERT_EQ(replay({folder, dir + "/live.rec"}), 0) << child.err;
+  EXPECT_NE(child.out.find("\nwobj "), std::string::npos) << "a projectile flew";
+  size_t first_x = child.out.find(" x="), last_x = child.out.rfind("\nworm 0 ");
+  ASSERT_NE(first_x, std::string::npos);
+  ASSERT_NE(last_x, std::string::npos);
+  auto x_at = [&](size_t from) { return std::stoi(child.out.substr(child.out.find(" x=", from) + 3)); };
+  EXPECT_NE(x_at(first_x - 1), x_at(last_x)) << "the worm moved";
+
   ASSERT_EQ(replay({"--digests", folder, dir + "/live.rec"}), 0) << child.err;
   std::vector<std::string> replayed = lines_of(child.out);
   ASSERT_EQ(replayed.size(), logged.size());

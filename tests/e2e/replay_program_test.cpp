@@ -180,36 +180,50 @@ protected:
   }
   void TearDown() override {
     kill_child(host);
+    kill_child(client);
     stop_xvfb(x);
     remove_folder(folder);
+    remove_folder(client_folder);
     ReplayProgram::TearDown();
   }
-  Child start_host() {
+  // A game in `game_folder` writing `<name>.rec` and `<name>.digests` into the scratch folder.
+  Child start_game(const std::string &game_folder, const std::string &name, const std::vector<std::string> &args) {
     SpawnOptions o;
-    o.cwd = folder;
-    o.env = {"DISPLAY=" + x.name(), "GRUBO_RECORD=" + dir + "/live.rec", "GRUBO_DIGEST_LOG=" + dir + "/live.digests"};
-    return spawn_child({folder + "/Grubo!"}, o);
+    o.cwd = game_folder;
+    o.env = {"DISPLAY=" + x.name(), "GRUBO_RECORD=" + dir + "/" + name + ".rec",
+             "GRUBO_DIGEST_LOG=" + dir + "/" + name + ".digests"};
+    std::vector<std::string> argv = {game_folder + "/Grubo!"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawn_child(argv, o);
   }
-  // The host's window; a host that could not open its display is started once more.
-  std::string start_with_window() {
-    host = start_host();
+  // The game's window (the newest but `except`); a game that could not open its display is
+  // started once more.
+  std::string start_with_window(Child &c, const std::string &game_folder, const std::string &name,
+                                const std::vector<std::string> &args = {}, const std::string &except = "") {
+    c = start_game(game_folder, name, args);
     bool restarted = false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     while (std::chrono::steady_clock::now() < deadline) {
-      std::string id = find_window(x, "Grubo! alpha 60", 200);
-      if (!id.empty())
-        return id;
-      if (wait_child(host, 0) >= 0) {
-        if (!could_not_open_display(host) || restarted)
+      std::istringstream ids(run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x));
+      std::string id;
+      while (std::getline(ids, id))
+        if (!id.empty() && id != except)
+          return id;
+      if (wait_child(c, 0) >= 0) {
+        if (!could_not_open_display(c) || restarted)
           break;
         restarted = true;
-        host = start_host();
+        c = start_game(game_folder, name, args);
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    drain(host);
+    drain(c);
     return "";
   }
-  size_t logged_lines() { return lines_of(read_file(dir + "/live.digests")).size(); }
+  std::string start_with_window() { return start_with_window(host, folder, "live"); }
+  size_t logged_lines(const std::string &name = "live") {
+    return lines_of(read_file(dir + "/" + name + ".digests")).size();
+  }
   void hold(const std::string &window, const std::vector<std::string> &keys, int ms) {
     run_tool({"xdotool", "windowfocus", "--sync", window}, x);
     for (const std::string &k : keys)
@@ -218,9 +232,9 @@ protected:
     for (const std::string &k : keys)
       run_tool({"xdotool", "keyup", k}, x);
   }
-  std::string folder;
+  std::string folder, client_folder;
   XServer x;
-  Child host;
+  Child host, client;
 };
 
 TEST_F(LiveHost, ItsRecordingReplaysIntoTheDigestsItLogged) {
@@ -265,6 +279,71 @@ TEST_F(LiveHost, ItsRecordingReplaysIntoTheDigestsItLogged) {
   ASSERT_EQ(replayed.size(), logged.size());
   for (size_t f = 0; f < logged.size(); f++)
     ASSERT_EQ(replayed[f], logged[f]) << "frame " << f;
+}
+
+// A host and a client in one match: each one's recording replays into its own digest log, and
+// the two logs agree frame by frame for as long as both played.
+TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
+  client_folder = make_game_folder();
+  std::string settings = read_file(client_folder + "/Grubo!.cfg");
+  write_text(client_folder + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=0\n" + settings);
+  std::string host_window = start_with_window(host, folder, "host");
+  ASSERT_FALSE(host_window.empty()) << host.out << host.err;
+  std::string client_window = start_with_window(client, client_folder, "client", {"127.0.0.1"}, host_window);
+  ASSERT_FALSE(client_window.empty()) << client.out << client.err;
+  run_tool({"xdotool", "windowmove", "--sync", client_window, "400", "300"}, x);
+  // Seated: the host's status screen shows the client's worm in row 1 as its own in row 0.
+  auto client_seated = [&] {
+    WindowImage shot;
+    if (!grab_window(x, host_window, shot) || shot.width != 320)
+      return false;
+    int lit = 0;
+    for (int py = 0; py < 18; py++)
+      for (int px = 10; px < 34; px++) {
+        if (shot.at(px, 26 + py) != shot.at(px, 46 + py))
+          return false;
+        lit += shot.at(px, 26 + py) != 0;
+      }
+    return lit > 10;
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (!client_seated() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(client_seated()) << "the client joined";
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while ((logged_lines("host") < 20 || logged_lines("client") < 20) && std::chrono::steady_clock::now() < deadline) {
+    if (logged_lines("host") == 0)
+      press_key(x, host_window, "F1", 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_GE(logged_lines("client"), 20u) << "both play";
+  hold(client_window, {"Left", "l"}, 700);
+  hold(host_window, {"Right", "k"}, 500);
+  press_key(x, client_window, "Escape", 200);
+  ASSERT_EQ(wait_child(client, 20000), 0) << client.out << client.err;
+  press_key(x, host_window, "Escape", 200);
+  ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+
+  std::string client_recording = read_file(dir + "/client.rec");
+  EXPECT_EQ(client_recording.rfind("level Default\nplayer 0 Player 0 1 6 8 2 4\nplayer 1 Player 0 1 6 8 2 4\n"
+                                   "players 2\nlocal 1\n",
+                                   0),
+            0u)
+      << client_recording;
+  // The host saw the client leave before it did: its recording says when.
+  EXPECT_NE(read_file(dir + "/host.rec").find("\nquit 1\nexchange "), std::string::npos);
+  std::vector<std::string> logs[2];
+  const std::pair<const char *, std::string> peers[2] = {{"host", folder}, {"client", client_folder}};
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(peers[i].first);
+    logs[i] = lines_of(read_file(dir + "/" + peers[i].first + ".digests"));
+    ASSERT_EQ(replay({"--digests", peers[i].second, dir + "/" + peers[i].first + ".rec"}), 0) << child.err;
+    EXPECT_EQ(lines_of(child.out), logs[i]);
+  }
+  size_t common = std::min(logs[0].size(), logs[1].size());
+  ASSERT_GE(common, 20u);
+  for (size_t f = 0; f < common; f++)
+    ASSERT_EQ(logs[0][f], logs[1][f]) << "the peers part at frame " << f;
 }
 
 } // namespace

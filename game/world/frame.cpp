@@ -4,9 +4,11 @@
 #include "world/camera.h"
 #include "world/game_tick.h"
 #include "world/laser_trace.h"
+#include "world/pools.h"
 #include "world/world_update.h"
 
 void world_frame(const uint8_t *inputs) {
+  rebuild_pool_hints(); // the pools may have been written wholesale since the last frame
   game_tick(inputs);
   world_update();
   update_camera();

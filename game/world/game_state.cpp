@@ -1,9 +1,14 @@
 // The world state and the players' seats in it.
 #include "world/game_state.h"
 
+#include "world/pools.h"
+
 GameState game;
 
-void reset_game_state() { game = GameState{}; }
+void reset_game_state() {
+  game = GameState{};
+  rebuild_pool_hints();
+}
 
 void player_joining(int slot) {
   if (slot < 0 || slot >= MAX_PLAYERS)

@@ -6,8 +6,8 @@
 
 // Allegro's bitmaps only: the world never sees its keyboard, timer or sound.
 #include <allegro/base.h>
-#include <allegro/gfx.h>
 #include <allegro/draw.h>
+#include <allegro/gfx.h>
 
 #include <cstdint>
 

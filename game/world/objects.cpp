@@ -273,7 +273,7 @@ void explode_weapon_object(int slot) {
   WeaponObject &o = game.weapon_objects[slot];
   if (!o.alive)
     return;
-  o.alive = 0;
+  free_weapon_object(slot);
   const WeaponDef *w = weap_def(o.def);
   if (!w)
     return;
@@ -295,7 +295,7 @@ void explode_particle(int slot) {
   Particle &p = game.particles[slot];
   if (!p.alive)
     return;
-  p.alive = 0;
+  free_particle(slot);
   const ObjectDef *d = obj_def(p.def);
   if (!d)
     return;
@@ -413,7 +413,7 @@ void weapon_object_step(int slot) {
       if (w->ExplodeOnWorm)
         explode_weapon_object(slot);
       else
-        o.alive = 0;
+        free_weapon_object(slot);
     }
   }
 
@@ -469,7 +469,7 @@ void particle_worms(int slot) {
       if (d->ExplodeOnWorm)
         explode_particle(slot);
       else
-        p.alive = 0;
+        free_particle(slot);
     }
   }
 }

@@ -1,5 +1,10 @@
-// Slot search in the three object pools. Each search runs from slot 0 upward for the first
-// free slot; the rules for a full pool differ per pool and every peer must follow them.
+// Slot search in the three object pools. Each search finds the first free slot counted from slot
+// 0 upward; the rules for a full pool differ per pool and every peer must follow them.
+//
+// To find that slot without walking the busy front of a pool at every spawn, each pool keeps a
+// hint below which every slot is alive. Freeing a slot through free_* lowers the hint; a frame
+// starts by rebuilding the hints, so state written wholesale between frames (a reset, a copy)
+// is taken as it stands. Within a frame every slot must be freed through free_*.
 #pragma once
 
 // First free weapon-object slot; with all 512 alive, slot 511 (which is then overwritten).
@@ -8,3 +13,13 @@ int find_weapon_object_slot();
 int find_particle_slot();
 // First free special-object slot; with all 1024 alive, slot 1023 (which is then overwritten).
 int find_special_object_slot();
+
+// Free one slot (alive = 0, nothing else is cleared).
+void free_weapon_object(int slot);
+void free_particle(int slot);
+void free_special_object(int slot);
+
+// Recomputes the hints from the pools as they stand.
+void rebuild_pool_hints();
+// Whether every slot below each hint is alive (for tests).
+bool pool_hints_hold();

@@ -121,42 +121,78 @@ int spawn_special_object(int owner, int px, int py, int def, int weapon) {
 }
 
 void expire_special_objects() {
-  for (SpecialObject &o : game.special_objects) {
+  for (int i = 0; i < MAX_SPECIAL_OBJECTS; i++) {
+    const SpecialObject &o = game.special_objects[i];
     if (!o.alive)
       continue;
     const SpecialDef *s = special_def(o.def);
     int32_t life = s ? mul32(s->NumFrames, s->FrameDelay) : 0;
     if (add32(o.born_at, life) <= game.frame_counter)
-      o.alive = 0;
+      free_special_object(i);
   }
 }
 
+namespace {
+
+// One row of a level image, read and written with the image rules (outside: reads -1, writes
+// nothing). A 32-bit memory bitmap is reached through its row directly: a hole touches 256
+// pixels and the generic reads would check the bitmap again for each.
+struct ImageRow {
+  BITMAP *bmp;
+  uint32_t *row; // null when the row is outside or the bitmap is not a 32-bit memory bitmap
+  int y, w;
+
+  ImageRow(BITMAP *b, int at_y) : bmp(b), row(nullptr), y(at_y), w(b ? b->w : 0) {
+    if (b && y >= 0 && y < b->h && bitmap_color_depth(b) == 32 && is_memory_bitmap(b))
+      row = reinterpret_cast<uint32_t *>(b->line[y]);
+  }
+  bool inside(int x) const { return bmp && x >= 0 && x < w && y >= 0 && y < bmp->h; }
+  int32_t get(int x) const {
+    if (row)
+      return x >= 0 && x < w ? static_cast<int32_t>(row[x]) : -1;
+    return image_pixel(bmp, x, y);
+  }
+  void set(int x, int32_t colour) const {
+    if (row) {
+      if (x >= 0 && x < w)
+        row[x] = static_cast<uint32_t>(colour);
+    } else {
+      set_image_pixel(bmp, x, y, colour);
+    }
+  }
+};
+
+} // namespace
+
 void cut_hole(int stamp, int cx, int cy) {
-  const BITMAP *h = hole_stamp(stamp);
+  BITMAP *h = hole_stamp(stamp);
   if (!h)
     return;
   for (int j = 0; j < HOLE_SIZE; j++) {
     int y = cy - 8 + j;
+    const ImageRow material(level.material, y), image(level.image, y), stamp_row(h, j);
     for (int i = 0; i < HOLE_SIZE; i++) {
       int x = cx - 8 + i;
       // Outside the level the material reads as diggable, so the draw below is still taken there.
-      if (!(material_at(x, y) & MAT_DIGGABLE))
+      if (!(material.get(x) & MAT_DIGGABLE))
         continue;
-      int32_t colour = image_pixel(h, i, j);
+      int32_t colour = stamp_row.get(i);
       if (colour == STAMP_SKIP)
         continue;
       if (colour == STAMP_DIG) {
-        set_image_pixel(level.material, x, y, 0);
-        int32_t was = image_pixel(level.image, x, y);
+        material.set(x, 0);
+        int32_t was = image.get(x);
         int32_t d = abs32(random_draw());
         if (d < rules.DirtChance && x >= 0 && x < level.Width && y >= 0 && y < level.Height) {
           int p = spawn_particle_burst(-1, x * 1000, y * 1000, 0, 0, rules.DirtObject, -1, 1);
           if (p >= 0)
             game.particles[p].anim = was; // the dirt flies in the colour it was knocked out of
         }
-        set_image_pixel(level.image, x, y, SEE_THROUGH);
-      } else if (image_pixel(level.image, x, y) != SEE_THROUGH) {
-        paint_level_half(x, y, colour); // scorch
+        image.set(x, SEE_THROUGH);
+      } else {
+        int32_t under = image.get(x);
+        if (under != SEE_THROUGH && image.inside(x))
+          image.set(x, blend_half_trans(colour, under)); // scorch
       }
     }
   }

@@ -135,3 +135,29 @@ TEST_F(Players, SlotsOutOfRangeAreIgnored) {
 }
 
 } // namespace
+
+// The search starts where every slot before is known to be alive; frees and a new frame keep
+// that true, so the slot found is always the first free one.
+TEST_F(Pools, SearchesAfterFreesAndRebuildsStillFindTheFirstFreeSlot) {
+  fill_alive(game.particles);
+  EXPECT_EQ(find_particle_slot(), -1);
+  free_particle(1500);
+  free_particle(20);
+  EXPECT_TRUE(pool_hints_hold());
+  EXPECT_EQ(find_particle_slot(), 20);
+  game.particles[20].alive = 1;
+  EXPECT_EQ(find_particle_slot(), 1500);
+  // Written wholesale, as a test or a saved copy does: the next frame rebuilds the hints.
+  game.particles[7].alive = 0;
+  rebuild_pool_hints();
+  EXPECT_TRUE(pool_hints_hold());
+  EXPECT_EQ(find_particle_slot(), 7);
+  fill_alive(game.special_objects);
+  EXPECT_EQ(find_special_object_slot(), 1023);
+  free_special_object(5);
+  EXPECT_EQ(find_special_object_slot(), 5);
+  fill_alive(game.weapon_objects);
+  EXPECT_EQ(find_weapon_object_slot(), 511);
+  free_weapon_object(0);
+  EXPECT_EQ(find_weapon_object_slot(), 0);
+}

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "world/deaths.h"
 #include "world/firing.h"
+#include "world/pools.h"
 #include "world/game_state.h"
 #include "world/random_table.h"
 #include "world/sound_requests.h"
@@ -298,7 +299,7 @@ TEST_F(WorldFiring, WithEveryProjectileSlotBusyTheLastIsReplaced) {
   game.weapon_objects[511].x = -5;
   fire_weapon(w);
   EXPECT_EQ(game.weapon_objects[511].x, 27000);
-  game.weapon_objects[100].alive = 0;
+  free_weapon_object(100); // through the pool, as the world frees slots
   EXPECT_EQ(spawn_weapon_object(1000, 2000, 0, GUN, 0, 0), 100);
   EXPECT_EQ(spawn_weapon_object(1000, 2000, 0, 42, 0, 0), -1) << "a weapon outside the table";
 }

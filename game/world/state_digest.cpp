@@ -26,8 +26,15 @@ struct Hasher {
 };
 
 void hash_worm(Hasher &k, const Worm &w) {
-  for (int i = 0; i < NAME_BYTES && w.name[i]; i++)
-    k.byte(static_cast<uint8_t>(w.name[i]));
+  // A name counts as a recording writes it (a space or a control byte as '_', an empty name as
+  // "_"), so a replay, which can only seat the written name, digests alike.
+  int n = 0;
+  for (; n < NAME_BYTES && w.name[n]; n++) {
+    uint8_t c = static_cast<uint8_t>(w.name[n]);
+    k.byte(c <= 32 || c == 127 ? '_' : c);
+  }
+  if (n == 0)
+    k.byte('_');
   k.byte(0);
   for (int64_t v : {int64_t{w.slot},
                     int64_t{w.health},

@@ -295,3 +295,25 @@ TEST(StateDigestEquality, TwoWorldsBuiltAlikeDigestAlike) {
 }
 
 } // namespace
+
+namespace {
+
+// A recording writes a name's spaces and control bytes as '_' (and nothing as "_"); a replay can
+// only seat that, so the digest reads names the same way.
+TEST(StateDigestNames, NamesCountAsARecordingWritesThem) {
+  struct Row {
+    const char *live, *written;
+    bool same;
+  } rows[] = {
+      {"Big Worm", "Big_Worm", true}, {"Tab\tName", "Tab_Name", true}, {"", "_", true},
+      {"Bob", "Rob", false},          {"Bob", "Bob_", false},
+  };
+  for (const Row &r : rows) {
+    auto a = std::make_unique<GameState>(), b = std::make_unique<GameState>();
+    strcpy(a->worms[1].name, r.live);
+    strcpy(b->worms[1].name, r.written);
+    EXPECT_EQ(state_digest(*a) == state_digest(*b), r.same) << "'" << r.live << "' / '" << r.written << "'";
+  }
+}
+
+} // namespace

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 folder=${GRUBO_FOLDER:-$PWD/grubo}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target grubo_game launcher
+cmake --build build -j "$(nproc)" --target grubo_game grubo_replay launcher
 cmake --install build --component folder --prefix "$folder" >/dev/null
 
 cd "$folder"

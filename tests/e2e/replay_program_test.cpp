@@ -281,6 +281,33 @@ TEST_F(LiveHost, ItsRecordingReplaysIntoTheDigestsItLogged) {
     ASSERT_EQ(replayed[f], logged[f]) << "frame " << f;
 }
 
+// The player file as the launcher writes it when Fire is bound to L-Ctrl (key number 105 in the
+// player file's numbering; the launcher's own tests show it writes exactly that): the real game
+// fires with L-Ctrl.
+TEST_F(LiveHost, AFireKeyBoundToLeftCtrlFiresWithLeftCtrl) {
+  std::string player = read_file(folder + "/Player.cfg");
+  size_t at = player.find("KeyFire=12");
+  ASSERT_NE(at, std::string::npos) << player;
+  player.replace(at, 10, "KeyFire=105");
+  write_text(folder + "/Player.cfg", player);
+  std::string window = start_with_window();
+  ASSERT_FALSE(window.empty()) << host.out << host.err;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (logged_lines() < 20 && std::chrono::steady_clock::now() < deadline) {
+    press_key(x, window, "F1", 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_GE(logged_lines(), 20u) << "the match began";
+  hold(window, {"Control_L"}, 800);
+  press_key(x, window, "Escape", 200);
+  ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+
+  std::string recording = read_file(dir + "/live.rec");
+  EXPECT_NE(recording.find("exchange 02\n"), std::string::npos) << "Fire alone reached the exchange";
+  ASSERT_EQ(replay({folder, dir + "/live.rec"}), 0) << child.err;
+  EXPECT_NE(child.out.find("\nwobj "), std::string::npos) << "a projectile flew";
+}
+
 // A host and a client in one match: each one's recording replays into its own digest log, and
 // the two logs agree frame by frame for as long as both played.
 TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {

@@ -45,9 +45,9 @@ void draw_cell_pixels(BITMAP *target, BITMAP *sheet, int sx, int sy, int w, int 
       } else {
         int c = getpixel(sheet, col, row);
         if (c != mask)
-          putpixel(target, tx, ty, makecol_depth(bitmap_color_depth(target), getr_depth(bitmap_color_depth(sheet), c),
-                                                 getg_depth(bitmap_color_depth(sheet), c),
-                                                 getb_depth(bitmap_color_depth(sheet), c)));
+          putpixel(target, tx, ty,
+                   makecol_depth(bitmap_color_depth(target), getr_depth(bitmap_color_depth(sheet), c),
+                                 getg_depth(bitmap_color_depth(sheet), c), getb_depth(bitmap_color_depth(sheet), c)));
       }
     }
   }

@@ -24,6 +24,6 @@ void draw_crosshair() {
   int ax = w.facing == 0 ? w.px + dx : w.px - dx;
   int ay = w.py + 4 + CROSSHAIR_DISTANCE * CosineTable[aim] / 1000;
   const WormView &v = view.worms[local];
-  draw_cell(view_buffer, crosshair_image, 0, 0, CROSSHAIR_CELL, CROSSHAIR_CELL, ax - v.camera_x - 1, ay - v.camera_y - 1,
-            false);
+  draw_cell(view_buffer, crosshair_image, 0, 0, CROSSHAIR_CELL, CROSSHAIR_CELL, ax - v.camera_x - 1,
+            ay - v.camera_y - 1, false);
 }

@@ -58,7 +58,8 @@ void health_row(const Worm &w) {
     return;
   }
   if (w.lives > 0 || settings.GameType != 0) {
-    int64_t waited = static_cast<int64_t>(rules.ForcedRespawn) - (static_cast<int64_t>(w.respawn_at) - game.frame_counter);
+    int64_t waited =
+        static_cast<int64_t>(rules.ForcedRespawn) - (static_cast<int64_t>(w.respawn_at) - game.frame_counter);
     bar(HEALTH_BAR_ROW, bar_length(BAR_FULL, waited, rules.ForcedRespawn), RED);
     draw_text_centered(back_buffer, "Press CHANGE to respawn...", 160, 70);
     if (settings.GameType == 0) {

@@ -6,6 +6,7 @@
 #include "world/view_state.h"
 
 #include <allegro.h>
+#include <allegro/internal/aintern.h>
 
 int world_targets(DrawTarget out[2]) {
   if (!view_buffer || !zoom_buffer)
@@ -22,8 +23,13 @@ bool cell_in_sheet(const BITMAP *sheet, int sx, int sy, int w, int h) {
 
 namespace {
 
+// Whether the bitmap's rows are plain memory reached through line[] (memory bitmaps, and system
+// bitmaps where the driver has none of its own), so no bank switch is needed per row.
+bool plain_rows(const BITMAP *b) { return b->read_bank == _stub_bank_switch && b->write_bank == _stub_bank_switch; }
+
 // Masked copy pixel by pixel; mirrored, destination column i takes source column w - 1 - i.
-// Both bitmaps of 32 bits (the game's case) are read and written through their line pointers.
+// Both bitmaps of 32 bits (the game's case) are read and written a row at a time through the
+// library's line access, which also serves bitmaps that are not plain memory.
 void draw_cell_pixels(BITMAP *target, BITMAP *sheet, int sx, int sy, int w, int h, int x, int y, bool mirrored) {
   int x0 = x < target->cl ? target->cl : x;
   int x1 = x + w > target->cr ? target->cr : x + w; // exclusive
@@ -32,25 +38,37 @@ void draw_cell_pixels(BITMAP *target, BITMAP *sheet, int sx, int sy, int w, int 
   if (x0 >= x1 || y0 >= y1)
     return;
   int mask = bitmap_mask_color(sheet);
-  bool direct = bitmap_color_depth(sheet) == 32 && bitmap_color_depth(target) == 32 && is_linear_bitmap(sheet) &&
-                is_linear_bitmap(target);
-  for (int ty = y0; ty < y1; ty++) {
-    int row = sy + (ty - y);
-    for (int tx = x0; tx < x1; tx++) {
-      int col = sx + (mirrored ? w - 1 - (tx - x) : tx - x);
-      if (direct) {
-        uint32_t c = _getpixel32(sheet, col, row);
+  // Source column of destination column tx: first + step * (tx - x0).
+  int first = sx + (mirrored ? w - 1 - (x0 - x) : x0 - x);
+  int step = mirrored ? -1 : 1;
+  if (bitmap_color_depth(sheet) == 32 && bitmap_color_depth(target) == 32 && is_linear_bitmap(sheet) &&
+      is_linear_bitmap(target)) {
+    bool plain = plain_rows(sheet) && plain_rows(target);
+    bmp_select(target);
+    for (int ty = y0; ty < y1; ty++) {
+      int row = sy + (ty - y);
+      const uint32_t *src = reinterpret_cast<const uint32_t *>(plain ? reinterpret_cast<uintptr_t>(sheet->line[row])
+                                                                     : bmp_read_line(sheet, row)) +
+                            first;
+      uint32_t *dst = reinterpret_cast<uint32_t *>(plain ? reinterpret_cast<uintptr_t>(target->line[ty])
+                                                         : bmp_write_line(target, ty)) +
+                      x0;
+      for (int i = 0, n = x1 - x0; i < n; i++) {
+        uint32_t c = src[step * i];
         if (c != static_cast<uint32_t>(mask))
-          _putpixel32(target, tx, ty, static_cast<int>(c));
-      } else {
-        int c = getpixel(sheet, col, row);
-        if (c != mask)
-          putpixel(target, tx, ty,
-                   makecol_depth(bitmap_color_depth(target), getr_depth(bitmap_color_depth(sheet), c),
-                                 getg_depth(bitmap_color_depth(sheet), c), getb_depth(bitmap_color_depth(sheet), c)));
+          dst[i] = c;
       }
     }
+    bmp_unwrite_line(target);
+    return;
   }
+  int sd = bitmap_color_depth(sheet), td = bitmap_color_depth(target);
+  for (int ty = y0; ty < y1; ty++)
+    for (int tx = x0; tx < x1; tx++) {
+      int c = getpixel(sheet, first + step * (tx - x0), sy + (ty - y));
+      if (c != mask)
+        putpixel(target, tx, ty, makecol_depth(td, getr_depth(sd, c), getg_depth(sd, c), getb_depth(sd, c)));
+    }
 }
 
 } // namespace
@@ -58,10 +76,7 @@ void draw_cell_pixels(BITMAP *target, BITMAP *sheet, int sx, int sy, int w, int 
 void draw_cell(BITMAP *target, BITMAP *sheet, int sx, int sy, int w, int h, int x, int y, bool mirrored) {
   if (!target || !cell_in_sheet(sheet, sx, sy, w, h))
     return;
-  if (!mirrored && bitmap_color_depth(sheet) == bitmap_color_depth(target))
-    masked_blit(sheet, target, sx, sy, x, y, w, h);
-  else
-    draw_cell_pixels(target, sheet, sx, sy, w, h, x, y, mirrored);
+  draw_cell_pixels(target, sheet, sx, sy, w, h, x, y, mirrored);
 }
 
 void draw_whole(BITMAP *target, BITMAP *sprite, int x, int y, bool mirrored) {

@@ -253,8 +253,8 @@ TEST_F(DrawHud, NameTagsShowOtherLivingWormsNamesAndHealthAboveTheLogStrip) {
 TEST_F(DrawHud, NameTagsAreClippedAtTheTopAndTheSides) {
   game.player_count = 3;
   seat(0, 20, 20);
-  seat(1, 2, 60);   // its bar starts 13 columns left of the frame
-  seat(2, 200, 3);  // its name would start 4 rows above the frame
+  seat(1, 2, 60);  // its bar starts 13 columns left of the frame
+  seat(2, 200, 3); // its name would start 4 rows above the frame
   name(1, "Left");
   name(2, "Top");
   camera(0, 0);
@@ -317,8 +317,14 @@ TEST_F(DrawHud, TheFlashIsSolidWhiteThenFadesOverItsLastDimFramesOverTheViewOnly
     int t; // flash_until - frame_counter
     int want;
   } rows[] = {
-      {30, WHITE}, {16, WHITE}, {15, WHITE}, {14, blend(WHITE, GREY, 238)}, {13, blend(WHITE, GREY, 221)},
-      {1, blend(WHITE, GREY, 17)}, {0, GREY}, {-3, GREY},
+      {30, WHITE},
+      {16, WHITE},
+      {15, WHITE},
+      {14, blend(WHITE, GREY, 238)},
+      {13, blend(WHITE, GREY, 221)},
+      {1, blend(WHITE, GREY, 17)},
+      {0, GREY},
+      {-3, GREY},
   };
   for (const Row &r : rows) {
     clear_to_color(back_buffer, GREY);

@@ -149,10 +149,10 @@ protected:
       run_tool({"xdotool", "keyup", *k}, x);
   }
   // Presses F12 in peer p's window until one more screenshot is there (also while other keys
-  // are held). Result the new picture's path, or "" after 20 seconds.
-  std::string screenshot(int p) {
+  // are held). Result the new picture's path, or "" after `seconds`.
+  std::string screenshot(int p, int seconds = 20) {
     size_t before = screenshot_frames(folder[p]).size();
-    auto until = Clock::now() + std::chrono::seconds(20);
+    auto until = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < until) {
       run_tool({"xdotool", "windowfocus", "--sync", window[p]}, x);
       run_tool({"xdotool", "keydown", "F12"}, x);
@@ -222,15 +222,19 @@ TEST_F(Play, AHostAndAClientWalkDigSwingAndFireAndStayInStep) {
   ASSERT_FALSE(window[1].empty()) << peer[1].out << peer[1].err;
   run_tool({"xdotool", "windowmove", "--sync", window[1], "400", "300"}, x);
   // The host starts once the client is in the game: its status screen's second row shows the
-  // client's worm (an empty row has none).
+  // client's worm with the fire cone of a seated player, the same shape as the host's own row
+  // (in another team's colours).
   auto client_seated = [&] {
     WindowImage shot;
     if (!grab_window(x, window[0], shot) || shot.width != 320)
       return false;
     int lit = 0;
-    for (int py = 46; py < 64; py++)
-      for (int px = 10; px < 34; px++)
-        lit += shot.at(px, py) != 0;
+    for (int py = 0; py < 18; py++)
+      for (int px = 10; px < 34; px++) {
+        if ((shot.at(px, 26 + py) != 0) != (shot.at(px, 46 + py) != 0))
+          return false;
+        lit += shot.at(px, 26 + py) != 0;
+      }
     return lit > 10;
   };
   auto deadline = Clock::now() + std::chrono::seconds(40);
@@ -241,8 +245,15 @@ TEST_F(Play, AHostAndAClientWalkDigSwingAndFireAndStayInStep) {
   // The first picture of each also waits out the loading.
   std::vector<std::string> shots[2];
   for (int p = 0; p < 2; p++) {
-    shots[p].push_back(screenshot(p));
-    ASSERT_FALSE(shots[p].back().empty()) << "peer " << p << " plays";
+    shots[p].push_back(screenshot(p, 40));
+    if (shots[p].back().empty())
+      for (Child &c : peer) {
+        wait_child(c, 0);
+        drain(c);
+      }
+    ASSERT_FALSE(shots[p].back().empty()) << "peer " << p << " plays; host (" << peer[0].status << "):\n"
+                                          << peer[0].out << peer[0].err << "\nclient (" << peer[1].status << "):\n"
+                                          << peer[1].out << peer[1].err;
   }
   for (int round = 0; round < 2; round++)
     for (int p = 0; p < 2; p++)

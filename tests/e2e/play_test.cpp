@@ -33,11 +33,10 @@ void prepend_settings(const std::string &path, const std::string &lines) {
   std::ofstream(path, std::ios::binary) << "[grubo!]\n" << lines << "\n" << rest;
 }
 
-// The player file with its name and team replaced.
-void set_player(const std::string &folder, const std::string &name, int team) {
+// The player file with its name replaced.
+void set_player(const std::string &folder, const std::string &name) {
   std::string text = read_file(folder + "/Player.cfg");
   text = std::regex_replace(text, std::regex("PlayerName=[^\n]*"), "PlayerName=" + name);
-  text = std::regex_replace(text, std::regex("Team=[^\n]*"), "Team=" + std::to_string(team));
   std::ofstream(folder + "/Player.cfg", std::ios::binary) << text;
 }
 
@@ -96,8 +95,8 @@ protected:
     ASSERT_GE(x.display, 0);
     for (int p = 0; p < 2; p++) {
       folder[p] = make_game_folder();
-      prepend_settings(folder[p] + "/Grubo!.cfg", "FullScreen=0\nStretch=0\nMap=Default");
-      set_player(folder[p], p == 0 ? "Hostess" : "Guest", p);
+      prepend_settings(folder[p] + "/Grubo!.cfg", "FullScreen=0\nStretch=0");
+      set_player(folder[p], p == 0 ? "Hostess" : "Guest");
     }
   }
   void TearDown() override {
@@ -221,9 +220,14 @@ TEST_F(Play, AHostAndAClientWalkDigSwingAndFireAndStayInStep) {
   window[1] = start_with_window(1, {"127.0.0.1"}, window[0]);
   ASSERT_FALSE(window[1].empty()) << peer[1].out << peer[1].err;
   run_tool({"xdotool", "windowmove", "--sync", window[1], "400", "300"}, x);
+  std::cerr << "DBG windows " << window[0] << " " << window[1]
+            << " all: " << run_tool({"xdotool", "search", "--name", "Grubo"}, x) << "\n";
+  std::cerr << "DBG pids " << peer[0].pid << " " << peer[1].pid << "\n";
+  std::cerr << "DBG wpids " << run_tool({"xdotool", "getwindowpid", window[0]}, x)
+            << run_tool({"xdotool", "getwindowpid", window[1]}, x) << "\n";
   // The host starts once the client is in the game: its status screen's second row shows the
-  // client's worm with the fire cone of a seated player, the same shape as the host's own row
-  // (in another team's colours).
+  // client's worm with the fire cone of a seated player, just as the host's own row (both play
+  // team 0).
   auto client_seated = [&] {
     WindowImage shot;
     if (!grab_window(x, window[0], shot) || shot.width != 320)
@@ -231,7 +235,7 @@ TEST_F(Play, AHostAndAClientWalkDigSwingAndFireAndStayInStep) {
     int lit = 0;
     for (int py = 0; py < 18; py++)
       for (int px = 10; px < 34; px++) {
-        if ((shot.at(px, 26 + py) != 0) != (shot.at(px, 46 + py) != 0))
+        if (shot.at(px, 26 + py) != shot.at(px, 46 + py))
           return false;
         lit += shot.at(px, 26 + py) != 0;
       }
@@ -241,7 +245,7 @@ TEST_F(Play, AHostAndAClientWalkDigSwingAndFireAndStayInStep) {
   while (!client_seated() && Clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(client_seated()) << "the client joined";
-  hold(0, {"F1"}, 150);
+  press_key(x, window[0], "F1");
   // The first picture of each also waits out the loading.
   std::vector<std::string> shots[2];
   for (int p = 0; p < 2; p++) {

@@ -220,8 +220,6 @@ TEST_F(Play, AHostAndAClientWalkDigSwingAndFireAndStayInStep) {
   window[1] = start_with_window(1, {"127.0.0.1"}, window[0]);
   ASSERT_FALSE(window[1].empty()) << peer[1].out << peer[1].err;
   run_tool({"xdotool", "windowmove", "--sync", window[1], "400", "300"}, x);
-  << " all: " << run_tool({"xdotool", "search", "--name", "Grubo"}, x) << "\n";
-  << run_tool({"xdotool", "getwindowpid", window[1]}, x) << "\n";
   // The host starts once the client is in the game: its status screen's second row shows the
   // client's worm with the fire cone of a seated player, just as the host's own row (both play
   // team 0).

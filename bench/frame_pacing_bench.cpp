@@ -1,6 +1,7 @@
 // Frame pacing: frames counted over ten seconds of waiting for ticks, and the CPU the waits cost.
 // The dedicated server's own timer always runs; Allegro's timer runs when a display is there
 // (e.g. DISPLAY=:1 under Xvfb), since Allegro cannot start its timer without one.
+#include "core/clock.h"
 #include "core/frame_timer.h"
 
 #include <allegro.h>
@@ -15,11 +16,7 @@ namespace {
 constexpr int FPS = 40;
 constexpr double SECONDS = 10.0;
 
-double now_seconds() {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+double now_seconds() { return static_cast<double>(monotonic_ns()) * 1e-9; }
 
 // Of the whole process (with Allegro's own threads) or of the waiting thread alone.
 double cpu_seconds(int who) {

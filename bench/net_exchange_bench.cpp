@@ -16,6 +16,7 @@
 // BM_ExchangeLastInputDuringWait sends the last Input 10 ms after the server's odd tick instead,
 // while the server already waits in its exchange loop; there the same time is the relay itself:
 // the server's sleep between polls (1 ms), one pass over the eight slots and the broadcast.
+#include "core/clock.h"
 #include "net/protocol.h"
 #include "net/sockets.h"
 
@@ -62,11 +63,7 @@ constexpr int IDLE_STEPS = 50;         // of IDLE_STEP_NS each: five seconds
 constexpr int64_t IDLE_STEP_NS = 100 * MS;
 bool fixed_series = true;
 
-int64_t now_ns() {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+int64_t now_ns() { return monotonic_ns(); }
 
 void sleep_ns(int64_t ns) {
   struct timespec t = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
@@ -318,10 +315,12 @@ struct Client {
 // start, then a pattern that differs between slots and exchanges, so a frame proves its round.
 uint8_t input_byte(int k, int slot) { return k == 0 ? 0 : static_cast<uint8_t>((k * 13 + slot * 5 + 1) & 0x7F); }
 
-bool send_outgoing(Client &c, int length) {
+bool send_message(Client &c, const Message &m) {
+  if (m.error)
+    return false;
   int sent = 0;
-  while (sent < length) {
-    ssize_t r = send(c.fd, outgoing_buffer + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+  while (sent < m.length) {
+    ssize_t r = send(c.fd, m.bytes + sent, static_cast<size_t>(m.length - sent), MSG_NOSIGNAL);
     if (r < 0 && errno == EINTR)
       continue;
     if (r <= 0) {
@@ -333,40 +332,26 @@ bool send_outgoing(Client &c, int length) {
   return true;
 }
 
-bool send_input(Client &c, uint8_t byte) {
-  // Input: 0x02, input byte.
-  msg_begin(to_server::Input);
-  msg_put_byte(byte);
-  return send_outgoing(c, to_server_length(to_server::Input));
-}
+bool send_input(Client &c, uint8_t byte) { return send_message(c, build_input(byte)); }
 
-bool send_bare(Client &c, int code) {
-  msg_begin(code);
-  return send_outgoing(c, to_server_length(code));
-}
+bool send_bare(Client &c, int code) { return send_message(c, msg_begin(code)); }
 
 // Acts on one whole message from the server, as the game's client would.
 void handle_message(Client &c, int index, const uint8_t *m, int64_t at) {
   switch (m[0]) {
   case to_client::LevelName: {
     c.welcomed = true;
-    // JoinName: 0x01, team, name (21).
     char name[NAME_FIELD];
     snprintf(name, sizeof name, "bench %d", index);
-    msg_begin(to_server::JoinName);
-    msg_put_byte(index % 2);
-    msg_put_text(name, NAME_FIELD);
-    send_outgoing(c, to_server_length(to_server::JoinName));
+    send_message(c, build_join_name(index % 2, name));
     break;
   }
-  case to_client::YourSlot:
+  case to_client::YourSlot: {
     c.slot = wire_slot(m[1]);
-    // JoinWeapons: 0x00, weapon 1 .. weapon 5.
-    msg_begin(to_server::JoinWeapons);
-    for (int k = 0; k < WEAPON_SLOTS; k++)
-      msg_put_byte(k);
-    send_outgoing(c, to_server_length(to_server::JoinWeapons));
+    const int8_t weapons[WEAPON_SLOTS] = {0, 1, 2, 3, 4};
+    send_message(c, build_join_weapons(weapons));
     break;
+  }
   case to_client::PlayerCount:
     if (wire_signed(m[1]) >= 0 && wire_signed(m[1]) <= MAX_PLAYERS)
       c.count = wire_signed(m[1]);

@@ -1,6 +1,7 @@
 // Presentation costs on a game frame: both scalers against Allegro's pixel doubling, the 16-to-32-bit
 // copy, and the whole scaled path.
 #include "content/images.h"
+#include "core/headless.h"
 #include "core/settings.h"
 #include "render/text.h"
 #include "screen/buffers.h"
@@ -177,14 +178,8 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+  if (start_allegro_headless() != 0)
     return 1;
-  // The game's 32-bit layout 0x00RRGGBB, which a graphics mode would set.
-  _rgb_r_shift_32 = 16;
-  _rgb_g_shift_32 = 8;
-  _rgb_b_shift_32 = 0;
-  set_color_depth(32);
-  set_color_conversion(COLORCONV_TOTAL);
   game_frame = load_game_frame();
   if (!game_frame)
     return 1;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, lays out a runnable folder and starts the game in it as a
-# playing host with the shipped content. The folder keeps your own Grubo!.cfg and Player.cfg.
+# Installs what is missing, builds the game and the launcher, lays out a runnable folder and starts
+# the launcher in it with the shipped content. The folder keeps your own Grubo!.cfg and Player.cfg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 
 folder=${GRUBO_FOLDER:-$PWD/grubo}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
-cmake --install build --prefix "$folder" >/dev/null
+cmake --build build -j "$(nproc)" --target grubo_game launcher
+cmake --install build --component folder --prefix "$folder" >/dev/null
 
 cd "$folder"
-exec ./Grubo! "$@"
+exec ./launcher "$@"

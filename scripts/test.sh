@@ -9,14 +9,14 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 echo "== build (gcc)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRUBO_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 echo "== tests (gcc)"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 echo "== build (clang, AddressSanitizer + UndefinedBehaviorSanitizer)"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DGRUBO_SANITIZE=ON -DGRUBO_FUZZ=ON -DGRUBO_BENCH=OFF >/dev/null
+  -DGRUBO_SANITIZE=ON -DGRUBO_FUZZ=ON -DGRUBO_BENCH=OFF -DGRUBO_WERROR=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 echo "== tests (sanitizers)"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

@@ -1,6 +1,8 @@
 // Lobby frames, the match start, play frames and the ways out of them.
 #include "app/match_loop.h"
 
+#include "app/chat_editor.h"
+#include "app/local_input.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
 #include "content/images.h"
@@ -10,7 +12,6 @@
 #include "core/keyboard.h"
 #include "core/message_log.h"
 #include "core/session.h"
-#include "net/chat.h"
 #include "net/client.h"
 #include "net/match_flags.h"
 #include "net/server.h"
@@ -48,7 +49,7 @@ void present_to_screen() {
 void lobby_frame() {
   if (is_server) {
     server_welcome_newcomer();
-    server_process();
+    server_process(key_held(KEY_F1)); // the host's F1 starts the game
   } else {
     client_process();
     if (key_held(KEY_F1))
@@ -74,7 +75,7 @@ int start_match() {
     fade_in_loading_screen();
     if (load_level(level_name) != 0) {
       free_sound_bank();
-      free_images();
+      release_display_resources();
       return fatal_error("Error loading level\n");
     }
     prepare_worms_for_match();
@@ -89,14 +90,16 @@ int start_match() {
   return 0;
 }
 
-// Odd frames exchange the inputs; the table then holds every slot's byte for this frame.
+// Odd frames exchange the inputs; the table then holds every slot's byte for this frame. The
+// local byte is read from the keyboard when the exchange asks for it; Escape ends the wait.
 void exchange_inputs() {
   if (game.frame_counter % 2 == 0)
     return;
+  ExchangeHooks hooks = {is_dedicated ? nullptr : gather_local_input, player_gives_up};
   if (is_server)
-    server_exchange();
+    server_exchange(hooks);
   else
-    client_exchange();
+    client_exchange(hooks);
 }
 
 void play_frame() {
@@ -135,7 +138,7 @@ int leave(bool after_play) {
     clear_keybuf();
     if (after_play)
       free_sound_bank();
-    free_images();
+    release_display_resources();
   }
   set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
   return 0;

@@ -1,6 +1,9 @@
 // Resetting every group of process-wide state.
 #include "app/program_state.h"
 
+#include "app/chat_editor.h"
+#include "app/startup.h"
+
 #include "content/game_rules.h"
 #include "content/images.h"
 #include "content/level.h"
@@ -30,12 +33,12 @@ void reset_program_state() {
   reset_special_defs();
   reset_game_state();
   reset_view_state();
-  // The images, the level and the drawing buffers go together.
-  free_images();
+  release_display_resources();
   images_set_directory("");
   level = Level{};
   free_sound_bank();
   sound_history_reset();
   log_reset();
   net_reset();
+  chat_reset();
 }

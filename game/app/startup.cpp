@@ -1,16 +1,20 @@
 // The start-up sequence of the game program.
 #include "app/startup.h"
 
+#include "app/net_events.h"
+
 #include "render/log_strip.h"
 
 #include "content/game_rules.h"
 #include "content/images.h"
+#include "content/level.h"
 #include "content/object_defs.h"
 #include "content/player_profile.h"
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
 #include "core/frame_timer.h"
+#include "core/headless.h"
 #include "core/keyboard.h"
 #include "core/message_log.h"
 #include "core/session.h"
@@ -42,7 +46,7 @@ const ImageStep image_steps[] = {
 int start_allegro() {
   if (is_dedicated) {
     // No system driver can start without a display; the configuration functions work anyway.
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+    if (start_allegro_headless() != 0)
       return 1;
     set_color_conversion(COLORCONV_NONE);
     set_color_depth(16);
@@ -80,11 +84,18 @@ int open_display() {
 }
 
 int fail_loading(const char *message) {
-  free_images();
+  release_display_resources();
   return fatal_error(message);
 }
 
 } // namespace
+
+void release_display_resources() {
+  free_level();
+  free_images();
+  destroy_screen_buffers();
+  destroy_stretch_buffers();
+}
 
 void select_mode(int argc, char **argv) {
   is_server = true;
@@ -108,6 +119,7 @@ int fatal_error(const char *message) {
 
 int start_up(const char *argv0) {
   images_set_program_path(argv0);
+  net_events_start(); // the network's events become log lines and sounds
   if (start_allegro() != 0)
     return 1;
   config_set_main("Grubo!.cfg");

@@ -1,9 +1,11 @@
 // The game rules: world constants that belong to no single weapon, from "data/grubo!.cfg".
 #pragma once
 
+#include "core/config_keys.h"
 #include "core/limits.h"
 
 #include <cstdint>
+#include <span>
 
 // Defaults are those of a missing rules file. Units: thousandths of a pixel, frames, per mille.
 struct GameRules {
@@ -52,6 +54,9 @@ struct GameRules {
 };
 
 extern GameRules rules;
+
+// Every single-valued rule with its section and default (the rope colours are read beside it).
+std::span<const ConfigKey<GameRules>> rules_keys();
 
 void reset_game_rules();
 // Makes "data/grubo!.cfg" the override file and reads every rule through the lookup.

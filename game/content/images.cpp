@@ -2,8 +2,8 @@
 #include "content/images.h"
 
 #include "content/level.h"
+#include "core/bitmaps.h"
 #include "core/config.h"
-#include "screen/buffers.h"
 
 #include <allegro.h>
 #include <unistd.h>
@@ -156,7 +156,4 @@ void free_images() {
   hole_stamp_count = 0;
   destroy_bitmap_once(font_image);
   destroy_bitmap_once(sniper_image);
-  free_level();
-  destroy_screen_buffers();
-  destroy_stretch_buffers();
 }

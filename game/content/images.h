@@ -38,7 +38,7 @@ int load_hole_stamps();
 int load_font_image();
 int load_sniper_image();
 
-// Releases every image, the level, and the screen and stretch buffers, each at most once.
+// Releases every image, each at most once.
 void free_images();
 
 // A hole stamp by number, or null when no stamp was cut for that number.

@@ -1,9 +1,9 @@
 // Loading a level directory.
 #include "content/level.h"
 
+#include "core/bitmaps.h"
 #include "core/config.h"
 #include "core/settings.h"
-#include "screen/buffers.h"
 
 #include <allegro.h>
 

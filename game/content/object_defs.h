@@ -1,42 +1,20 @@
 // Object definitions: shrapnel, trail particles, blood, flesh and dirt ("Object.%d" sections).
 #pragma once
 
-#include "content/weapon_defs.h"
+#include "content/definition_table.h"
+#include "content/flight_keys.h"
 
 #include <cstdint>
+#include <span>
 
 // Entries at and above the count are all zero.
-struct ObjectDef {
+struct ObjectDef : FlightKeys {
   int Index;
-  int BlowOnHit;
-  int InitialSpeed;
-  int SpeedVariation;
-  int BounceFactor;
-  int FirstFrame;
-  int NumFrames;
-  int FrameDelay;
-  int Gravity;
-  int TimeToExplode;
-  int Explosion;
-  int8_t Shrapnel;
-  int ShrapnelCount;
-  int8_t AffectShrapnelSpeed;
-  int8_t ExplodeOnGround;
-  int8_t ExplodeOnWorm;
-  int8_t RemoveOnWorm;
-  int SpecialTrail;
-  int8_t SpecialTrailDelay;
-  int ObjectTrail;
-  int8_t ObjectTrailDelay;
-  int AffectObjectSpeed;
-  int BulletColor;
-  int ExpTimeVariation;
-  int DetectDist;
-  int PhysicsLoop;
-  int Damage;
   int8_t DrawOnGround;
-  int8_t AnimOnGround;
 };
+
+// The object's own keys beside the flight keys.
+std::span<const ConfigKey<ObjectDef>> object_keys();
 
 extern ObjectDef object_defs[MAX_DEFINITIONS];
 extern int object_count; // loaded entries, the configured `WeapObjCount` clamped to the table

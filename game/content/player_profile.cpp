@@ -2,6 +2,7 @@
 #include "content/player_profile.h"
 
 #include "core/config.h"
+#include "core/config_keys.h"
 
 #include <cstdio>
 
@@ -9,19 +10,31 @@ PlayerProfile profile;
 
 void reset_player_profile() { profile = PlayerProfile{}; }
 
+namespace {
+
+using P = PlayerProfile;
+
+const ConfigKey<P> keys[] = {
+    key_int8<P>("grubo!", "KeyJump", &P::KeyJump, 11),
+    key_int8<P>("grubo!", "KeyFire", &P::KeyFire, 12),
+    key_int8<P>("grubo!", "KeyChange", &P::KeyChange, 10),
+    key_int8<P>("grubo!", "KeyLeft", &P::KeyLeft, 82),
+    key_int8<P>("grubo!", "KeyRight", &P::KeyRight, 83),
+    key_int8<P>("grubo!", "KeyUp", &P::KeyUp, 84),
+    key_int8<P>("grubo!", "KeyDown", &P::KeyDown, 85),
+    key_int8<P>("grubo!", "KeyChat", &P::KeyChat, 20),
+    key_int8<P>("grubo!", "Team", &P::Team, 0),
+};
+
+} // namespace
+
+std::span<const ConfigKey<PlayerProfile>> profile_keys() { return keys; }
+
 void load_player_profile() {
   config_set_override("Player.cfg");
   PlayerProfile &p = profile;
   config_text("grubo!", "PlayerName", "Player", p.PlayerName, sizeof p.PlayerName);
-  p.KeyJump = config_int8("grubo!", "KeyJump", 11);
-  p.KeyFire = config_int8("grubo!", "KeyFire", 12);
-  p.KeyChange = config_int8("grubo!", "KeyChange", 10);
-  p.KeyLeft = config_int8("grubo!", "KeyLeft", 82);
-  p.KeyRight = config_int8("grubo!", "KeyRight", 83);
-  p.KeyUp = config_int8("grubo!", "KeyUp", 84);
-  p.KeyDown = config_int8("grubo!", "KeyDown", 85);
-  p.KeyChat = config_int8("grubo!", "KeyChat", 20);
-  p.Team = config_int8("grubo!", "Team", 0);
+  read_config_keys<PlayerProfile>(p, keys);
   for (int n = 0; n < WEAPON_SLOTS; n++) {
     char name[16];
     snprintf(name, sizeof name, "Weapon.%d", n);

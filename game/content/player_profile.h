@@ -1,9 +1,11 @@
 // The local player's profile from "Player.cfg": name, team, weapons and keys.
 #pragma once
 
+#include "core/config_keys.h"
 #include "core/limits.h"
 
 #include <cstdint>
+#include <span>
 
 // Key fields hold the player file's key numbers (the older keyboard numbering); the keyboard
 // layer translates them when it reads the keys.
@@ -22,6 +24,9 @@ struct PlayerProfile {
 };
 
 extern PlayerProfile profile;
+
+// The keys and the team with their defaults (the name and the five weapons are read beside them).
+std::span<const ConfigKey<PlayerProfile>> profile_keys();
 
 void reset_player_profile();
 // Makes "Player.cfg" the override file and reads the profile; "Player.cfg" stays the override.

@@ -1,44 +1,32 @@
 // Loading the special definitions.
 #include "content/special_defs.h"
 
-#include "core/config.h"
-#include "core/message_log.h"
-
-#include <cstdio>
-
 SpecialDef special_defs[MAX_DEFINITIONS];
 int special_count;
 
-void reset_special_defs() {
-  for (SpecialDef &d : special_defs)
-    d = SpecialDef{};
-  special_count = 0;
-}
+namespace {
 
-void load_special_defs() {
-  int configured = config_int("Weapons", "SpecialObjCount", 0);
-  reset_special_defs();
-  special_count = def_table_count(configured);
-  for (int n = 0; n < special_count; n++) {
-    char s[32];
-    snprintf(s, sizeof s, "Special.%d", n);
-    SpecialDef &d = special_defs[n];
-    d.Index = n;
-    d.FirstFrame = config_int8(s, "FirstFrame", 0);
-    d.NumFrames = config_int8(s, "NumFrames", 1);
-    d.FrameDelay = config_int(s, "FrameDelay", 1);
-    d.Hole = config_int(s, "Hole", -1);
-    d.BlowOnHit = config_int(s, "BlowOnHit", 0);
-    d.DetectDist = config_int(s, "DetectDist", 0);
-    d.Damage = config_int(s, "Damage", 0);
-    d.FirstSound = config_int(s, "FirstSound", -1);
-    d.NumSounds = config_int(s, "NumSounds", 1);
-    d.FlashTime = config_int(s, "FlashTime", 0);
-    d.ShakeTime = config_int(s, "ShakeTime", 0);
-  }
-  log_printf("Loaded %d special objects...", configured);
-}
+using S = SpecialDef;
 
-const SpecialDef *special_def(int number) {
-  return (number >= 0 && number < special_count) ? &special_defs[number] : nullptr;
-}
+const ConfigKey<S> keys[] = {
+    key_int8<S>(nullptr, "FirstFrame", &S::FirstFrame, 0), key_int8<S>(nullptr, "NumFrames", &S::NumFrames, 1),
+    key_int<S>(nullptr, "FrameDelay", &S::FrameDelay, 1),  key_int<S>(nullptr, "Hole", &S::Hole, -1),
+    key_int<S>(nullptr, "BlowOnHit", &S::BlowOnHit, 0),    key_int<S>(nullptr, "DetectDist", &S::DetectDist, 0),
+    key_int<S>(nullptr, "Damage", &S::Damage, 0),          key_int<S>(nullptr, "FirstSound", &S::FirstSound, -1),
+    key_int<S>(nullptr, "NumSounds", &S::NumSounds, 1),    key_int<S>(nullptr, "FlashTime", &S::FlashTime, 0),
+    key_int<S>(nullptr, "ShakeTime", &S::ShakeTime, 0),
+};
+
+const DefinitionTable<SpecialDef> table{special_defs, special_count};
+
+void read_special(SpecialDef &d, const char *section) { read_config_keys<SpecialDef>(d, keys, section); }
+
+} // namespace
+
+std::span<const ConfigKey<SpecialDef>> special_keys() { return keys; }
+
+void reset_special_defs() { table.reset(); }
+
+void load_special_defs() { table.load("SpecialObjCount", "Special.%d", "Loaded %d special objects...", read_special); }
+
+const SpecialDef *special_def(int number) { return table.find(number); }

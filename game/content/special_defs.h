@@ -1,9 +1,11 @@
 // Special definitions: explosion animations with blast, hole, sound, flash and shake.
 #pragma once
 
-#include "content/weapon_defs.h"
+#include "content/definition_table.h"
+#include "content/flight_keys.h"
 
 #include <cstdint>
+#include <span>
 
 // Entries at and above the count are all zero.
 struct SpecialDef {
@@ -20,6 +22,9 @@ struct SpecialDef {
   int FirstSound;
   int NumSounds;
 };
+
+// Every key of a special definition with its default.
+std::span<const ConfigKey<SpecialDef>> special_keys();
 
 extern SpecialDef special_defs[MAX_DEFINITIONS];
 extern int special_count; // loaded entries, the configured `SpecialObjCount` clamped to the table

@@ -1,6 +1,8 @@
 // The tick flag, its two timer sources, and the wait for it.
 #include "core/frame_timer.h"
 
+#include "core/clock.h"
+
 #include <allegro.h>
 #include <signal.h>
 #include <sys/time.h>
@@ -17,12 +19,6 @@ int64_t last_tick_seen_ns; // when the loop last found the flag set; the next ti
 
 constexpr int64_t COARSE_MARGIN_NS = 1500000; // wake this long before the tick is due
 constexpr int64_t FINE_STEP_NS = 200000;      // then poll at this step
-
-int64_t monotonic_ns() {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
 
 void sleep_ns(int64_t ns) {
   struct timespec t = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};

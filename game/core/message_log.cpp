@@ -24,7 +24,10 @@ void remember(const char *text) {
     log_state.first = (log_state.first + 1) % LOG_HISTORY_LINES;
   else
     log_state.count++;
-  snprintf(log_state.lines[at], LOG_LINE_BYTES, "%s", text);
+  // Cut to the history's line width on purpose; a plain bounded copy says so to the compiler.
+  size_t n = strnlen(text, LOG_LINE_BYTES - 1);
+  memcpy(log_state.lines[at], text, n);
+  log_state.lines[at][n] = 0;
   log_state.total++;
 }
 

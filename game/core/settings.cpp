@@ -10,9 +10,33 @@ static constexpr int DEFAULT_FPS = 40;
 
 void reset_settings() { settings = Settings{}; }
 
+namespace {
+
+using S = Settings;
+
+const ConfigKey<S> early_keys[] = {
+    key_int<S>("grubo!", "AsyncServer", &S::AsyncServer, 0),
+    key_int8<S>("grubo!", "LimitFps", &S::LimitFps, DEFAULT_FPS),
+};
+const ConfigKey<S> late_keys[] = {
+    key_int<S>("grubo!", "Teamplay", &S::Teamplay, 0),
+    key_int<S>("grubo!", "GameType", &S::GameType, 1),
+    key_int<S>("grubo!", "FriendlyFire", &S::FriendlyFire, 500),
+    key_int8<S>("grubo!", "InstantReload", &S::InstantReload, 0),
+};
+const ConfigKey<S> display_keys[] = {
+    key_int<S>("grubo!", "FullScreen", &S::FullScreen, 1),
+    key_int8<S>("grubo!", "Stretch", &S::Stretch, 0),
+};
+
+} // namespace
+
+std::span<const ConfigKey<Settings>> early_settings_keys() { return early_keys; }
+std::span<const ConfigKey<Settings>> late_settings_keys() { return late_keys; }
+std::span<const ConfigKey<Settings>> display_settings_keys() { return display_keys; }
+
 void read_early_settings() {
-  settings.AsyncServer = config_int("grubo!", "AsyncServer", 0);
-  settings.LimitFps = config_int8("grubo!", "LimitFps", DEFAULT_FPS);
+  read_config_keys<Settings>(settings, early_keys);
   if (settings.LimitFps <= 0)
     log_printf("LimitFps %d is not a frame rate; using %d", settings.LimitFps, DEFAULT_FPS);
 }
@@ -20,17 +44,12 @@ void read_early_settings() {
 void read_late_settings(bool dedicated) {
   // A longer level name is cut to the 20 characters of the field.
   config_text("grubo!", "Map", "Default", settings.Map, sizeof settings.Map);
-  if (!dedicated)
-    settings.FullScreen = config_int("grubo!", "FullScreen", 1);
-  settings.Teamplay = config_int("grubo!", "Teamplay", 0);
-  settings.GameType = config_int("grubo!", "GameType", 1);
-  settings.FriendlyFire = config_int("grubo!", "FriendlyFire", 500);
-  if (!dedicated) {
-    settings.Stretch = config_int8("grubo!", "Stretch", 0);
-    if (settings.Stretch < 0 || settings.Stretch > 3)
-      log_printf("Stretch %d is not a presentation; using pixel doubling", settings.Stretch);
-  }
-  settings.InstantReload = config_int8("grubo!", "InstantReload", 0);
+  read_config_keys<Settings>(settings, late_keys);
+  if (dedicated)
+    return;
+  read_config_keys<Settings>(settings, display_keys);
+  if (settings.Stretch < 0 || settings.Stretch > 3)
+    log_printf("Stretch %d is not a presentation; using pixel doubling", settings.Stretch);
 }
 
 int effective_fps() { return settings.LimitFps > 0 ? settings.LimitFps : DEFAULT_FPS; }

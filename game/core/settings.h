@@ -1,9 +1,11 @@
 // The settings of section "grubo!" of "Grubo!.cfg", read once at start-up.
 #pragma once
 
+#include "core/config_keys.h"
 #include "core/limits.h"
 
 #include <cstdint>
+#include <span>
 
 // Defaults are those of a missing settings file.
 struct Settings {
@@ -26,6 +28,12 @@ void reset_settings();
 void read_early_settings();
 // Start-up reads after the game rules; a dedicated server skips `FullScreen` and `Stretch`.
 void read_late_settings(bool dedicated);
+
+// The keys of each read with their defaults (`Map` is read beside them): the early reads, the
+// late reads of every mode, and the late reads only a peer with a display makes.
+std::span<const ConfigKey<Settings>> early_settings_keys();
+std::span<const ConfigKey<Settings>> late_settings_keys();
+std::span<const ConfigKey<Settings>> display_settings_keys();
 
 // The tick rate actually used: `LimitFps`, or the default 40 when the stored value is 0 or below.
 int effective_fps();

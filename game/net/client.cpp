@@ -1,15 +1,12 @@
 // The client's handling of the server's messages, its exchange and its senders.
 #include "net/client.h"
 
-#include "content/game_rules.h"
 #include "content/player_profile.h"
-#include "content/sound_bank.h"
-#include "core/keyboard.h"
-#include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
+#include "world/game_state.h"
 #include "world/view_state.h"
 
 #include <cstring>
@@ -22,12 +19,15 @@ void lose_server() {
   // Nothing more can be read in step from this stream; stop using it.
   client_drop_connection();
   if (!server_lost)
-    log_print("Connection to serv0r lost...");
+    net_report(NetEventKind::ServerLost, -1, "", "");
   server_lost = true;
 }
 
-void send(int length) {
-  if (send_to_server(length) != 0 && client_connected())
+// A message goes out only whole: a builder error never reaches the wire.
+void send(const Message &m) {
+  if (!msg_to_server_ok(m))
+    return;
+  if (send_to_server(m.bytes, m.length) != 0 && client_connected())
     lose_server();
 }
 
@@ -51,22 +51,17 @@ void client_handle_message(int type) {
   if (!client_has_bytes(length))
     return;
   uint8_t m[LONGEST_MESSAGE];
-  if (client_read_bytes(length) != length) {
+  if (client_read_bytes(m, length) != length) {
     lose_server();
     return;
   }
-  memcpy(m, incoming_buffer, static_cast<size_t>(length));
 
   switch (type) {
   case to_client::LevelName:
     // LevelName: 0x00, level name (21). The level loader refuses names that are not a plain
     // directory name, so a hostile name is a level that cannot be loaded, never a path.
     read_text_field(m + 1, LEVEL_NAME_FIELD, level_name);
-    // JoinName: 0x01, team, name (21).
-    msg_begin(to_server::JoinName);
-    msg_put_byte(profile.Team);
-    msg_put_text(profile.PlayerName, NAME_FIELD);
-    send(to_server_length(to_server::JoinName));
+    send(build_join_name(profile.Team, profile.PlayerName));
     break;
   case to_client::PlayerInfo: {
     // PlayerInfo: 0x01, slot, team, name (21).
@@ -90,7 +85,7 @@ void client_handle_message(int type) {
     if (slot < 0)
       break;
     remove_player(slot);
-    log_printf("%s has quit...", game.worms[slot].name);
+    net_report(NetEventKind::PlayerQuit, slot, game.worms[slot].name, "");
     break;
   }
   case to_client::PlayerWeapons: {
@@ -107,6 +102,7 @@ void client_handle_message(int type) {
   case to_client::GameStart:
     // GameStart: 0x05.
     game_started = 1;
+    net_report(NetEventKind::GameStarted, -1, "", "");
     break;
   case to_client::PlayerCount: {
     // PlayerCount: 0x06, count. It fixes every later InputFrame's length, so only 0 to 8.
@@ -121,11 +117,7 @@ void client_handle_message(int type) {
     if (slot < 0)
       break;
     view.local_slot = slot;
-    // JoinWeapons: 0x00, weapon 1 .. weapon 5.
-    msg_begin(to_server::JoinWeapons);
-    for (int k = 0; k < WEAPON_SLOTS; k++)
-      msg_put_byte(profile.Weapons[k]);
-    send(to_server_length(to_server::JoinWeapons));
+    send(build_join_weapons(profile.Weapons));
     break;
   }
   case to_client::GameSettings:
@@ -140,49 +132,31 @@ void client_handle_message(int type) {
       break;
     char text[TEXT_FIELD];
     read_text_field(m + 2, TEXT_FIELD, text);
-    log_printf("%s: %s", game.worms[slot].name, text);
-    play_sound(rules.TalkSound);
+    net_report(NetEventKind::ChatLine, slot, game.worms[slot].name, text);
     break;
   }
   }
 }
 
-void client_exchange() {
+void client_exchange(const ExchangeHooks &hooks) {
   for (;;) {
     client_process();
-    if (inputs_complete || escape_held())
+    if (inputs_complete || (hooks.give_up && hooks.give_up()))
       break;
     net_sleep_ms(1);
   }
-  gather_local_input();
+  // The input for the next exchange, read after this frame's inputs arrived.
+  client_send_input(hooks.local_input ? hooks.local_input() : 0);
   inputs_complete = 0;
 }
 
-void client_send_start_request() {
-  // StartRequest: 0x05.
-  msg_begin(to_server::StartRequest);
-  send(to_server_length(to_server::StartRequest));
-}
+void client_send_start_request() { send(build_start_request()); }
 
-void client_send_quit() {
-  // Quit: 0x03.
-  msg_begin(to_server::Quit);
-  send(to_server_length(to_server::Quit));
-}
+void client_send_quit() { send(build_quit()); }
 
-void client_send_input(int input_byte) {
-  // Input: 0x02, input byte.
-  msg_begin(to_server::Input);
-  msg_put_byte(input_byte & 0x7F);
-  send(to_server_length(to_server::Input));
-}
+void client_send_input(int input_byte) { send(build_input(input_byte)); }
 
-void client_send_say(const char *text) {
-  // Say: 0x04, text (50).
-  msg_begin(to_server::Say);
-  msg_put_text(text, TEXT_FIELD);
-  send(to_server_length(to_server::Say));
-}
+void client_send_say(const char *text) { send(build_say(text)); }
 
 bool client_server_lost() { return server_lost; }
 

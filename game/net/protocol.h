@@ -1,5 +1,5 @@
-// The wire protocol: message codes and lengths of both directions, field widths, the field
-// codecs, the input byte and the input table.
+// The wire protocol: message codes and lengths of both directions, field widths, the bounded
+// message writer, the builder of every message, field readers and the input byte.
 //
 // A message is one type byte and a fixed payload; its length follows from its code and its
 // direction, except InputFrame, whose length is 1 + the last PlayerCount. There are no
@@ -7,7 +7,7 @@
 // it is used, before it indexes anything.
 #pragma once
 
-#include "world/game_state.h"
+#include "core/limits.h"
 
 #include <cstdint>
 
@@ -15,6 +15,9 @@
 constexpr int NAME_FIELD = NAME_BYTES;             // at most 20 characters and a zero byte
 constexpr int LEVEL_NAME_FIELD = LEVEL_NAME_BYTES; // same form as a name
 constexpr int TEXT_FIELD = CHAT_TEXT_BYTES;        // one chat line: at most 49 characters and a zero byte
+
+// The longest message of the protocol: ChatLine.
+constexpr int LONGEST_MESSAGE = 2 + TEXT_FIELD;
 
 // Messages from the server to a client.
 namespace to_client {
@@ -48,12 +51,47 @@ int to_client_length(int code, int count);
 // Total length of a message a client sends; -1 for a code that is not in the protocol.
 int to_server_length(int code);
 
-// The longest message of the protocol: ChatLine.
-constexpr int LONGEST_MESSAGE = 2 + TEXT_FIELD;
+// One message being built: the type byte and its payload. Writing past `capacity` is an error
+// that sticks, and a message with an error is never sent: no byte is ever dropped in silence.
+struct Message {
+  uint8_t bytes[LONGEST_MESSAGE];
+  int length;   // bytes written so far
+  int capacity; // bytes it may hold, at most LONGEST_MESSAGE
+  bool error;   // a write did not fit
+};
 
-// Appends `width` bytes to the outgoing message: the text up to its zero byte, then zeros.
-// A text of `width` characters or more keeps width - 1 of them, so the field always ends in 0.
-void msg_put_text(const char *text, int width);
+// A message holding only its type code (low 8 bits); a capacity outside 1 to LONGEST_MESSAGE
+// becomes LONGEST_MESSAGE.
+Message msg_begin(int type, int capacity = LONGEST_MESSAGE);
+// Appends the low 8 bits of `value`; when it does not fit, sets the error instead.
+void msg_put_byte(Message &m, int value);
+// Appends `width` bytes: the text up to its zero byte, then zeros. A text of `width` characters
+// or more keeps width - 1 of them, so the field always ends in 0.
+void msg_put_text(Message &m, const char *text, int width);
+// Whether the message is whole: no error and exactly the protocol's length for its code.
+bool msg_to_client_ok(const Message &m, int count);
+bool msg_to_server_ok(const Message &m);
+
+// Messages from the server, built whole (bytes as listed beside each code above).
+Message build_level_name(const char *level);
+Message build_player_info(int slot, int team, const char *name);
+Message build_input_frame(const uint8_t *inputs, int count);
+Message build_player_quit(int slot);
+Message build_player_weapons(int slot, const int8_t *weapons);
+Message build_game_start();
+Message build_player_count(int count);
+Message build_your_slot(int slot);
+Message build_game_settings(int game_type, int teamplay);
+Message build_chat_line(int slot, const char *text);
+
+// Messages from a client.
+Message build_join_weapons(const int8_t *weapons);
+Message build_join_name(int team, const char *name);
+Message build_input(int input_byte);
+Message build_quit();
+Message build_say(const char *text);
+Message build_start_request();
+
 // Copies a `width`-byte text field into `out` (at least `width` bytes) and forces a zero into
 // its last byte, so that a field without a terminator never makes anyone read past it.
 void read_text_field(const uint8_t *field, int width, char *out);
@@ -70,14 +108,3 @@ constexpr int INPUT_LEFT = 8;
 constexpr int INPUT_RIGHT = 16;
 constexpr int INPUT_UP = 32;
 constexpr int INPUT_DOWN = 64;
-
-// One input byte per slot; the server fills it from Input messages, a client from InputFrame.
-extern uint8_t input_table[MAX_PLAYERS];
-
-// The local player's input byte from the profile's seven keys as held now; 0 while chat is active.
-int local_input_byte();
-// Builds the local input byte; a playing host stores it as its own slot's entry and marks it
-// received, a client sends it as Input. Returns the byte.
-int gather_local_input();
-
-void protocol_reset();

@@ -1,18 +1,13 @@
 // The server's lobby, handshake, exchange, chat relaying and departures.
 #include "net/server.h"
 
-#include "content/game_rules.h"
 #include "content/player_profile.h"
-#include "content/sound_bank.h"
-#include "core/keyboard.h"
-#include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
+#include "world/game_state.h"
 #include "world/view_state.h"
-
-#include <allegro.h>
 
 #include <cstring>
 
@@ -34,32 +29,29 @@ void copy_name(char *to, const char *from) {
   to[i] = 0;
 }
 
-// PlayerInfo: 0x01, slot, team, name (21).
-void build_player_info(int slot) {
-  const Worm &w = game.worms[slot];
-  msg_begin(to_client::PlayerInfo);
-  msg_put_byte(slot);
-  msg_put_byte(w.team);
-  msg_put_text(w.name, NAME_FIELD);
+// A message goes out only whole: a builder error never reaches the wire.
+void send_message(int slot, const Message &m, int count = 0) {
+  if (msg_to_client_ok(m, count))
+    send_to_slot(slot, m.bytes, m.length);
 }
 
-// PlayerWeapons: 0x04, slot, weapon 1 .. weapon 5.
-void build_player_weapons(int slot) {
-  const Worm &w = game.worms[slot];
-  msg_begin(to_client::PlayerWeapons);
-  msg_put_byte(slot);
-  for (int k = 0; k < WEAPON_SLOTS; k++)
-    msg_put_byte(w.weapons[k]);
+void broadcast(const Message &m, int count = 0) {
+  if (msg_to_client_ok(m, count))
+    broadcast_to_clients(m.bytes, m.length);
 }
 
-// A player who had joined leaves: everybody is told, and the log says so.
+Message player_info(int slot) {
+  const Worm &w = game.worms[slot];
+  return build_player_info(slot, w.team, w.name);
+}
+
+Message player_weapons(int slot) { return build_player_weapons(slot, game.worms[slot].weapons); }
+
+// A player who had joined leaves: everybody is told, and the program shows it.
 void announce_quit(int slot) {
   remove_player(slot);
-  // PlayerQuit: 0x03, slot.
-  msg_begin(to_client::PlayerQuit);
-  msg_put_byte(slot);
-  broadcast_to_clients(to_client_length(to_client::PlayerQuit, 0));
-  log_printf("%s has quit...", game.worms[slot].name);
+  broadcast(build_player_quit(slot));
+  net_report(NetEventKind::PlayerQuit, slot, game.worms[slot].name, "");
 }
 
 bool every_slot_free() {
@@ -69,8 +61,9 @@ bool every_slot_free() {
   return true;
 }
 
-// The client in `slot` is gone (closed, broken, hostile or too slow to read). A send failure
-// inside the PlayerQuit broadcast only marks that other slot; settle_departures handles it.
+// The client in `slot` is gone (closed, broken, hostile or too slow to read). Only a processing
+// pass calls this, before it may complete an exchange: every peer then removes the player before
+// the same frame. A send that fails elsewhere only marks its slot for the next pass.
 void depart(int slot) {
   messages_consumed++;
   slot_close(slot);
@@ -80,25 +73,15 @@ void depart(int slot) {
     all_clients_gone = 1;
 }
 
-// Handles the departures of every slot whose send failed, until no new failure appears. Each
-// round frees at least one slot, so this ends after at most eight rounds.
-void settle_departures() {
-  for (bool again = true; again;) {
-    again = false;
-    for (int i = 0; i < MAX_PLAYERS; i++) {
-      if (slot_send_failed(i)) {
-        depart(i);
-        again = true;
-      }
-    }
-  }
-}
-
+// Starting: a connection whose player is not in the game (no name, or no weapons yet) could
+// never follow the play messages and would spawn differently on each peer; it leaves first.
 void start_game() {
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    if (slot_has_client(i) && game.worms[i].join_state != JOIN_IN_GAME)
+      depart(i);
   game_started = 1;
-  // GameStart: 0x05.
-  msg_begin(to_client::GameStart);
-  broadcast_to_clients(to_client_length(to_client::GameStart, 0));
+  broadcast(build_game_start());
+  net_report(NetEventKind::GameStarted, -1, "", "");
 }
 
 void complete_exchange_if_ready() {
@@ -113,14 +96,9 @@ void complete_exchange_if_ready() {
   if (!ready)
     return;
   inputs_complete = 1;
-  // InputFrame: 0x02, then the input byte of each slot 0 to count-1.
-  msg_begin(to_client::InputFrame);
-  for (int i = 0; i < count; i++) {
-    msg_put_byte(input_table[i]);
+  broadcast(build_input_frame(input_table, count), count);
+  for (int i = 0; i < count; i++)
     input_received[i] = 0;
-  }
-  broadcast_to_clients(1 + count);
-  settle_departures();
 }
 
 // JoinName: 0x01, team, name (21).
@@ -136,20 +114,13 @@ void handle_join_name(int slot, const uint8_t *m) {
   player_joining(slot);
   w.team = static_cast<int8_t>(wire_signed(m[1]));
   read_text_field(m + 2, NAME_FIELD, w.name);
-  build_player_info(slot);
-  broadcast_to_clients(to_client_length(to_client::PlayerInfo, 0));
+  broadcast(player_info(slot));
   // Slots fill in order of arrival but names may arrive out of order; the exchange must still
   // cover the newcomer's slot.
   int count = slots_in_use() + 1;
   game.player_count = count > slot + 1 ? count : slot + 1;
-  // PlayerCount: 0x06, count.
-  msg_begin(to_client::PlayerCount);
-  msg_put_byte(game.player_count);
-  broadcast_to_clients(to_client_length(to_client::PlayerCount, 0));
-  // YourSlot: 0x07, slot; to the newcomer only.
-  msg_begin(to_client::YourSlot);
-  msg_put_byte(slot);
-  send_to_slot(to_client_length(to_client::YourSlot, 0), slot);
+  broadcast(build_player_count(game.player_count));
+  send_message(slot, build_your_slot(slot)); // to the newcomer only
 }
 
 // JoinWeapons: 0x00, weapon 1 .. weapon 5.
@@ -160,8 +131,7 @@ void handle_join_weapons(int slot, const uint8_t *m) {
     return;
   for (int k = 0; k < WEAPON_SLOTS; k++)
     w.weapons[k] = static_cast<int8_t>(wire_signed(m[1 + k]));
-  build_player_weapons(slot);
-  broadcast_to_clients(to_client_length(to_client::PlayerWeapons, 0));
+  broadcast(player_weapons(slot));
   w.join_state = JOIN_IN_GAME;
 }
 
@@ -212,42 +182,31 @@ void server_send_welcome(int newcomer) {
   if (!slot_has_client(newcomer))
     return;
   for (int i = 0; i < MAX_PLAYERS; i++) {
-    if (game.worms[i].join_state != JOIN_EMPTY) {
-      build_player_info(i);
-      send_to_slot(to_client_length(to_client::PlayerInfo, 0), newcomer);
-    }
+    if (game.worms[i].join_state != JOIN_EMPTY)
+      send_message(newcomer, player_info(i));
   }
   for (int i = 0; i < MAX_PLAYERS; i++) {
-    if (game.worms[i].join_state != JOIN_EMPTY) {
-      build_player_weapons(i);
-      send_to_slot(to_client_length(to_client::PlayerWeapons, 0), newcomer);
-    }
+    if (game.worms[i].join_state != JOIN_EMPTY)
+      send_message(newcomer, player_weapons(i));
   }
-  // LevelName: 0x00, level name (21).
-  msg_begin(to_client::LevelName);
-  msg_put_text(level_name, LEVEL_NAME_FIELD);
-  send_to_slot(to_client_length(to_client::LevelName, 0), newcomer);
-  // GameSettings: 0x08, game type, teamplay (each the setting's low 8 bits).
-  msg_begin(to_client::GameSettings);
-  msg_put_byte(settings.GameType);
-  msg_put_byte(settings.Teamplay);
-  send_to_slot(to_client_length(to_client::GameSettings, 0), newcomer);
-  settle_departures();
+  send_message(newcomer, build_level_name(level_name));
+  send_message(newcomer, build_game_settings(settings.GameType, settings.Teamplay));
 }
 
-void server_process() {
-  if (!is_dedicated && !game_started && key_held(KEY_F1))
+void server_process(bool start_requested) {
+  if (start_requested && !is_dedicated && !game_started)
     start_game();
   for (int i = 0; i < MAX_PLAYERS; i++) {
-    if (!slot_has_client(i) || slot_send_failed(i))
+    if (!slot_has_client(i))
       continue;
+    if (slot_send_failed(i)) {
+      depart(i);
+      continue;
+    }
     int type = slot_poll_type(SlotTable[i]);
     if (type != NET_NOTHING)
       server_handle_message(i, type);
   }
-  settle_departures();
-  if (game_started)
-    complete_exchange_if_ready();
 }
 
 void server_handle_message(int slot, int type) {
@@ -264,11 +223,10 @@ void server_handle_message(int slot, int type) {
   if (!slot_has_bytes(fd, length))
     return;
   uint8_t m[LONGEST_MESSAGE];
-  if (slot_read_bytes(fd, length) != length) {
+  if (slot_read_bytes(fd, m, length) != length) {
     depart(slot);
     return;
   }
-  memcpy(m, incoming_buffer, static_cast<size_t>(length));
   messages_consumed++;
 
   Worm &w = game.worms[slot];
@@ -302,8 +260,9 @@ void server_handle_message(int slot, int type) {
     break;
   }
   case to_server::StartRequest:
-    // StartRequest: 0x05. Only a dedicated server has no F1 of its own.
-    if (is_dedicated && !game_started)
+    // StartRequest: 0x05. Only a dedicated server has no F1 of its own, and only a seated player
+    // may start the game.
+    if (is_dedicated && !game_started && w.join_state == JOIN_IN_GAME)
       start_game();
     break;
   }
@@ -312,28 +271,34 @@ void server_handle_message(int slot, int type) {
 void server_say(int slot, const char *text) {
   if (slot < 0 || slot >= MAX_PLAYERS)
     return;
-  // ChatLine: 0x09, slot, text (50).
-  msg_begin(to_client::ChatLine);
-  msg_put_byte(slot);
-  msg_put_text(text, TEXT_FIELD);
-  broadcast_to_clients(to_client_length(to_client::ChatLine, 0));
-  log_printf("%s: %s", game.worms[slot].name, text);
-  play_sound(rules.TalkSound);
-  settle_departures();
+  Message m = build_chat_line(slot, text);
+  broadcast(m);
+  // What was sent, as the clients will show it.
+  char sent[TEXT_FIELD];
+  read_text_field(m.bytes + 2, TEXT_FIELD, sent);
+  net_report(NetEventKind::ChatLine, slot, game.worms[slot].name, sent);
 }
 
-void server_exchange() {
-  if (!is_dedicated)
-    gather_local_input();
+void server_exchange(const ExchangeHooks &hooks) {
+  if (!is_dedicated) {
+    // The host's own byte goes straight into its slot, for this same exchange.
+    int slot = local_slot_index();
+    input_table[slot] = static_cast<uint8_t>((hooks.local_input ? hooks.local_input() : 0) & 0x7F);
+    input_received[slot] = 1;
+  }
   for (;;) {
     int consumed = messages_consumed;
     server_process();
-    if (inputs_complete || escape_held())
+    // Only here, in a playing frame's wait, does an exchange complete: never in the lobby pass
+    // that starts the game.
+    complete_exchange_if_ready();
+    if (inputs_complete || (hooks.give_up && hooks.give_up()))
       break;
-    // Sleep until a client's bytes arrive instead of waking every millisecond: a relaying server
-    // then costs next to nothing between inputs. Bytes that are waiting but made no whole message
-    // this pass (half a message) only get a short sleep, so such a peer cannot make this spin.
-    if (consumed == messages_consumed && net_wait_for_slots(0) > 0)
+    // One message per client per pass, and at least a millisecond between passes that read
+    // something: a flooding client can make the server relay no more than about one line per
+    // millisecond, which is what a game client reads. With nothing read, sleep until a client's
+    // bytes arrive (half a message waiting only gets the short sleep, so it cannot make this spin).
+    if (consumed != messages_consumed || net_wait_for_slots(0) > 0)
       net_sleep_ms(1);
     else
       net_wait_for_slots(EXCHANGE_WAIT_MS);

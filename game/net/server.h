@@ -2,7 +2,10 @@
 // exchange, chat relaying and departures.
 #pragma once
 
+#include "net/net_io.h"
 #include "net/protocol.h"
+
+#include <cstdint>
 
 // Listens, clears the flags, drops the previous match's clients and seats a playing host in
 // slot 0. 0, or -1 when listening failed.
@@ -15,17 +18,20 @@ void server_welcome_newcomer();
 // The welcome itself, to the client in `newcomer`: PlayerInfo and PlayerWeapons for every seated
 // slot, LevelName, GameSettings.
 void server_send_welcome(int newcomer);
-// The host's F1, at most one message per client, and the exchange once every input is in.
-void server_process();
+// One processing pass: starts the game when `start_requested` (the host's F1; ignored on a
+// dedicated server), handles the departure of every client whose send failed, and at most one
+// message per client. It never completes an exchange.
+void server_process(bool start_requested = false);
 // One message (or NET_CLOSED) from the client in `slot`; an incomplete message is left waiting.
 void server_handle_message(int slot, int type);
-// One exchange (odd frames during play): waits until the InputFrame went out or Escape is held;
-// input_table then holds the frame's inputs.
-void server_exchange();
+// One exchange (odd frames during play): a playing host's own byte from hooks.local_input, then
+// processing passes until the InputFrame went out or hooks.give_up; input_table then holds the
+// frame's inputs. The only place an exchange completes.
+void server_exchange(const ExchangeHooks &hooks);
 
 // Per slot: the server holds that slot's input byte for the current exchange.
 extern int8_t input_received[MAX_PLAYERS];
 
-// Broadcasts ChatLine for `slot` with the 50 text bytes, shows it in the log and plays the talk
-// sound. The host's own chat line goes out through here too.
+// Broadcasts ChatLine for `slot` with the 50 text bytes and reports it as a ChatLine event. The
+// host's own chat line goes out through here too.
 void server_say(int slot, const char *text);

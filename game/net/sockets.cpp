@@ -2,6 +2,8 @@
 // bounded sends.
 #include "net/sockets.h"
 
+#include "core/clock.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -17,9 +19,6 @@
 
 int SlotTable[MAX_PLAYERS] = {SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE, SLOT_NONE};
 int last_accepted_slot;
-uint8_t outgoing_buffer[NET_BUFFER_BYTES];
-int outgoing_length;
-uint8_t incoming_buffer[NET_BUFFER_BYTES];
 
 namespace {
 
@@ -29,12 +28,6 @@ int client_fd = -1;
 int listen_fd = -1;
 bool client_failed;
 bool slot_failed[MAX_PLAYERS];
-
-long long now_ms() {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 void close_fd(int &fd) {
   if (fd >= 0)
@@ -82,22 +75,21 @@ int poll_type(int fd) {
 int has_bytes(int fd, int n) {
   if (fd < 0 || n <= 0 || n > NET_BUFFER_BYTES)
     return 0;
-  return recv_retry(fd, incoming_buffer, static_cast<size_t>(n), MSG_PEEK) == n ? 1 : 0;
+  uint8_t peeked[NET_BUFFER_BYTES];
+  return recv_retry(fd, peeked, static_cast<size_t>(n), MSG_PEEK) == n ? 1 : 0;
 }
 
-int read_bytes(int fd, int n) {
-  if (fd < 0 || n <= 0)
+int read_bytes(int fd, uint8_t *to, int n) {
+  if (fd < 0 || n <= 0 || !to)
     return 0;
-  if (n > NET_BUFFER_BYTES)
-    n = NET_BUFFER_BYTES;
-  ssize_t r = recv_retry(fd, incoming_buffer, static_cast<size_t>(n), 0);
+  ssize_t r = recv_retry(fd, to, static_cast<size_t>(n), 0);
   return r > 0 ? static_cast<int>(r) : 0;
 }
 
-int send_outgoing(int fd, int length) {
+int send_bytes(int fd, const uint8_t *data, int length) {
   if (length < 0 || length > NET_BUFFER_BYTES)
     return -1;
-  return net_send_all(fd, outgoing_buffer, length);
+  return net_send_all(fd, data, length);
 }
 
 void set_send_timeout(int fd) {
@@ -170,12 +162,12 @@ void client_disconnect() {
 
 int client_poll_type() { return poll_type(client_fd); }
 int client_has_bytes(int n) { return has_bytes(client_fd, n); }
-int client_read_bytes(int n) { return read_bytes(client_fd, n); }
+int client_read_bytes(uint8_t *to, int n) { return read_bytes(client_fd, to, n); }
 
-int send_to_server(int length) {
+int send_to_server(const uint8_t *data, int length) {
   if (client_fd < 0 || client_failed)
     return -1;
-  if (send_outgoing(client_fd, length) != 0) {
+  if (send_bytes(client_fd, data, length) != 0) {
     client_failed = true;
     return -1;
   }
@@ -238,24 +230,24 @@ int server_poll_accept() {
 
 int slot_poll_type(int socket_fd) { return poll_type(socket_fd); }
 int slot_has_bytes(int socket_fd, int n) { return has_bytes(socket_fd, n); }
-int slot_read_bytes(int socket_fd, int n) { return read_bytes(socket_fd, n); }
+int slot_read_bytes(int socket_fd, uint8_t *to, int n) { return read_bytes(socket_fd, to, n); }
 
 bool slot_has_client(int slot) { return slot >= 0 && slot < MAX_PLAYERS && SlotTable[slot] >= 0; }
 
-int send_to_slot(int length, int slot) {
+int send_to_slot(int slot, const uint8_t *data, int length) {
   if (!slot_has_client(slot) || slot_failed[slot])
     return -1;
-  if (send_outgoing(SlotTable[slot], length) != 0) {
+  if (send_bytes(SlotTable[slot], data, length) != 0) {
     slot_failed[slot] = true;
     return -1;
   }
   return 0;
 }
 
-int broadcast_to_clients(int length) {
+int broadcast_to_clients(const uint8_t *data, int length) {
   int failed = 0;
   for (int i = 0; i < MAX_PLAYERS; i++)
-    if (slot_has_client(i) && !slot_failed[i] && send_to_slot(length, i) != 0)
+    if (slot_has_client(i) && !slot_failed[i] && send_to_slot(i, data, length) != 0)
       failed++;
   return failed;
 }
@@ -275,7 +267,7 @@ void slot_close(int slot) {
 int net_send_all(int socket_fd, const uint8_t *data, int length) {
   if (socket_fd < 0 || length < 0 || (length > 0 && !data))
     return -1;
-  long long deadline = now_ms() + SEND_TIMEOUT_MS;
+  int64_t deadline = monotonic_ms() + SEND_TIMEOUT_MS;
   int sent = 0;
   while (sent < length) {
     ssize_t r = send(socket_fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -288,7 +280,7 @@ int net_send_all(int socket_fd, const uint8_t *data, int length) {
     if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // The peer's window is full: wait for room, but never past the deadline. The wait is
       // sliced because a small message may fit long before poll reports the socket writable.
-      long long left = deadline - now_ms();
+      int64_t left = deadline - monotonic_ms();
       if (left <= 0)
         return -1;
       struct pollfd p = {socket_fd, POLLOUT, 0};
@@ -299,16 +291,6 @@ int net_send_all(int socket_fd, const uint8_t *data, int length) {
     return -1;
   }
   return 0;
-}
-
-void msg_begin(int type) {
-  outgoing_buffer[0] = static_cast<uint8_t>(type & 0xFF);
-  outgoing_length = 1;
-}
-
-void msg_put_byte(int value) {
-  if (outgoing_length < NET_BUFFER_BYTES)
-    outgoing_buffer[outgoing_length++] = static_cast<uint8_t>(value & 0xFF);
 }
 
 int net_wait_for_slots(int ms) {
@@ -333,9 +315,6 @@ void net_sleep_ms(int ms) {
 void sockets_reset() {
   close_all();
   last_accepted_slot = 0;
-  outgoing_length = 0;
-  memset(outgoing_buffer, 0, sizeof outgoing_buffer);
-  memset(incoming_buffer, 0, sizeof incoming_buffer);
 }
 
 void net_adopt_client_socket(int socket_fd) {

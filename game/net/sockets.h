@@ -1,8 +1,9 @@
 // The socket layer: the client connection, the listening socket, the eight-slot table of client
-// connections, reads that never block or take half a message, and the one outgoing buffer.
+// connections, reads that never block or take half a message, and bounded sends of the bytes
+// it is given.
 #pragma once
 
-#include "world/game_state.h"
+#include "core/limits.h"
 
 #include <cstdint>
 
@@ -23,10 +24,6 @@ constexpr int NET_CLOSED = -2;  // the peer closed the connection (or it broke)
 extern int SlotTable[MAX_PLAYERS];
 extern int last_accepted_slot;
 
-extern uint8_t outgoing_buffer[NET_BUFFER_BYTES];
-extern int outgoing_length;
-extern uint8_t incoming_buffer[NET_BUFFER_BYTES];
-
 int net_startup();
 void net_cleanup();
 void net_set_nodelay(int socket_fd);
@@ -37,11 +34,13 @@ void net_set_nodelay(int socket_fd);
 int client_connect(const char *address);
 void client_disconnect();
 int client_poll_type();
+// Whether a whole message of `n` bytes is waiting (peeked, not consumed): 1 or 0.
 int client_has_bytes(int n);
-int client_read_bytes(int n);
+// Reads (removes) up to `n` bytes into `to`: the count read, or 0 when nothing was readable.
+int client_read_bytes(uint8_t *to, int n);
 // 0 when the whole message went out; -1 when it failed (also after an earlier failure, when
 // there is no connection, or when the send timed out).
-int send_to_server(int length);
+int send_to_server(const uint8_t *data, int length);
 // Whether the client connection exists.
 bool client_connected();
 // Closes the client connection alone (the server is gone); polls then find nothing.
@@ -56,12 +55,12 @@ void server_stop_listening();
 int server_poll_accept();
 int slot_poll_type(int socket_fd);
 int slot_has_bytes(int socket_fd, int n);
-int slot_read_bytes(int socket_fd, int n);
+int slot_read_bytes(int socket_fd, uint8_t *to, int n);
 // Sends to one slot / every client slot. A send that fails marks its slot failed; later sends
 // skip failed slots, and the server treats them as departures once the sending is over.
 // Results: send_to_slot 0 or -1; broadcast_to_clients the number of slots that failed now.
-int send_to_slot(int length, int slot);
-int broadcast_to_clients(int length);
+int send_to_slot(int slot, const uint8_t *data, int length);
+int broadcast_to_clients(const uint8_t *data, int length);
 bool slot_send_failed(int slot);
 // Closes the slot's socket (if any), frees the slot and forgets its failure.
 void slot_close(int slot);
@@ -70,9 +69,6 @@ bool slot_has_client(int slot);
 
 // Sends all `length` bytes or fails: 0, or -1 at the first error or after SEND_TIMEOUT_MS.
 int net_send_all(int socket_fd, const uint8_t *data, int length);
-
-void msg_begin(int type);
-void msg_put_byte(int value);
 
 // Sleeps about `ms` milliseconds (the exchange waits poll once per millisecond).
 void net_sleep_ms(int ms);

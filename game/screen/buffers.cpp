@@ -1,6 +1,8 @@
 // Creating and releasing the off-screen drawing buffers.
 #include "screen/buffers.h"
 
+#include "core/bitmaps.h"
+
 #include "core/settings.h"
 
 #include <allegro.h>
@@ -22,12 +24,6 @@ BITMAP *make_system_bitmap(int w, int h) {
 }
 
 } // namespace
-
-void destroy_bitmap_once(BITMAP *&b) {
-  if (b)
-    destroy_bitmap(b);
-  b = nullptr;
-}
 
 int create_stretch_buffers() {
   switch (effective_stretch()) {

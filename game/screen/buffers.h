@@ -18,9 +18,6 @@ extern BITMAP *zoom_buffer;    // 49x49, the zoom window
 extern BITMAP *stretch_buffer; // Stretch 1: 640x400 at screen depth; 2 and 3: 320x200 at 16 bits
 extern BITMAP *scaled_buffer;  // Stretch 2 and 3: 640x400 at 16 bits
 
-// Destroys the bitmap if there is one and forgets it, so nothing is released twice.
-void destroy_bitmap_once(BITMAP *&b);
-
 // Each creates its buffers for the current `Stretch`; result 0, or 1 when a buffer could not be
 // created (what was created stays and is released by the matching destroy).
 int create_stretch_buffers();

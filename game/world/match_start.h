@@ -1,6 +1,7 @@
 // Readying the worms of the seated players when play begins.
 #pragma once
 
-// For every occupied slot below player_count, in slot order: ten lives and every weapon slot
-// loaded with its weapon's Ammo (a weapon number outside the table loads nothing).
+// For every occupied slot below player_count, in slot order: spawned at the next start point,
+// ten lives and every weapon slot loaded with its weapon's Ammo (0 for a weapon number outside
+// the table); then no automatic screenshot is pending.
 void prepare_worms_for_match();

@@ -4,7 +4,10 @@
 
 #include "content/level.h"
 
-#include <allegro.h>
+// Allegro's bitmaps only: the world never sees its keyboard, timer or sound.
+#include <allegro/base.h>
+#include <allegro/gfx.h>
+#include <allegro/draw.h>
 
 #include <cstdint>
 

@@ -1,20 +1,526 @@
-// Weapon objects and particles.
+// Weapon objects and particles: per-frame events, motion and collisions, bursts, explosions.
 #include "world/objects.h"
 
-void weapon_object_events() {}
+#include "content/game_rules.h"
+#include "content/object_defs.h"
+#include "content/weapon_defs.h"
+#include "world/arith.h"
+#include "world/game_state.h"
+#include "world/material.h"
+#include "world/pools.h"
+#include "world/random_table.h"
+#include "world/specials.h"
+#include "world/trig_tables.h"
+#include "world/view_state.h"
 
-void particle_events() {}
+#include <algorithm>
 
-void move_weapon_objects() {}
+namespace {
 
-void move_particles() {}
+// The level's edge keeps objects 3 pixels inside the left and top, 4 inside the right and bottom.
+constexpr int32_t EDGE_NEAR = 3000;
+constexpr int32_t EDGE_FAR = 4000;
+// Speeds below this (thousandths of a pixel per step) after a bounce come to rest.
+constexpr int32_t REST_SPEED = 20;
 
-int spawn_particle(int, int, int, int, int, int, int) { return -1; }
+// The definition lookups of the content tables, inlined for the per-step loops.
+inline const ObjectDef *obj_def(int n) { return n >= 0 && n < object_count ? &object_defs[n] : nullptr; }
+inline const WeaponDef *weap_def(int n) { return n >= 0 && n < weapon_count ? &weapon_defs[n] : nullptr; }
 
-int spawn_particle_burst(int, int, int, int, int, int, int, int) { return -1; }
+inline bool object_solid(int x, int y) { return (material_at(x, y) & MAT_OBJECT_SOLID) != 0; }
 
-void explode_weapon_object(int) {}
+// Object-solid pixels among three in a row or a column.
+inline int solid_row(int x0, int y) { return object_solid(x0, y) + object_solid(x0 + 1, y) + object_solid(x0 + 2, y); }
+inline int solid_column(int x, int y0) {
+  return object_solid(x, y0) + object_solid(x, y0 + 1) + object_solid(x, y0 + 2);
+}
 
-void explode_particle(int) {}
+// The fields both kinds of object share, and what physics needs of a weapon definition.
+struct Body {
+  int32_t &x, &y, &vx, &vy, &prev_x, &prev_y, &px, &py, &anim;
+};
 
-uint32_t isqrt(uint32_t) { return 0; }
+struct Physics {
+  int32_t BounceFactor;
+  int32_t ExplodeOnGround;
+  int32_t DetectDist;
+  int32_t BlowOnHit;
+  int32_t Gravity;
+  int32_t AnimOnGround;
+};
+
+inline Physics physics_of(const WeaponDef &d) {
+  return {d.BounceFactor, d.ExplodeOnGround, d.DetectDist, d.BlowOnHit, d.Gravity, d.AnimOnGround};
+}
+
+inline void set_pixel_position(Body b) {
+  b.px = b.x / 1000;
+  b.py = b.y / 1000;
+}
+
+inline void bounce_x(Body b, int32_t k) {
+  b.vx = neg32(permille(b.vx, k));
+  b.vy = permille(b.vy, k);
+}
+inline void bounce_y(Body b, int32_t k) {
+  b.vx = permille(b.vx, k);
+  b.vy = neg32(permille(b.vy, k));
+}
+
+// Keeps the object inside the level's edges; true when it bounced off one.
+bool edge_bounce(Body b, int32_t k) {
+  bool bounced = false;
+  int32_t right = mul32(level.Width, 1000);
+  int32_t bottom = mul32(level.Height, 1000);
+  if (b.x <= EDGE_NEAR && b.vx < 0) {
+    b.x = EDGE_NEAR;
+    bounce_x(b, k);
+    bounced = true;
+  } else if (add32(b.x, EDGE_FAR) >= right && b.vx > 0) {
+    b.x = sub32(right, EDGE_FAR);
+    bounce_x(b, k);
+    bounced = true;
+  }
+  if (b.y <= EDGE_NEAR && b.vy < 0) {
+    b.y = EDGE_NEAR;
+    bounce_y(b, k);
+    bounced = true;
+  } else if (add32(b.y, EDGE_FAR) >= bottom && b.vy > 0) {
+    b.y = sub32(bottom, EDGE_FAR);
+    bounce_y(b, k);
+    bounced = true;
+  }
+  return bounced;
+}
+
+// The bounces off object-solid material around (px, py); returns the count under the object
+// (B), which decides whether it lies on the ground.
+int material_bounce(Body b, int32_t k) {
+  int top, bottom, right, left;
+  const BITMAP *m = level.material;
+  if (m && b.px >= 2 && b.py >= 2 && b.px < m->w - 2 && b.py < m->h - 2 &&
+      bitmap_color_depth(const_cast<BITMAP *>(m)) == 32 && is_memory_bitmap(const_cast<BITMAP *>(m))) {
+    // Wholly inside the image: read the five rows directly.
+    const uint32_t *r[5];
+    for (int i = 0; i < 5; i++)
+      r[i] = reinterpret_cast<const uint32_t *>(m->line[b.py - 2 + i]) + b.px;
+    auto s = [](uint32_t v) { return (v & MAT_OBJECT_SOLID) ? 1 : 0; };
+    top = s(r[0][-1]) + s(r[0][0]) + s(r[0][1]);
+    bottom = s(r[4][-1]) + s(r[4][0]) + s(r[4][1]);
+    right = s(r[1][2]) + s(r[2][2]) + s(r[3][2]);
+    left = s(r[1][-2]) + s(r[2][-2]) + s(r[3][-2]);
+  } else {
+    top = solid_row(b.px - 1, b.py - 2);
+    bottom = solid_row(b.px - 1, b.py + 2);
+    right = solid_column(b.px + 2, b.py - 1);
+    left = solid_column(b.px - 2, b.py - 1);
+  }
+  // Each test sees the velocity the one before left.
+  if ((left < right || right > 2) && right > 1 && b.vx > 0) {
+    b.x = b.prev_x;
+    bounce_x(b, k);
+  }
+  if ((right < left || left > 2) && left > 1 && b.vx < 0) {
+    b.x = b.prev_x;
+    bounce_x(b, k);
+  }
+  if (bottom > 1 && b.vy > 0) {
+    b.y = b.prev_y;
+    bounce_y(b, k);
+  }
+  if (top > 1 && b.vy < 0) {
+    b.y = b.prev_y;
+    bounce_y(b, k);
+  }
+  if (abs32(b.vy) < REST_SPEED)
+    b.vy = 0;
+  if (abs32(b.vx) < REST_SPEED)
+    b.vx = 0;
+  return bottom;
+}
+
+// Whether a worm is inside an object's reach: the box of +-4 x +-5 pixels around the point 4
+// pixels above the object, or the Manhattan distance `detect_dist` when that is set.
+inline bool worm_in_reach(const Worm &w, int32_t px, int32_t py, int32_t detect_dist) {
+  int32_t dx = abs32(sub32(w.px, px));
+  int32_t dy = abs32(sub32(w.py, sub32(py, 4)));
+  if (detect_dist == 0)
+    return dx <= 4 && dy <= 5;
+  return add32(dx, dy) <= detect_dist;
+}
+
+inline bool worm_present_alive(const Worm &w) { return w.join_state != JOIN_EMPTY && w.health > 0; }
+
+// The rectangle around every living worm's pixel, taken when an object loop starts, so that an
+// object far from all worms skips the worm test. Worms do not move during the object loops (hits
+// change their health, velocity and score, never their position), and none comes to life there,
+// so the rectangle holds for the whole loop.
+struct WormSpan {
+  bool any;
+  int64_t x0, x1, y0, y1;
+};
+WormSpan worm_span;
+
+void take_worm_span() {
+  worm_span = WormSpan{false, INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
+  int players = slots_in_use();
+  for (int j = 0; j < players; j++) {
+    const Worm &w = game.worms[j];
+    if (!worm_present_alive(w))
+      continue;
+    worm_span.any = true;
+    worm_span.x0 = std::min<int64_t>(worm_span.x0, w.px);
+    worm_span.x1 = std::max<int64_t>(worm_span.x1, w.px);
+    worm_span.y0 = std::min<int64_t>(worm_span.y0, w.py);
+    worm_span.y1 = std::max<int64_t>(worm_span.y1, w.py);
+  }
+}
+
+// Whether some worm might be within reach of an object at (px, py); false only when none can be.
+inline bool worms_near(int32_t px, int32_t py, int32_t detect_dist) {
+  if (!worm_span.any)
+    return false;
+  int64_t rx = detect_dist == 0 ? 4 : detect_dist;
+  int64_t ry = detect_dist == 0 ? 5 : detect_dist;
+  int64_t cy = static_cast<int64_t>(py) - 4;
+  return px + rx >= worm_span.x0 && px - rx <= worm_span.x1 && cy + ry >= worm_span.y0 && cy - ry <= worm_span.y1;
+}
+
+// Pushes a worm by a blow; the vertical part lifts only an airborne worm, but always pulls up.
+inline void push_worm(Worm &w, int32_t bx, int32_t by) {
+  w.vx = add32(w.vx, bx);
+  if (w.airborne || by < 0)
+    w.vy = add32(w.vy, by);
+}
+
+// Trail delays are 8-bit; 0 or below means no trail.
+inline bool special_trail_due(int trail, int delay, int32_t age) {
+  return trail != -1 && delay > 0 && age % delay == 0;
+}
+inline bool object_trail_due(int trail, int delay, int32_t age) {
+  return trail != -1 && delay > 0 && age % delay == delay - 1;
+}
+
+} // namespace
+
+uint32_t isqrt(uint32_t n) {
+  // Digit by digit, two bits at a time: exact for every 32-bit argument.
+  uint32_t root = 0;
+  uint32_t bit = 1u << 30;
+  while (bit > n)
+    bit >>= 2;
+  while (bit != 0) {
+    if (n >= root + bit) {
+      n -= root + bit;
+      root = (root >> 1) + bit;
+    } else {
+      root >>= 1;
+    }
+    bit >>= 2;
+  }
+  return root;
+}
+
+int spawn_particle(int owner, int x, int y, int vx, int vy, int def, int weapon) {
+  const ObjectDef *o = obj_def(def);
+  if (!o)
+    return -1;
+  int slot = find_particle_slot();
+  if (slot < 0)
+    return -1;
+  Particle &p = game.particles[slot];
+  p.alive = 1;
+  p.owner = static_cast<int8_t>(owner);
+  p.weapon = static_cast<int16_t>(weapon);
+  p.def = static_cast<int16_t>(def);
+  p.anim = 0;
+  p.x = p.prev_x = x;
+  p.y = p.prev_y = y;
+  p.px = x / 1000;
+  p.py = y / 1000;
+  p.vx = vx;
+  p.vy = vy;
+  p.born_at = game.frame_counter;
+  if (o->ExpTimeVariation > 0)
+    p.born_at = sub32(game.frame_counter, mul32(random_draw(), o->ExpTimeVariation) / 1000);
+  return slot;
+}
+
+int spawn_particle_burst(int owner, int x, int y, int vx, int vy, int def, int weapon, int count) {
+  const ObjectDef *o = obj_def(def);
+  if (count <= 0 || !o)
+    return -1;
+  int result = -1;
+  for (int n = 0; n < count; n++) {
+    int a = abs32(random_draw()) * 33 / 1000;
+    int32_t side = random_draw();
+    int32_t speed = add32(mul32(abs32(random_draw()), o->SpeedVariation) / 1000, o->InitialSpeed);
+    int32_t ex = mul32(speed, SineTable[a]) / 1000;
+    if (side % 2 != 0)
+      ex = neg32(ex);
+    int32_t ey = mul32(speed, CosineTable[a]) / 1000;
+    int32_t nvx = add32(vx, ex);
+    int32_t nvy = add32(vy, ey);
+    // The particle starts one step away from the centre.
+    result = spawn_particle(owner, add32(x, nvx), add32(y, nvy), nvx, nvy, def, weapon);
+  }
+  return result;
+}
+
+void explode_weapon_object(int slot) {
+  if (slot < 0 || slot >= MAX_WEAPON_OBJECTS)
+    return;
+  WeaponObject &o = game.weapon_objects[slot];
+  if (!o.alive)
+    return;
+  o.alive = 0;
+  const WeaponDef *w = weap_def(o.def);
+  if (!w)
+    return;
+  // The explosion may free and refill pool slots; the shrapnel starts from where this object was.
+  int owner = o.owner, weapon = o.def;
+  int32_t x = o.x, y = o.y, vx = o.vx, vy = o.vy;
+  if (w->Explosion != -1)
+    spawn_special_object(owner, o.px, o.py, w->Explosion, weapon);
+  if (w->ShrapnelCount > 0) {
+    int32_t svx = w->AffectShrapnelSpeed ? permille(rules.AffectWeapons, vx) : 0;
+    int32_t svy = w->AffectShrapnelSpeed ? permille(rules.AffectWeapons, vy) : 0;
+    spawn_particle_burst(owner, x, y, svx, svy, w->Shrapnel, weapon, w->ShrapnelCount);
+  }
+}
+
+void explode_particle(int slot) {
+  if (slot < 0 || slot >= MAX_PARTICLES)
+    return;
+  Particle &p = game.particles[slot];
+  if (!p.alive)
+    return;
+  p.alive = 0;
+  const ObjectDef *d = obj_def(p.def);
+  if (!d)
+    return;
+  // The blast's deaths may put blood into this very slot; the shrapnel starts from where this
+  // particle was.
+  int owner = p.owner, weapon = p.weapon;
+  int32_t x = p.x, y = p.y, vx = p.vx, vy = p.vy;
+  if (d->Explosion != -1)
+    spawn_special_object(owner, p.px, p.py, d->Explosion, weapon);
+  if (d->ShrapnelCount > 0) {
+    // A particle's shrapnel takes the factor times its velocity, undivided.
+    int32_t svx = d->AffectShrapnelSpeed ? mul32(rules.AffectWeapons, vx) : 0;
+    int32_t svy = d->AffectShrapnelSpeed ? mul32(rules.AffectWeapons, vy) : 0;
+    spawn_particle_burst(owner, x, y, svx, svy, d->Shrapnel, weapon, d->ShrapnelCount);
+  }
+}
+
+void weapon_object_events() {
+  int local = local_slot_index();
+  WormView &lv = view.worms[local];
+  lv.zoom_on_object = 0;
+  const Worm &lw = game.worms[local];
+  int local_weapon = lw.current_slot >= 0 && lw.current_slot < WEAPON_SLOTS ? lw.weapons[lw.current_slot] : -1;
+  for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
+    WeaponObject &o = game.weapon_objects[i];
+    if (!o.alive)
+      continue;
+    const WeaponDef *w = weap_def(o.def);
+    if (!w)
+      continue;
+    if (o.owner == view.local_slot && o.def == local_weapon && w->LaserSight == -3) {
+      lv.zoom_on_object = 1;
+      lv.zoom_x = o.px - 24;
+      lv.zoom_y = o.py - 24;
+    }
+    if (w->TimeToExplode != 0 && add32(o.born_at, w->TimeToExplode) <= game.frame_counter)
+      explode_weapon_object(i);
+    // The trails are laid even in the frame the object exploded in.
+    if (special_trail_due(w->SpecialTrail, w->SpecialTrailDelay, sub32(game.frame_counter, o.born_at)))
+      spawn_special_object(o.owner, o.px, o.py, w->SpecialTrail, o.def);
+    if (object_trail_due(w->ObjectTrail, w->ObjectTrailDelay, sub32(game.frame_counter, o.born_at))) {
+      int32_t tvx = w->AffectObjectSpeed != 0 ? permille(w->AffectObjectSpeed, o.vx) : 0;
+      int32_t tvy = w->AffectObjectSpeed != 0 ? permille(w->AffectObjectSpeed, o.vy) : 0;
+      spawn_particle_burst(o.owner, o.x, o.y, tvx, tvy, w->ObjectTrail, o.def, 1);
+    }
+  }
+}
+
+void particle_events() {
+  for (int i = 0; i < MAX_PARTICLES; i++) {
+    Particle &p = game.particles[i];
+    if (!p.alive)
+      continue;
+    // The definition that began the turn drives it; an explosion may refill the slot, and the
+    // trails then read the new particle's fields.
+    const ObjectDef *d = obj_def(p.def);
+    if (!d)
+      continue;
+    if (d->TimeToExplode != 0 && add32(p.born_at, d->TimeToExplode) <= game.frame_counter)
+      explode_particle(i);
+    if (special_trail_due(d->SpecialTrail, d->SpecialTrailDelay, sub32(game.frame_counter, p.born_at)))
+      spawn_special_object(p.owner, p.px, p.py, d->SpecialTrail, p.weapon);
+    if (object_trail_due(d->ObjectTrail, d->ObjectTrailDelay, sub32(game.frame_counter, p.born_at))) {
+      // A particle's trail takes the factor times its velocity, undivided.
+      int32_t tvx = d->AffectObjectSpeed != 0 ? mul32(d->AffectObjectSpeed, p.vx) : 0;
+      int32_t tvy = d->AffectObjectSpeed != 0 ? mul32(d->AffectObjectSpeed, p.vy) : 0;
+      spawn_particle_burst(p.owner, p.x, p.y, tvx, tvy, d->ObjectTrail, p.weapon, 1);
+    }
+  }
+}
+
+namespace {
+
+void weapon_object_step(int slot) {
+  WeaponObject &o = game.weapon_objects[slot];
+  Body b{o.x, o.y, o.vx, o.vy, o.prev_x, o.prev_y, o.px, o.py, o.anim};
+  const WeaponDef *w = weap_def(o.def);
+  if (!w)
+    return;
+  Physics ph = physics_of(*w);
+
+  o.y = add32(o.y, o.vy);
+  o.x = add32(o.x, o.vx);
+
+  if (o.alive && edge_bounce(b, ph.BounceFactor) && ph.ExplodeOnGround)
+    explode_weapon_object(slot);
+  set_pixel_position(b);
+
+  // Material: an object that explodes on the ground never bounces off material.
+  int under = 0;
+  if (!ph.ExplodeOnGround)
+    under = material_bounce(b, ph.BounceFactor);
+  if (w->WeaponType != 1 && (ph.AnimOnGround || under == 0))
+    o.anim = add32(o.anim, 1);
+  if (ph.ExplodeOnGround && object_solid(o.px, o.py))
+    explode_weapon_object(slot);
+  o.prev_x = o.x;
+  o.prev_y = o.y;
+  set_pixel_position(b);
+
+  // Worms: the test goes on over every worm even after the object is gone.
+  int players = worms_near(o.px, o.py, ph.DetectDist) ? slots_in_use() : 0;
+  for (int j = 0; j < players; j++) {
+    Worm &wm = game.worms[j];
+    if (!worm_present_alive(wm) || !worm_in_reach(wm, o.px, o.py, ph.DetectDist))
+      continue;
+    uint32_t vx = static_cast<uint32_t>(o.vx), vy = static_cast<uint32_t>(o.vy);
+    int32_t s = static_cast<int32_t>(isqrt(vx * vx + vy * vy)); // unsigned 32-bit sum, wrapping
+    if (s == 0)
+      s = 1;
+    push_worm(wm, mul32(ph.BlowOnHit, o.vx) / s, mul32(ph.BlowOnHit, o.vy) / s);
+    if (w->Damage != 0)
+      damage(o.owner, j, w->Damage, o.vx, o.vy, o.def);
+    if (w->RemoveOnWorm) {
+      if (w->ExplodeOnWorm)
+        explode_weapon_object(slot);
+      else
+        o.alive = 0;
+    }
+  }
+
+  o.vy = add32(o.vy, ph.Gravity);
+}
+
+void particle_material(int slot) {
+  Particle &p = game.particles[slot];
+  const ObjectDef *d = obj_def(p.def);
+  if (!d)
+    return;
+  Body b{p.x, p.y, p.vx, p.vy, p.prev_x, p.prev_y, p.px, p.py, p.anim};
+  if (d->DrawOnGround) {
+    // The particle marks the very pixel it struck, even if its shrapnel takes over the slot.
+    int32_t px = p.px, py = p.py;
+    if (object_solid(px, py)) {
+      int32_t colour = d->BulletColor;
+      explode_particle(slot);
+      paint_level_half(px, py, colour);
+    }
+  } else {
+    int under = 0;
+    if (!d->ExplodeOnGround)
+      under = material_bounce(b, d->BounceFactor);
+    if ((d->AnimOnGround || under == 0) && d->FirstFrame != -1)
+      p.anim = add32(p.anim, 1);
+    if (d->ExplodeOnGround && object_solid(p.px, p.py))
+      explode_particle(slot);
+  }
+  p.prev_x = p.x;
+  p.prev_y = p.y;
+  set_pixel_position(b);
+}
+
+void particle_worms(int slot) {
+  Particle &p = game.particles[slot];
+  const ObjectDef *d = obj_def(p.def);
+  if (!d)
+    return;
+  int players = worms_near(p.px, p.py, d->DetectDist) ? slots_in_use() : 0;
+  for (int j = 0; j < players; j++) {
+    Worm &wm = game.worms[j];
+    if (!worm_present_alive(wm) || !worm_in_reach(wm, p.px, p.py, d->DetectDist))
+      continue;
+    // Half the sum of the components, not the speed: a particle flying up and left pushes as if
+    // it flew down and right.
+    int32_t s = add32(p.vx, p.vy) / 2;
+    if (s == 0)
+      s = 1;
+    push_worm(wm, div32(mul32(p.vx, d->BlowOnHit), s), div32(mul32(p.vy, d->BlowOnHit), s));
+    if (d->RemoveOnWorm) {
+      damage(p.owner, j, d->Damage, p.vx, p.vy, p.weapon);
+      if (d->ExplodeOnWorm)
+        explode_particle(slot);
+      else
+        p.alive = 0;
+    }
+  }
+}
+
+void particle_step(int slot) {
+  Particle &p = game.particles[slot];
+  Body b{p.x, p.y, p.vx, p.vy, p.prev_x, p.prev_y, p.px, p.py, p.anim};
+  p.y = add32(p.y, p.vy);
+  p.x = add32(p.x, p.vx);
+  if (p.alive) {
+    const ObjectDef *d = obj_def(p.def);
+    if (d && edge_bounce(b, d->BounceFactor) && d->ExplodeOnGround)
+      explode_particle(slot);
+  }
+  set_pixel_position(b);
+  particle_material(slot);
+  particle_worms(slot);
+  if (const ObjectDef *d = obj_def(p.def))
+    p.vy = add32(p.vy, d->Gravity);
+}
+
+} // namespace
+
+void move_weapon_objects() {
+  take_worm_span();
+  for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
+    WeaponObject &o = game.weapon_objects[i];
+    if (!o.alive)
+      continue;
+    const WeaponDef *w = weap_def(o.def);
+    if (!w)
+      continue;
+    o.frame_px = o.px;
+    o.frame_py = o.py;
+    for (int step = 0; step < w->PhysicsLoop && o.alive; step++)
+      weapon_object_step(i);
+  }
+}
+
+void move_particles() {
+  take_worm_span();
+  for (int i = 0; i < MAX_PARTICLES; i++) {
+    Particle &p = game.particles[i];
+    if (!p.alive)
+      continue;
+    // The number of steps is the turn's first definition's; each step reads the slot as it
+    // stands, so a shrapnel particle that took over the slot moves on with its own definition.
+    const ObjectDef *d = obj_def(p.def);
+    if (!d)
+      continue;
+    for (int step = 0; step < d->PhysicsLoop && p.alive; step++)
+      particle_step(i);
+  }
+}

@@ -1,12 +1,197 @@
-// Special objects, holes, damage and digging.
+// Special objects (explosions), holes, damage and digging.
 #include "world/specials.h"
 
-int spawn_special_object(int, int, int, int, int) { return 0; }
+#include "content/game_rules.h"
+#include "content/images.h"
+#include "content/special_defs.h"
+#include "core/settings.h"
+#include "world/arith.h"
+#include "world/deaths.h"
+#include "world/game_state.h"
+#include "world/material.h"
+#include "world/objects.h"
+#include "world/pools.h"
+#include "world/random_table.h"
+#include "world/sound_requests.h"
+#include "world/trig_tables.h"
+#include "world/view_state.h"
 
-void expire_special_objects() {}
+namespace {
 
-void cut_hole(int, int, int) {}
+constexpr int32_t STAMP_SKIP = 0xFF00FF; // magenta: the stamp leaves the pixel alone
+constexpr int32_t STAMP_DIG = 0xFFFFFF;  // white: the stamp digs
+constexpr int32_t SEE_THROUGH = 0xFF00FF;
+constexpr int VIEW_W = 320;
+constexpr int VIEW_H = 150;
 
-void damage(int, int, int, int, int, int) {}
+// One sound of a group of `count` starting at `first`. The draw is taken even for an empty group,
+// so the number of draws never depends on the content's count.
+void play_one_of(int first, int count) {
+  int32_t d = abs32(random_draw());
+  if (count > 0)
+    world_sound(first + d % count);
+}
 
-void dig(Worm &) {}
+// An explosion flashes or shakes this peer's view only while its own worm is in the game, alive,
+// and sees the point.
+bool local_view_sees(int px, int py) {
+  int local = local_slot_index();
+  const Worm &l = game.worms[local];
+  if (l.join_state == JOIN_EMPTY || l.health <= 0)
+    return false;
+  int32_t dx = sub32(px, view.worms[local].camera_x);
+  int32_t dy = sub32(py, view.worms[local].camera_y);
+  return dx >= 0 && dx < VIEW_W && dy >= 0 && dy < VIEW_H;
+}
+
+void extend(int32_t &until, int32_t time) {
+  int32_t t = add32(game.frame_counter, time);
+  if (t > until)
+    until = t;
+}
+
+} // namespace
+
+int32_t blend_half_trans(int32_t colour, int32_t pixel) {
+  // Red and blue move in one word, green alone, each by (colour - pixel) x 128 / 256 from the
+  // pixel (the blender counts alpha 127 one up). Unsigned: a borrow wraps as the blender's does,
+  // and whatever reaches above bit 23 is masked away.
+  uint32_t src = static_cast<uint32_t>(colour);
+  uint32_t dst = static_cast<uint32_t>(pixel);
+  constexpr uint32_t n = 128;
+  uint32_t rb = ((src & 0xFF00FFu) - (dst & 0xFF00FFu)) * n / 256 + dst;
+  uint32_t g = ((src & 0xFF00u) - (dst & 0xFF00u)) * n / 256 + (dst & 0xFF00u);
+  return static_cast<int32_t>((rb & 0xFF00FFu) | (g & 0xFF00u));
+}
+
+void paint_level_half(int x, int y, int32_t colour) {
+  BITMAP *img = level.image;
+  if (!img || x < 0 || y < 0 || x >= img->w || y >= img->h)
+    return;
+  set_image_pixel(img, x, y, blend_half_trans(colour, image_pixel(img, x, y)));
+}
+
+int spawn_special_object(int owner, int px, int py, int def, int weapon) {
+  const SpecialDef *s = special_def(def);
+  if (!s)
+    return -1;
+  int slot = find_special_object_slot();
+  SpecialObject &o = game.special_objects[slot];
+  o.alive = 1;
+  o.def = static_cast<int16_t>(def);
+  o.px = px;
+  o.py = py;
+  o.born_at = game.frame_counter;
+
+  if (s->FirstSound != -1)
+    play_one_of(s->FirstSound, s->NumSounds);
+
+  // View-only decisions: they differ between peers and never feed the world.
+  if ((s->FlashTime != 0 || s->ShakeTime != 0) && local_view_sees(px, py)) {
+    if (s->FlashTime != 0)
+      extend(view.flash_until, s->FlashTime);
+    if (s->ShakeTime != 0)
+      extend(view.shake_until, s->ShakeTime);
+  }
+
+  int players = slots_in_use();
+  for (int j = 0; j < players; j++) {
+    Worm &w = game.worms[j];
+    if (w.join_state == JOIN_EMPTY || w.health <= 0)
+      continue;
+    int32_t dx = sub32(w.px, px);
+    int32_t dy = sub32(w.py, sub32(py, 4));
+    int32_t m = add32(abs32(dx), abs32(dy));
+    if (m > s->DetectDist)
+      continue;
+    if (m == 0)
+      m = 1;
+    int32_t bx = div32(mul32(dx, s->BlowOnHit), m);
+    int32_t by = div32(mul32(dy, s->BlowOnHit), m);
+    damage(owner, j, s->Damage, bx, by, weapon);
+    // Away from the explosion; the vertical part lifts only an airborne worm but always pulls up.
+    w.vx = add32(w.vx, bx);
+    if (w.airborne || by < 0)
+      w.vy = add32(w.vy, by);
+  }
+
+  if (s->Hole != -1)
+    cut_hole(s->Hole, px, py);
+  return slot;
+}
+
+void expire_special_objects() {
+  for (SpecialObject &o : game.special_objects) {
+    if (!o.alive)
+      continue;
+    const SpecialDef *s = special_def(o.def);
+    int32_t life = s ? mul32(s->NumFrames, s->FrameDelay) : 0;
+    if (add32(o.born_at, life) <= game.frame_counter)
+      o.alive = 0;
+  }
+}
+
+void cut_hole(int stamp, int cx, int cy) {
+  const BITMAP *h = hole_stamp(stamp);
+  if (!h)
+    return;
+  for (int j = 0; j < HOLE_SIZE; j++) {
+    int y = cy - 8 + j;
+    for (int i = 0; i < HOLE_SIZE; i++) {
+      int x = cx - 8 + i;
+      // Outside the level the material reads as diggable, so the draw below is still taken there.
+      if (!(material_at(x, y) & MAT_DIGGABLE))
+        continue;
+      int32_t colour = image_pixel(h, i, j);
+      if (colour == STAMP_SKIP)
+        continue;
+      if (colour == STAMP_DIG) {
+        set_image_pixel(level.material, x, y, 0);
+        int32_t was = image_pixel(level.image, x, y);
+        int32_t d = abs32(random_draw());
+        if (d < rules.DirtChance && x >= 0 && x < level.Width && y >= 0 && y < level.Height) {
+          int p = spawn_particle_burst(-1, x * 1000, y * 1000, 0, 0, rules.DirtObject, -1, 1);
+          if (p >= 0)
+            game.particles[p].anim = was; // the dirt flies in the colour it was knocked out of
+        }
+        set_image_pixel(level.image, x, y, SEE_THROUGH);
+      } else if (image_pixel(level.image, x, y) != SEE_THROUGH) {
+        paint_level_half(x, y, colour); // scorch
+      }
+    }
+  }
+}
+
+void damage(int attacker, int victim, int amount, int blood_vx, int blood_vy, int weapon) {
+  if (victim < 0 || victim >= MAX_PLAYERS)
+    return;
+  Worm &w = game.worms[victim];
+  int32_t a = amount;
+  // Damage with no owner cannot be a team mate's.
+  if (settings.Teamplay != 0 && attacker >= 0 && attacker < MAX_PLAYERS && attacker != victim &&
+      game.worms[attacker].team == w.team)
+    a = permille(amount, settings.FriendlyFire);
+  if (a <= 0 || w.health <= 0)
+    return;
+  w.health = sub32(w.health, a);
+  if (w.health <= 0) {
+    // The death is told and scored before the body bursts.
+    worm_died(attacker, victim, weapon);
+    spawn_particle_burst(victim, w.x, add32(w.y, 4000), 0, 0, rules.FleshObject, -1, rules.FleshCount);
+    spawn_particle_burst(victim, w.x, add32(w.y, 4000), 0, 0, rules.BloodObject, -1, rules.FleshCount);
+    play_one_of(rules.DeathFirstSound, rules.DeathNumSounds);
+  } else {
+    // As much blood as the unscaled amount.
+    spawn_particle_burst(victim, w.x, add32(w.y, 4000), blood_vx, blood_vy, rules.BloodObject, -1, amount);
+    play_one_of(rules.HurtFirstSound, rules.HurtNumSounds);
+  }
+}
+
+void dig(Worm &w) {
+  int aim = w.aim >= 0 && w.aim < TRIG_TABLE_SIZE ? w.aim : TRIG_TABLE_SIZE - 1; // out of range: no direction
+  int32_t ahead = mul32(rules.DigDist, SineTable[aim]);
+  int32_t x = w.facing == 0 ? add32(w.x, ahead) : sub32(w.x, ahead);
+  int32_t y = add32(add32(w.y, 4000), mul32(rules.DigDist, CosineTable[aim]));
+  cut_hole(rules.DigHole, x / 1000, y / 1000);
+  w.dig_ready_at = add32(game.frame_counter, rules.DigDelay);
+}

@@ -2,11 +2,14 @@
 #include "fuzz_support.h"
 
 #include "content/player_profile.h"
+#include "core/headless.h"
 #include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/net_reset.h"
 #include "world/game_state.h"
+
+#include "app/chat_editor.h"
 
 #include <allegro.h>
 #include <sys/socket.h>
@@ -30,7 +33,7 @@ void fuzz_init_once() {
   if (done)
     return;
   done = true;
-  install_allegro(SYSTEM_NONE, &errno, atexit);
+  start_allegro_headless();
   // Log lines would otherwise go to standard output once per message handled.
   if (!freopen("/dev/null", "w", stdout))
     return;
@@ -38,6 +41,7 @@ void fuzz_init_once() {
 
 void fuzz_reset_state() {
   net_reset();
+  chat_reset();
   reset_game_state();
   reset_settings();
   reset_player_profile();
@@ -67,4 +71,8 @@ void fuzz_write(int fd, const uint8_t *data, size_t n) {
   }
 }
 
-void fuzz_hold_escape() { key[KEY_ESC] = 1; }
+namespace {
+bool always_give_up() { return true; }
+} // namespace
+
+ExchangeHooks fuzz_hooks() { return ExchangeHooks{nullptr, always_give_up}; }

@@ -2,6 +2,8 @@
 // connections, and the operation codes both the targets and the corpus generator use.
 #pragma once
 
+#include "net/net_io.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -32,4 +34,5 @@ void fuzz_drain(int fd);
 // Writes all of `data` to `fd` (the other end is drained, so this never waits long).
 void fuzz_write(int fd, const uint8_t *data, size_t n);
 // Holds Escape, so that an exchange polls at most once and never sleeps.
-void fuzz_hold_escape();
+// Exchanges that give up at once (at most one pass, no sleeping) with a local input byte of 0.
+ExchangeHooks fuzz_hooks();

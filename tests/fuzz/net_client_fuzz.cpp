@@ -4,7 +4,7 @@
 // Input: operations. Each operation is one byte, action in the low 4 bits (fuzz_support.h):
 //   0 DATA n bytes  the server sends n (0 to 63) bytes
 //   1 PROCESS       client_process
-//   2 EXCHANGE      client_exchange (Escape held: at most one poll, no sleeping)
+//   2 EXCHANGE      client_exchange (giving up at once: at most one pass, no sleeping)
 //   3 CLOSE         the server closes the connection
 //   4 CHAT n bytes  the player types n (0 to 63) characters and Enter
 //   5 START         client_send_start_request
@@ -14,8 +14,8 @@
 #include "fuzz_support.h"
 #include "world/view_state.h"
 
+#include "app/chat_editor.h"
 #include "core/session.h"
-#include "net/chat.h"
 #include "net/client.h"
 #include "net/match_flags.h"
 #include "net/net_reset.h"
@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_init_once();
   fuzz_reset_state();
   is_server = false;
-  fuzz_hold_escape();
   int pair[2];
   if (!fuzz_socket_pair(pair))
     return 0;
@@ -74,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       break;
     }
     case EXCHANGE:
-      client_exchange();
+      client_exchange(fuzz_hooks());
       break;
     case CLOSE:
       if (server >= 0)
@@ -113,6 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (server >= 0)
     close(server);
   net_reset();
-  key[KEY_ESC] = 0;
   return 0;
 }

@@ -5,10 +5,10 @@
 // operation is one byte, action in the low 4 bits and slot in bits 4 to 6 (fuzz_support.h):
 //   0 DATA n bytes  the slot's client sends n (0 to 63) bytes
 //   1 PROCESS       server_process
-//   2 EXCHANGE      server_exchange (Escape held: at most one poll, no sleeping)
+//   2 EXCHANGE      server_exchange (giving up at once: at most one pass, no sleeping)
 //   3 CLOSE         the slot's client closes its connection
 //   4 CONNECT       a new client takes the lowest free slot and is welcomed
-//   5 F1            the host's F1 held for one server_process
+//   5 F1            server_process with the start requested (the host's F1)
 //   6 SAY n bytes   the host says n (0 to 63) bytes
 //   7 HALF_CLOSE    the slot's client stops sending
 //   8 NEW_MATCH     the next match starts (every client is dropped)
@@ -70,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   is_server = true;
   is_dedicated = (header & 1) != 0;
   settings.AsyncServer = (header >> 1) & 1;
-  fuzz_hold_escape();
   server_begin_match();
 
   for (int ops = 0; !in.done() && ops < MAX_OPS; ops++) {
@@ -84,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       break;
     }
     case EXCHANGE:
-      server_exchange();
+      server_exchange(fuzz_hooks());
       break;
     case CLOSE:
       close_client(slot);
@@ -104,9 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       break;
     }
     case F1:
-      key[KEY_F1] = 1;
-      server_process();
-      key[KEY_F1] = 0;
+      server_process(true);
       break;
     case SAY: {
       char text[64] = {};
@@ -143,6 +140,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (int i = 0; i < MAX_PLAYERS; i++)
     close_client(i);
   net_reset();
-  key[KEY_ESC] = 0;
   return 0;
 }

@@ -5,10 +5,11 @@
 
 #include "net_peer_test.h"
 
+#include "app/chat_editor.h"
+#include "app/local_input.h"
 #include "content/images.h"
 #include "content/player_profile.h"
 #include "core/message_log.h"
-#include "net/chat.h"
 #include "net/client.h"
 #include "net/protocol.h"
 
@@ -163,9 +164,9 @@ TEST_F(Chat, TheChatKeyOpensThePromptAndThrowsAwayWaitingPresses) {
 TEST_F(Chat, TheLocalInputByteIsZeroWhileThePromptIsOpen) {
   profile.KeyFire = 12;
   key[12] = 1;
-  EXPECT_EQ(local_input_byte(), INPUT_FIRE);
+  EXPECT_EQ(gather_local_input(), INPUT_FIRE);
   chat_active = 1;
-  EXPECT_EQ(local_input_byte(), 0);
+  EXPECT_EQ(gather_local_input(), 0);
 }
 
 TEST_F(Chat, TheEditorStepTypesWaitingPressesAndStopsWhenThePromptCloses) {

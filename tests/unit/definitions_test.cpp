@@ -4,95 +4,63 @@
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 
+#include <cstddef>
+#include <utility>
+
 #include "fixtures.h"
 
+#include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
-template <typename Def> struct DefRow {
-  const char *key;
-  bool eight_bit;
-  int default_value;
-  int (*get)(const Def &);
+// A definition's keys as the loader reads them: its own table, and for weapons and objects the
+// shared flight keys too. The tests iterate the loader's tables, so a key added there is covered.
+template <typename Def> struct Rows {
+  std::span<const ConfigKey<Def>> own;
+  std::span<const ConfigKey<FlightKeys>> flight;
 };
 
-#define W(key, bits8, def)                                                                                             \
-  {                                                                                                                    \
-#key, bits8, def, [](const WeaponDef &d) { return int{d.key}; }                                                    \
-  }
-// ReloadSound's default is the rules' ReloadSound; the rows below hold the other defaults.
-const DefRow<WeaponDef> weapon_rows[] = {
-    W(AffectedByWorm, true, 0),      W(LaserSight, false, -1),      W(BlowAway, false, 0),
-    W(BlowOnHit, false, 0),          W(ShowFireCone, false, 0),     W(Ammo, false, 1),
-    W(LoadTime, false, 0),           W(NumBullets, false, 1),       W(InitialSpeed, false, 1000),
-    W(SpeedVariation, false, 0),     W(Spread, false, 0),           W(BounceFactor, false, 1000),
-    W(FireDelay, false, 1),          W(FirstFrame, false, 0),       W(NumFrames, false, 1),
-    W(FrameDelay, false, 1),         W(Gravity, false, 0),          W(TimeToExplode, false, 0),
-    W(Explosion, false, -1),         W(Shrapnel, true, 0),          W(ShrapnelCount, false, -1),
-    W(AffectShrapnelSpeed, true, 0), W(ExplodeOnGround, true, 0),   W(ExplodeOnWorm, true, 0),
-    W(RemoveOnWorm, true, 0),        W(SpecialTrail, false, -1),    W(SpecialTrailDelay, true, 1),
-    W(ObjectTrail, false, -1),       W(ObjectTrailDelay, true, 1),  W(AffectObjectSpeed, false, 0),
-    W(BulletColor, false, 0),        W(ExpTimeVariation, false, 0), W(WeaponType, true, 0),
-    W(DetectDist, false, 0),         W(PhysicsLoop, false, 1),      W(Damage, false, 0),
-    W(AnimOnGround, true, 0),        W(Sound, false, -1),
-};
-#undef W
+const Rows<WeaponDef> weapon_rows{weapon_keys(), flight_keys()};
+const Rows<ObjectDef> object_rows{object_keys(), flight_keys()};
+const Rows<SpecialDef> special_rows{special_keys(), {}};
 
-#define O(key, bits8, def)                                                                                             \
-  {                                                                                                                    \
-#key, bits8, def, [](const ObjectDef &d) { return int{d.key}; }                                                    \
-  }
-const DefRow<ObjectDef> object_rows[] = {
-    O(BlowOnHit, false, 0),          O(InitialSpeed, false, 1000),  O(SpeedVariation, false, 0),
-    O(BounceFactor, false, 1000),    O(FirstFrame, false, 0),       O(NumFrames, false, 1),
-    O(FrameDelay, false, 1),         O(Gravity, false, 0),          O(TimeToExplode, false, 0),
-    O(Explosion, false, -1),         O(Shrapnel, true, 0),          O(ShrapnelCount, false, -1),
-    O(AffectShrapnelSpeed, true, 0), O(ExplodeOnGround, true, 0),   O(ExplodeOnWorm, true, 0),
-    O(RemoveOnWorm, true, 0),        O(SpecialTrail, false, -1),    O(SpecialTrailDelay, true, 1),
-    O(ObjectTrail, false, -1),       O(ObjectTrailDelay, true, 1),  O(AffectObjectSpeed, false, 0),
-    O(BulletColor, false, 0),        O(ExpTimeVariation, false, 0), O(DetectDist, false, 0),
-    O(PhysicsLoop, false, 1),        O(Damage, false, 0),           O(DrawOnGround, true, 0),
-    O(AnimOnGround, true, 0),
-};
-#undef O
-
-#define S(key, bits8, def)                                                                                             \
-  {                                                                                                                    \
-#key, bits8, def, [](const SpecialDef &d) { return int{d.key}; }                                                   \
-  }
-const DefRow<SpecialDef> special_rows[] = {
-    S(Damage, false, 0),    S(FirstFrame, true, 0),   S(NumFrames, true, 1),   S(FrameDelay, false, 1),
-    S(Hole, false, -1),     S(BlowOnHit, false, 0),   S(DetectDist, false, 0), S(FlashTime, false, 0),
-    S(ShakeTime, false, 0), S(FirstSound, false, -1), S(NumSounds, false, 1),
-};
-#undef S
+// Calls `f(key, value in d, is 8-bit, default)` for every key of the definition.
+template <typename Def, typename F> void each_key(const Rows<Def> &rows, const Def &d, F f) {
+  if constexpr (std::is_base_of_v<FlightKeys, Def>)
+    for (const ConfigKey<FlightKeys> &k : rows.flight)
+      f(k.name, config_key_value<FlightKeys>(d, k), k.field8 != nullptr, k.def);
+  for (const ConfigKey<Def> &k : rows.own)
+    f(k.name, config_key_value<Def>(d, k), k.field8 != nullptr, k.def);
+}
 
 // Each key of a section with its own value from `base` on (above 255, so 8-bit fields truncate).
-template <typename Def, int N> std::string key_lines(const DefRow<Def> (&rows)[N], int base) {
+template <typename Def> std::string key_lines(const Rows<Def> &rows, int base) {
   std::string text;
-  for (int i = 0; i < N; i++)
-    text += std::string(rows[i].key) + "=" + std::to_string(base + 3 * i) + "\n";
+  int i = 0;
+  each_key(rows, Def{}, [&](const char *key, int, bool, int) {
+    text += std::string(key) + "=" + std::to_string(base + 3 * i++) + "\n";
+  });
   return text;
 }
 
-template <typename Def, int N> void expect_keys(const DefRow<Def> (&rows)[N], const Def &d, int base) {
-  for (int i = 0; i < N; i++) {
-    int v = base + 3 * i;
-    EXPECT_EQ(rows[i].get(d), rows[i].eight_bit ? signed_low_byte(v) : v) << rows[i].key;
-  }
+template <typename Def> void expect_keys(const Rows<Def> &rows, const Def &d, int base) {
+  int i = 0;
+  each_key(rows, d, [&](const char *key, int value, bool eight_bit, int) {
+    int v = base + 3 * i++;
+    EXPECT_EQ(value, eight_bit ? signed_low_byte(v) : v) << key;
+  });
 }
 
-template <typename Def, int N> void expect_defaults(const DefRow<Def> (&rows)[N], const Def &d) {
-  for (const DefRow<Def> &r : rows)
-    EXPECT_EQ(r.get(d), r.default_value) << r.key;
+template <typename Def> void expect_defaults(const Rows<Def> &rows, const Def &d) {
+  each_key(rows, d, [&](const char *key, int value, bool, int def) { EXPECT_EQ(value, def) << key; });
 }
 
-template <typename Def, int N> void expect_all_zero(const DefRow<Def> (&rows)[N], const Def &d) {
+template <typename Def> void expect_all_zero(const Rows<Def> &rows, const Def &d) {
   EXPECT_EQ(d.Index, 0);
-  for (const DefRow<Def> &r : rows)
-    EXPECT_EQ(r.get(d), 0) << r.key;
+  each_key(rows, d, [&](const char *key, int value, bool, int) { EXPECT_EQ(value, 0) << key; });
 }
 
 using Definitions = ScratchDir;
@@ -250,6 +218,104 @@ TEST_F(Definitions, ReloadingReplacesTheWholeTable) {
   expect_all_zero(weapon_rows, weapon_defs[2]);
   expect_all_zero(object_rows, object_defs[2]);
   expect_all_zero(special_rows, special_defs[2]);
+}
+
+} // namespace
+
+namespace {
+
+// Where a key's field lies in its record, in bytes.
+template <typename R> std::pair<size_t, size_t> field_span(const ConfigKey<R> &k) {
+  static R r{};
+  const char *base = reinterpret_cast<const char *>(&r);
+  if (k.field)
+    return {static_cast<size_t>(reinterpret_cast<const char *>(&(r.*k.field)) - base), sizeof(int)};
+  return {static_cast<size_t>(reinterpret_cast<const char *>(&(r.*k.field8)) - base), sizeof(int8_t)};
+}
+
+// Marks the bytes of every key's field; each byte may belong to one key only.
+template <typename R> void mark(std::vector<int> &owner, std::span<const ConfigKey<R>> keys, size_t base) {
+  for (const ConfigKey<R> &k : keys) {
+    auto [at, size] = field_span(k);
+    for (size_t b = 0; b < size; b++) {
+      EXPECT_EQ(owner[base + at + b], 0) << k.name << " shares its field";
+      owner[base + at + b] = 1;
+    }
+  }
+}
+
+template <typename R>
+int unkeyed_bytes(const std::vector<int> &owner, const std::vector<std::pair<size_t, size_t>> &aside) {
+  std::vector<int> o = owner;
+  for (auto [at, size] : aside)
+    for (size_t b = 0; b < size; b++)
+      o[at + b] = 1;
+  // Padding sits only before a wider field or at the end; count the unmarked bytes that are not.
+  int missing = 0;
+  for (size_t b = 0; b < sizeof(R); b++)
+    if (!o[b] && b % alignof(int) == 0 && b + sizeof(int) <= sizeof(R))
+      missing++;
+  return missing;
+}
+
+// The byte offset of a field of `r` (records with a base record are not standard-layout, where
+// offsetof is not to be relied on).
+template <typename R, typename T> size_t at(const R &r, const T &field) {
+  return static_cast<size_t>(reinterpret_cast<const char *>(&field) - reinterpret_cast<const char *>(&r));
+}
+
+TEST(DefinitionKeys, EveryFieldIsReadByExactlyOneKey) {
+  static const WeaponDef w{};
+  static const ObjectDef o{};
+  static const SpecialDef sp{};
+  std::vector<int> weapon(sizeof(WeaponDef)), object(sizeof(ObjectDef)), special(sizeof(SpecialDef));
+  mark<FlightKeys>(weapon, flight_keys(), 0);
+  mark<WeaponDef>(weapon, weapon_keys(), 0);
+  mark<FlightKeys>(object, flight_keys(), 0);
+  mark<ObjectDef>(object, object_keys(), 0);
+  mark<SpecialDef>(special, special_keys(), 0);
+  EXPECT_EQ(flight_keys().size(), 27u);
+  EXPECT_EQ(
+      unkeyed_bytes<WeaponDef>(
+          weapon, {{at(w, w.Index), sizeof(int)}, {at(w, w.Name), sizeof w.Name}, {at(w, w.ReloadSound), sizeof(int)}}),
+      0);
+  EXPECT_EQ(unkeyed_bytes<ObjectDef>(object, {{at(o, o.Index), sizeof(int)}}), 0);
+  EXPECT_EQ(unkeyed_bytes<SpecialDef>(special, {{at(sp, sp.Index), sizeof(int)}}), 0);
+}
+
+// A few defaults that give content its meaning when a key is left out, stated independently of
+// the loader's tables.
+TEST_F(Definitions, DefaultsThatMeanNoneOrOnce) {
+  write_file("Grubo!.cfg", "[Weapons]\nWeaponCount=1\nWeapObjCount=1\nSpecialObjCount=1\n");
+  run_startup_loads(false);
+  const WeaponDef &w = weapon_defs[0];
+  const ObjectDef &o = object_defs[0];
+  const SpecialDef &s = special_defs[0];
+  struct Row {
+    const char *what;
+    int value, expected;
+  } rows[] = {
+      {"weapon Explosion", w.Explosion, -1},
+      {"weapon ShrapnelCount", w.ShrapnelCount, -1},
+      {"weapon SpecialTrail", w.SpecialTrail, -1},
+      {"weapon ObjectTrail", w.ObjectTrail, -1},
+      {"weapon LaserSight", w.LaserSight, -1},
+      {"weapon Sound", w.Sound, -1},
+      {"weapon BounceFactor", w.BounceFactor, 1000},
+      {"weapon PhysicsLoop", w.PhysicsLoop, 1},
+      {"weapon NumBullets", w.NumBullets, 1},
+      {"weapon Ammo", w.Ammo, 1},
+      {"weapon FireDelay", w.FireDelay, 1},
+      {"weapon InitialSpeed", w.InitialSpeed, 1000},
+      {"object Explosion", o.Explosion, -1},
+      {"object FrameDelay", o.FrameDelay, 1},
+      {"special Hole", s.Hole, -1},
+      {"special FirstSound", s.FirstSound, -1},
+      {"special NumSounds", s.NumSounds, 1},
+      {"special NumFrames", s.NumFrames, 1},
+  };
+  for (const Row &r : rows)
+    EXPECT_EQ(r.value, r.expected) << r.what;
 }
 
 } // namespace

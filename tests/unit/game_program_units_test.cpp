@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "content/game_rules.h"
 #include "content/images.h"
+#include "content/level.h"
 #include "content/weapon_defs.h"
 #include "core/keyboard.h"
 #include "core/session.h"
@@ -124,15 +125,20 @@ TEST_F(ProgramState, EvenFramesLatchThePreviousFlagsAndDropUpAndDown) {
     EXPECT_EQ(a.controls[c], 1) << c;
 }
 
-TEST_F(ProgramState, WormsAreReadiedWithTenLivesAndEachWeaponsAmmo) {
+TEST_F(ProgramState, WormsAreSpawnedWithTenLivesAndEachWeaponsAmmo) {
   weapon_count = 2;
   weapon_defs[0].Ammo = 7;
   weapon_defs[1].Ammo = 3;
+  level.start_points[0] = StartPoint{12, 4};
+  level.start_points[1] = StartPoint{30, 6};
+  level.start_point_count = 2;
+  view.auto_screenshot_at = 55;
   game.player_count = 3;
   game.worms[0].join_state = JOIN_IN_GAME;
   const int8_t choices[WEAPON_SLOTS] = {0, 1, 1, 2, -1}; // 2 and -1 lie outside the table
   for (int s = 0; s < WEAPON_SLOTS; s++)
     game.worms[0].weapons[s] = choices[s];
+  game.worms[0].kills = 4;
   game.worms[2].join_state = JOIN_JOINING;
   game.worms[3].join_state = JOIN_IN_GAME; // beyond player_count
   prepare_worms_for_match();
@@ -140,9 +146,19 @@ TEST_F(ProgramState, WormsAreReadiedWithTenLivesAndEachWeaponsAmmo) {
   const int expected[WEAPON_SLOTS] = {7, 3, 3, 0, 0};
   for (int s = 0; s < WEAPON_SLOTS; s++)
     EXPECT_EQ(game.worms[0].ammo[s], expected[s]) << s;
+  EXPECT_EQ(game.worms[0].health, rules.MaxHealth);
+  EXPECT_EQ(game.worms[0].x, 12000);
+  EXPECT_EQ(game.worms[0].y, 4000);
+  EXPECT_EQ(game.worms[0].kills, 4) << "scores run on across matches";
   EXPECT_EQ(game.worms[1].lives, 0) << "empty slot";
+  EXPECT_EQ(game.worms[1].health, 0);
   EXPECT_EQ(game.worms[2].lives, 10);
+  EXPECT_EQ(game.worms[2].health, rules.MaxHealth);
+  EXPECT_EQ(game.worms[2].x, 30000) << "the next start point";
   EXPECT_EQ(game.worms[3].lives, 0);
+  EXPECT_EQ(game.worms[3].health, 0);
+  EXPECT_EQ(game.next_start_point, 0);
+  EXPECT_EQ(view.auto_screenshot_at, -1);
 }
 
 TEST_F(ProgramState, TheLoadingFadeLaysBlackOverThePictureAtItsAlpha) {
@@ -164,7 +180,7 @@ TEST_F(ProgramState, TheLoadingFadeLaysBlackOverThePictureAtItsAlpha) {
   EXPECT_NEAR(getr32(half), 0xC8 / 2, 1);
   EXPECT_NEAR(getg32(half), 0x64 / 2, 1);
   EXPECT_NEAR(getb32(half), 0x32 / 2, 1);
-  free_images();
+  release_display_resources();
 }
 
 TEST_F(ProgramState, AScreenshotIsTheFrameSavedUnderItsFrameNumber) {
@@ -187,7 +203,7 @@ TEST_F(ProgramState, AScreenshotIsTheFrameSavedUnderItsFrameNumber) {
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(getpixel(saved, 5, 7), 0);
   destroy_bitmap(saved);
-  free_images();
+  release_display_resources();
 }
 
 TEST_F(ProgramState, TheAutomaticScreenshotIsTakenOnlyOnItsFrame) {
@@ -205,7 +221,7 @@ TEST_F(ProgramState, TheAutomaticScreenshotIsTakenOnlyOnItsFrame) {
   EXPECT_FALSE(std::filesystem::exists("screen-29.bmp"));
   EXPECT_TRUE(std::filesystem::exists("screen-30.bmp"));
   EXPECT_FALSE(std::filesystem::exists("screen-31.bmp"));
-  free_images();
+  release_display_resources();
 }
 
 } // namespace

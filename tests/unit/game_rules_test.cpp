@@ -3,85 +3,52 @@
 
 #include "fixtures.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
 using GameRulesFile = ScratchDir;
 
-struct RuleRow {
-  const char *section, *key;
-  int default_value;
-  bool eight_bit;
-  int (*get)();
-};
-
-#define RULE(section, key, field, def, bits8)                                                                          \
-  {                                                                                                                    \
-    section, key, def, bits8, [] { return int{rules.field}; }                                                          \
-  }
-const RuleRow rule_rows[] = {
-    RULE("grubo!", "BloodObject", BloodObject, 0, false),
-    RULE("grubo!", "FleshObject", FleshObject, 0, false),
-    RULE("grubo!", "FleshCount", FleshCount, 1, false),
-    RULE("grubo!", "DirtObject", DirtObject, 0, false),
-    RULE("grubo!", "DirtChance", DirtChance, 100, false),
-    RULE("grubo!", "HurtFirstSound", HurtFirstSound, 0, false),
-    RULE("grubo!", "HurtNumSounds", HurtNumSounds, 1, false),
-    RULE("grubo!", "DeathFirstSound", DeathFirstSound, 0, false),
-    RULE("grubo!", "DeathNumSounds", DeathNumSounds, 1, false),
-    RULE("grubo!", "ReloadSound", DefaultReloadSound, 0, false),
-    RULE("grubo!", "AutoScreenshot", AutoScreenshot, 0, true),
-    RULE("grubo!", "DeathCamDelay", DeathCamDelay, 1, false),
-    RULE("grubo!", "MaxHealth", MaxHealth, 100, false),
-    RULE("grubo!", "ForcedRespawn", ForcedRespawn, 200, false),
-    RULE("Weapons", "FlashDimTime", FlashDimTime, 15, false),
-    RULE("Physics", "AffectWeapons", AffectWeapons, 1000, false),
-    RULE("Physics", "JumpForce", JumpForce, 1000, false),
-    RULE("Physics", "Gravity", Gravity, 40, false),
-    RULE("Physics", "AirControl", AirControl, 1000, false),
-    RULE("Physics", "Friction", Friction, 890, false),
-    RULE("Physics", "TerminalVelocity", TerminalVelocity, 5000, false),
-    RULE("Physics", "BounceOffFloor", BounceOffFloor, 330, false),
-    RULE("Rope", "Gravity", RopeGravity, 10, false),
-    RULE("Rope", "HookImage", HookImage, 0, false),
-    RULE("Rope", "Sound", RopeSound, 0, false),
-    RULE("Grubo!", "TalkSound", TalkSound, 0, false),
-    RULE("Rope", "PhysicsLoop", RopePhysicsLoop, 1, false),
-    RULE("Rope", "InitSpeed", InitSpeed, 5000, false),
-    RULE("Rope", "Dist1", Dist1, 5, false),
-    RULE("Rope", "Dist2", Dist2, 10, false),
-    RULE("Rope", "Force1", Force1, 40, false),
-    RULE("Rope", "Force2", Force2, 140, false),
-    RULE("grubo!", "RespawnObject", RespawnObject, 0, false),
-    RULE("grubo!", "DigDelay", DigDelay, 1, false),
-    RULE("grubo!", "DigDist", DigDist, 5, false),
-    RULE("grubo!", "DigHole", DigHole, 0, false),
-};
-#undef RULE
+// The loader's own table of rules; iterating it covers a key the moment it is added there.
+std::span<const ConfigKey<GameRules>> rule_rows() { return rules_keys(); }
 
 // Every key with its own value (above 255, so 8-bit fields show their truncation), each in
 // its own section; `offset` separates the values of two files.
 std::string all_rules_text(int offset) {
   std::string text;
   int i = 0;
-  for (const RuleRow &r : rule_rows)
-    text += std::string("[") + r.section + "]\n" + r.key + " = " + std::to_string(300 + offset + 7 * i++) + "\n";
+  for (const ConfigKey<GameRules> &r : rule_rows())
+    text += std::string("[") + r.section + "]\n" + r.name + " = " + std::to_string(300 + offset + 7 * i++) + "\n";
   return text;
 }
 
 void expect_all_rules(int offset) {
   int i = 0;
-  for (const RuleRow &r : rule_rows) {
+  for (const ConfigKey<GameRules> &r : rule_rows()) {
     int v = 300 + offset + 7 * i++;
-    EXPECT_EQ(r.get(), r.eight_bit ? signed_low_byte(v) : v) << "[" << r.section << "] " << r.key;
+    EXPECT_EQ(config_key_value(rules, r), r.field8 ? signed_low_byte(v) : v) << "[" << r.section << "] " << r.name;
   }
+}
+
+// The record's own defaults (a missing rules file) are the table's defaults.
+void expect_table_defaults() {
+  for (const ConfigKey<GameRules> &r : rule_rows())
+    EXPECT_EQ(config_key_value(rules, r), r.def) << "[" << r.section << "] " << r.name;
 }
 
 TEST_F(GameRulesFile, NoFilesGiveEveryDefault) {
   run_startup_loads(false);
-  for (const RuleRow &r : rule_rows)
-    EXPECT_EQ(r.get(), r.default_value) << "[" << r.section << "] " << r.key;
+  expect_table_defaults();
+  // A few that give the physics its feel, stated apart from the table.
+  EXPECT_EQ(rules.Friction, 890);
+  EXPECT_EQ(rules.BounceOffFloor, 330);
+  EXPECT_EQ(rules.Gravity, 40);
+  EXPECT_EQ(rules.RopeGravity, 10);
+  EXPECT_EQ(rules.ForcedRespawn, 200);
+  EXPECT_EQ(rules.FlashDimTime, 15);
   EXPECT_EQ(rules.NumColors, 1);
   for (int n = 0; n < MAX_ROPE_COLORS; n++)
     EXPECT_EQ(rules.RopeColors[n], 0) << n;
@@ -164,8 +131,18 @@ TEST_F(GameRulesFile, ADedicatedServerReadsNoRules) {
   write_file("data/grubo!.cfg", all_rules_text(0));
   write_file("Grubo!.cfg", all_rules_text(0));
   run_startup_loads(true);
-  for (const RuleRow &r : rule_rows)
-    EXPECT_EQ(r.get(), r.default_value) << r.key;
+  expect_table_defaults();
+}
+
+TEST_F(GameRulesFile, TheTableNamesEachFieldOnce) {
+  std::vector<const void *> fields;
+  for (const ConfigKey<GameRules> &r : rule_rows()) {
+    const void *f = r.field ? static_cast<const void *>(&(rules.*r.field)) : &(rules.*r.field8);
+    EXPECT_EQ(std::count(fields.begin(), fields.end(), f), 0) << r.name;
+    fields.push_back(f);
+  }
+  // Every rule but the rope colours and their count: 36 single values.
+  EXPECT_EQ(fields.size(), 36u);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The nine images beside the program: where they are found, cutting fire and holes, freeing.
 #include "content/images.h"
 
+#include "app/startup.h"
+
 #include "content/level.h"
 #include "fixtures.h"
 #include "screen/buffers.h"
@@ -194,7 +196,7 @@ TEST_F(Images, HoleStampContentAndThePartlyCoveredLastOne) {
       }
 }
 
-TEST_F(Images, FreeingReleasesEverythingOnceAndMayBeRepeated) {
+TEST_F(Images, EachLifetimeReleasesOnlyItsOwnAndMayRepeat) {
   write_all();
   for (const Loader &l : loaders)
     ASSERT_EQ(l.load(), 0) << l.file;
@@ -211,9 +213,14 @@ TEST_F(Images, FreeingReleasesEverythingOnceAndMayBeRepeated) {
   for (BITMAP *b : hole_stamps)
     EXPECT_EQ(b, nullptr);
   EXPECT_EQ(hole_stamp(0), nullptr);
+  // The images go with free_images; the level and the buffers have lifetimes of their own.
+  EXPECT_NE(level.background, nullptr);
+  EXPECT_NE(back_buffer, nullptr);
+  release_display_resources();
   EXPECT_EQ(level.background, nullptr);
   EXPECT_EQ(back_buffer, nullptr);
   EXPECT_EQ(log_buffer, nullptr);
+  release_display_resources();
   free_images();
 }
 

@@ -178,12 +178,11 @@ TEST_F(NetClient, PlayerQuitRemovesThePlayerAndLogsItsName) {
 TEST_F(NetClient, TheExchangeSendsTheNextInputAndAppliesTheFrame) {
   feed(Bytes{0x06, 2});
   client_process();
-  profile.KeyJump = 11;
-  key[11] = 1;
+  test_local_byte() = INPUT_JUMP;
   feed(Bytes{0x02, INPUT_FIRE, INPUT_LEFT | INPUT_DOWN});
   {
     EscapeWatchdog watchdog(5000);
-    client_exchange();
+    client_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   EXPECT_EQ(server.take(2), (Bytes{0x02, INPUT_JUMP}));
@@ -198,8 +197,8 @@ TEST_F(NetClient, EscapeEndsTheWaitAtOnceWithTheOldTable) {
   feed(Bytes{0x06, 2});
   client_process();
   input_table[1] = INPUT_RIGHT;
-  key[KEY_ESC] = 1;
-  client_exchange();
+  give_up_flag() = true;
+  client_exchange(test_hooks());
   EXPECT_TRUE(input_table[1] & INPUT_RIGHT);
   EXPECT_EQ(server.take(2), (Bytes{0x02, 0x00})) << "the next input still goes out";
 }
@@ -209,7 +208,7 @@ TEST_F(NetClient, OtherMessagesAreHandledWhileWaitingForTheFrame) {
   client_process();
   feed(Bytes{0x09, 0} + field("hi", 50) + Bytes{0x02, 0x04});
   EscapeWatchdog watchdog(5000);
-  client_exchange();
+  client_exchange(test_hooks());
   EXPECT_FALSE(watchdog.fired());
   EXPECT_NE(log_text().find("Ann: hi"), std::string::npos);
   EXPECT_TRUE(input_table[0] & INPUT_CHANGE);
@@ -231,7 +230,7 @@ TEST_F(NetClient, AClosedConnectionIsReportedOnceAndTheWaitGoesOnUntilEscape) {
   EXPECT_TRUE(client_server_lost());
   {
     EscapeWatchdog watchdog(200);
-    client_exchange();
+    client_exchange(test_hooks());
     EXPECT_TRUE(watchdog.fired()) << "only Escape leaves";
   }
   client_send_quit();
@@ -269,6 +268,7 @@ TEST_F(NetClient, ConnectingWithNothingListeningFails) {
 TEST(NetClientSend, AServerThatNeverReadsIsTreatedAsGone) {
   log_reset();
   client_reset();
+  net_events_start();
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   int small = 1024;

@@ -5,11 +5,13 @@
 #include "fixtures.h"
 #include "raw_peer.h"
 
+#include "app/net_events.h"
 #include "content/game_rules.h"
 #include "content/sound_bank.h"
 #include "core/config.h"
 #include "core/session.h"
 #include "net/match_flags.h"
+#include "net/net_io.h"
 #include "net/sockets.h"
 #include "world/game_state.h"
 
@@ -82,7 +84,21 @@ struct RawListener {
   }
 };
 
-// Holds Escape after `ms` unless stopped first, so a blocking exchange always ends.
+// What the tests' exchanges are given: the local player's byte, and whether to give up waiting
+// (the program passes Escape there).
+inline int &test_local_byte() {
+  static int byte;
+  return byte;
+}
+inline std::atomic<bool> &give_up_flag() {
+  static std::atomic<bool> flag{false};
+  return flag;
+}
+inline int test_local_input() { return test_local_byte(); }
+inline bool test_give_up() { return give_up_flag().load(); }
+inline ExchangeHooks test_hooks() { return {test_local_input, test_give_up}; }
+
+// Gives up the exchange wait after `ms` unless stopped first, so a blocking exchange always ends.
 class EscapeWatchdog {
 public:
   explicit EscapeWatchdog(int ms) : thread_([this, ms] { run(ms); }) {}
@@ -100,7 +116,7 @@ private:
   void run(int ms) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_; })) {
-      key[KEY_ESC] = 1;
+      give_up_flag() = true;
       fired_ = true;
     }
   }
@@ -114,13 +130,15 @@ private:
 // The sound number load_talk_sound makes the talk sound.
 constexpr int TALK_SOUND = 2;
 
-// Clean network state before and after each test: no key held, no mode, no socket.
+// Clean network state before and after each test: no key held, no mode, no socket; the
+// network's events shown as the program shows them.
 class NetFixture : public ScratchDir {
 protected:
   void SetUp() override {
     ScratchDir::SetUp();
     reset_session();
     release_keys();
+    net_events_start();
   }
   void TearDown() override {
     release_keys();
@@ -161,5 +179,7 @@ protected:
   static void release_keys() {
     for (int i = 0; i < KEY_MAX; i++)
       key[i] = 0;
+    test_local_byte() = 0;
+    give_up_flag() = false;
   }
 };

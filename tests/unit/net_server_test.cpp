@@ -104,6 +104,7 @@ TEST_F(NetServer, SlotsAreHandedOutInOrderOfArrival) {
   for (Row row : {Row{false, 1}, Row{true, 0}}) {
     SCOPED_TRACE(row.dedicated ? "dedicated" : "playing host");
     net_reset();
+    net_events_start();
     reset_game_state();
     start(row.dedicated);
     RawPeer a, b, c;
@@ -205,6 +206,7 @@ TEST_F(NetServer, StartRequestIsHonouredOnlyByADedicatedServer) {
   for (bool dedicated : {false, true}) {
     SCOPED_TRACE(dedicated ? "dedicated" : "playing host");
     net_reset();
+    net_events_start();
     reset_game_state();
     start(dedicated);
     RawPeer a;
@@ -223,13 +225,12 @@ TEST_F(NetServer, TheHostsF1StartsTheGameButNotOnADedicatedServer) {
   for (bool dedicated : {false, true}) {
     SCOPED_TRACE(dedicated ? "dedicated" : "playing host");
     net_reset();
+    net_events_start();
     reset_game_state();
     start(dedicated);
     RawPeer a;
     ASSERT_GE(join(a, "Ann"), 0);
-    key[KEY_F1] = 1;
-    server_process();
-    key[KEY_F1] = 0;
+    server_process(true);
     EXPECT_EQ(game_started, dedicated ? 0 : 1);
     EXPECT_EQ(a.pending(), dedicated ? Bytes{} : Bytes{0x05});
   }
@@ -243,9 +244,7 @@ protected:
     start(false);
     ASSERT_EQ(join(a, "Ann"), 1);
     ASSERT_EQ(join(b, "Bob"), 2);
-    key[KEY_F1] = 1;
-    server_process();
-    key[KEY_F1] = 0;
+    server_process(true);
     ASSERT_EQ(game_started, 1);
     a.pending();
     b.pending();
@@ -254,14 +253,13 @@ protected:
 };
 
 TEST_F(NetServerPlaying, InputFrameCarriesEverySlotsByte) {
-  profile.KeyFire = 12; // L
-  key[12] = 1;          // the host holds Fire
+  test_local_byte() = INPUT_FIRE; // the host holds Fire
   a.send_bytes(input(0x00));
   b.send_bytes(input(INPUT_LEFT | INPUT_UP));
   ASSERT_TRUE(wait_queued(SlotTable[1], 2) && wait_queued(SlotTable[2], 2));
   {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   Bytes frame{0x02, 0x02, 0x00, 0x28};
@@ -282,14 +280,19 @@ TEST_F(NetServerPlaying, ASecondInputInOneExchangeIsDropped) {
   EXPECT_EQ(queued_bytes(SlotTable[1]), 0);
   EXPECT_EQ(inputs_complete, 0) << "Bob's input is still missing";
   b.send_bytes(input(1));
-  process_until([] { return inputs_complete == 1; });
+  ASSERT_TRUE(wait_queued(SlotTable[2], 2));
+  {
+    EscapeWatchdog watchdog(5000);
+    server_exchange(test_hooks());
+    EXPECT_FALSE(watchdog.fired());
+  }
   EXPECT_EQ(a.take(4), (Bytes{0x02, 0x00, 0x05, 0x01}));
 }
 
 TEST_F(NetServerPlaying, TheExchangeWaitsForASilentClientUntilEscape) {
   a.send_bytes(input(3));
-  key[KEY_ESC] = 1;
-  server_exchange();
+  give_up_flag() = true;
+  server_exchange(test_hooks());
   EXPECT_EQ(inputs_complete, 0);
   EXPECT_EQ(b.pending(), Bytes{}) << "no frame without Bob's input";
 }
@@ -299,7 +302,7 @@ TEST_F(NetServerPlaying, ADepartureDuringPlayIsAnnouncedAndTheExchangeGoesOnWith
   a.send_bytes(input(INPUT_JUMP));
   {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   EXPECT_NE(log_text().find("Bob has quit..."), std::string::npos);
@@ -384,7 +387,7 @@ TEST_F(NetServer, AsyncServerCompletesExchangesWithoutASilentClient) {
     talker.send_bytes(input(byte));
     ASSERT_TRUE(wait_queued(SlotTable[0], 2));
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
     EXPECT_EQ(silent.take(3), (Bytes{0x02, byte, 0x00}));
   }
@@ -395,6 +398,7 @@ TEST_F(NetServer, UnknownCodesDropTheConnection) {
   for (uint8_t code : {uint8_t{0x06}, uint8_t{0x7F}, uint8_t{0x80}, uint8_t{0xFE}, uint8_t{0xFF}}) {
     SCOPED_TRACE(static_cast<int>(code));
     net_reset();
+    net_events_start();
     reset_game_state();
     log_reset();
     start(false);
@@ -431,7 +435,10 @@ TEST_F(NetServer, PlayerCountNeverPassesEight) {
   std::unique_ptr<RawPeer> peers[MAX_PLAYERS];
   for (int i = 0; i < MAX_PLAYERS; i++) {
     peers[i] = std::make_unique<RawPeer>();
-    ASSERT_EQ(join(*peers[i], "P" + std::to_string(i)), i);
+    // Built by appending: gcc 12 at -O3 warns falsely (-Wrestrict) about "P" + std::to_string(i).
+    std::string name = "P";
+    name += static_cast<char>('0' + i);
+    ASSERT_EQ(join(*peers[i], name), i);
   }
   EXPECT_EQ(game.player_count, 8);
   peers[3]->close_now();
@@ -488,9 +495,7 @@ TEST_F(NetServer, APeerThatNeverReadsIsDroppedAfterTheSendTimeOut) {
   RawPeer stuck, fast;
   ASSERT_EQ(join(stuck, "Stuck", 0, 4096), 1);
   ASSERT_EQ(join(fast, "Fast", 0), 2);
-  key[KEY_F1] = 1;
-  server_process();
-  key[KEY_F1] = 0;
+  server_process(true);
   fast.pending();
   // Fill everything between the server and the stuck peer, which never reads again, until not
   // even one more byte has fitted for a while.
@@ -514,6 +519,9 @@ TEST_F(NetServer, APeerThatNeverReadsIsDroppedAfterTheSendTimeOut) {
   long long took = test_now_ms() - before;
   EXPECT_GE(took, SEND_TIMEOUT_MS - 100);
   EXPECT_LT(took, SEND_TIMEOUT_MS + 2000);
+  // The failed send only marks the slot; the next processing pass handles the departure.
+  EXPECT_EQ(game.worms[1].join_state, JOIN_IN_GAME);
+  server_process();
   EXPECT_EQ(SlotTable[1], SLOT_NONE);
   EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY);
   EXPECT_NE(log_text().find("Stuck has quit..."), std::string::npos);
@@ -525,7 +533,7 @@ TEST_F(NetServer, APeerThatNeverReadsIsDroppedAfterTheSendTimeOut) {
   before = test_now_ms();
   {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
   EXPECT_LT(test_now_ms() - before, 1000);
@@ -586,13 +594,235 @@ TEST_F(NetServer, APlayingHostIsSeatedInSlotZeroFromItsProfile) {
 
 TEST_F(NetServer, AHostAloneCompletesEveryExchangeFromItsOwnInput) {
   start(false);
-  key[KEY_F1] = 1;
-  server_process();
-  key[KEY_F1] = 0;
+  server_process(true);
   for (int i = 0; i < 3; i++) {
     EscapeWatchdog watchdog(5000);
-    server_exchange();
+    server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
+  }
+}
+
+// Fills everything between the server and the peer on `fd` (which never reads) until not even
+// one more byte has fitted for a while. False when that took too long.
+bool fill_until_full(int fd) {
+  uint8_t junk[4096] = {};
+  long long fill_deadline = test_now_ms() + 10000;
+  long long full_since = 0;
+  while (test_now_ms() < fill_deadline) {
+    ssize_t r = send(fd, junk, full_since ? 1 : sizeof junk, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (r > 0)
+      full_since = 0;
+    else if (!full_since)
+      full_since = test_now_ms();
+    else if (test_now_ms() - full_since > 300)
+      return true;
+  }
+  return false;
+}
+
+// Walks a client's inbox of InputFrames (1 + count bytes) and PlayerQuits: the number of
+// InputFrames before the PlayerQuit of `slot`; -1 when it never came, -2 on any other message.
+int input_frames_before_quit(const Bytes &inbox, int count, int slot) {
+  int frames = 0;
+  for (size_t at = 0; at < inbox.size();) {
+    if (inbox[at] == 0x02) {
+      frames++;
+      at += 1 + static_cast<size_t>(count);
+    } else if (inbox[at] == 0x03 && at + 1 < inbox.size()) {
+      if (inbox[at + 1] == slot)
+        return frames;
+      at += 2;
+    } else {
+      return -2;
+    }
+  }
+  return -1;
+}
+
+// One play frame of a playing host as far as the network goes: the exchange on odd frames.
+void host_frame_exchange(int frame) {
+  if (frame % 2 == 0)
+    return;
+  EscapeWatchdog watchdog(10000);
+  server_exchange(test_hooks());
+  EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(NetServer, AClientThatStopsReadingLeavesEveryPeerBeforeTheSameFrame) {
+  start(false);
+  RawPeer stuck, fast;
+  ASSERT_EQ(join(stuck, "Stuck", 0, 4096), 1);
+  ASSERT_EQ(join(fast, "Fast", 0), 2);
+  server_process(true);
+  fast.pending();
+  ASSERT_TRUE(fill_until_full(SlotTable[1]));
+
+  // The host simulates each frame with the players seated after that frame's exchange.
+  int removed_in = -1;
+  for (int frame = 1; frame <= 7 && removed_in < 0; frame++) {
+    if (frame % 2 == 1) {
+      stuck.send_bytes(input(0)); // it still sends, but reads nothing
+      fast.send_bytes(input(0));
+    }
+    host_frame_exchange(frame);
+    if (game.worms[1].join_state == JOIN_EMPTY)
+      removed_in = frame;
+  }
+  ASSERT_GT(removed_in, 0) << "the stuck client was never dropped";
+  EXPECT_EQ(SlotTable[1], SLOT_NONE);
+  EXPECT_NE(log_text().find("Stuck has quit..."), std::string::npos);
+  // A client simulates odd frame f after the InputFrame of exchange (f + 1) / 2, and even frames
+  // with the inputs of the frame before: it must have removed the player by the same frame.
+  ASSERT_EQ(removed_in % 2, 1) << "a player may leave the host's world only inside an exchange";
+  EXPECT_EQ(input_frames_before_quit(fast.pending(), 3, 1), removed_in / 2);
+}
+
+TEST_F(NetServer, AChatFloodIsRelayedAtMostAboutOneLinePerMillisecondAndPlayGoesOn) {
+  start(true);
+  RawPeer flooder, ann, bob;
+  ASSERT_EQ(join(flooder, "Flood"), 0);
+  ASSERT_EQ(join(ann, "Ann"), 1);
+  ASSERT_EQ(join(bob, "Bob"), 2);
+  ann.send_bytes(Bytes{0x05});
+  process_until([] { return game_started == 1; });
+  flooder.pending();
+  ann.pending();
+  bob.pending();
+
+  // The flooder withholds its input behind a thousand lines sent at once.
+  constexpr int LINES = 1000;
+  Bytes say = Bytes{0x04} + field("spam", 50);
+  Bytes flood;
+  for (int i = 0; i < LINES; i++)
+    flood.insert(flood.end(), say.begin(), say.end());
+  flood = flood + input(INPUT_FIRE);
+  ann.send_bytes(input(INPUT_LEFT));
+  bob.send_bytes(input(INPUT_RIGHT));
+  flooder.send_bytes(flood);
+  long long before = test_now_ms();
+  {
+    EscapeWatchdog watchdog(20000);
+    server_exchange(test_hooks());
+    EXPECT_FALSE(watchdog.fired());
+  }
+  long long took = test_now_ms() - before;
+  Bytes line = Bytes{0x09, 0} + field("spam", 50);
+  Bytes expected;
+  for (int i = 0; i < LINES; i++)
+    expected.insert(expected.end(), line.begin(), line.end());
+  expected = expected + Bytes{0x02, INPUT_FIRE, INPUT_LEFT, INPUT_RIGHT};
+  for (RawPeer *honest : {&ann, &bob})
+    EXPECT_EQ(honest->take(expected.size()), expected);
+  EXPECT_LE(LINES, took + 10) << LINES << " lines relayed in " << took << " ms";
+
+  // Everybody is still there and the next exchange completes at once.
+  for (int slot = 0; slot < 3; slot++) {
+    EXPECT_TRUE(slot_has_client(slot));
+    EXPECT_EQ(game.worms[slot].join_state, JOIN_IN_GAME);
+  }
+  flooder.pending();
+  flooder.send_bytes(input(0));
+  ann.send_bytes(input(INPUT_JUMP));
+  bob.send_bytes(input(0));
+  before = test_now_ms();
+  {
+    EscapeWatchdog watchdog(5000);
+    server_exchange(test_hooks());
+    EXPECT_FALSE(watchdog.fired());
+  }
+  EXPECT_LT(test_now_ms() - before, 1000);
+  for (RawPeer *honest : {&ann, &bob})
+    EXPECT_EQ(honest->take(4), (Bytes{0x02, 0, INPUT_JUMP, 0}));
+}
+
+TEST_F(NetServer, WithAsyncServerTheFirstInputFrameIsTheOneForFrameOne) {
+  settings.AsyncServer = 1;
+  start(true);
+  RawPeer ann, bob;
+  ASSERT_EQ(join(ann, "Ann"), 0);
+  ASSERT_EQ(join(bob, "Bob"), 1);
+  ann.pending();
+  ann.send_bytes(Bytes{0x05});
+  process_until([] { return game_started == 1; });
+  // Each client answers GameStart with its input for the first exchange.
+  ann.send_bytes(input(INPUT_CHANGE));
+  bob.send_bytes(input(INPUT_DOWN));
+  ASSERT_TRUE(wait_queued(SlotTable[0], 2) && wait_queued(SlotTable[1], 2));
+  {
+    EscapeWatchdog watchdog(5000);
+    server_exchange(test_hooks());
+    EXPECT_FALSE(watchdog.fired());
+  }
+  Bytes expected{0x05, 0x02, INPUT_CHANGE, INPUT_DOWN};
+  EXPECT_EQ(ann.pending(), expected);
+  EXPECT_EQ(bob.pending(), expected);
+}
+
+// How far a connection got into the join before the game starts.
+enum class JoinedUpTo { Nothing, Name };
+
+struct UnseatedCase {
+  const char *what;
+  JoinedUpTo joined;
+};
+const UnseatedCase unseated_cases[] = {
+    {"no name at all", JoinedUpTo::Nothing},
+    {"a name but no weapons", JoinedUpTo::Name},
+};
+
+TEST_F(NetServer, TheGameStartClosesEveryConnectionWhosePlayerIsNotSeated) {
+  for (const UnseatedCase &c : unseated_cases) {
+    SCOPED_TRACE(c.what);
+    net_reset();
+    net_events_start();
+    reset_game_state();
+    log_reset();
+    start(false);
+    RawPeer seated, late;
+    ASSERT_EQ(join(seated, "Ann"), 1);
+    ASSERT_EQ(connect_peer(late), 2);
+    if (c.joined == JoinedUpTo::Name) {
+      late.send_bytes(join_name(0, "Late"));
+      process_until([] { return game.worms[2].join_state == JOIN_JOINING; });
+    }
+    seated.pending();
+    late.pending();
+    server_process(true);
+    ASSERT_EQ(game_started, 1);
+    EXPECT_TRUE(late.sees_close());
+    EXPECT_FALSE(slot_has_client(2));
+    EXPECT_EQ(game.worms[2].join_state, JOIN_EMPTY);
+    // A departure like any other: announced if the player had a name, before the game starts.
+    Bytes expected = c.joined == JoinedUpTo::Name ? Bytes{0x03, 2, 0x05} : Bytes{0x05};
+    EXPECT_EQ(seated.pending(), expected);
+    EXPECT_EQ(log_text().find("Late has quit...") != std::string::npos, c.joined == JoinedUpTo::Name);
+    EXPECT_TRUE(slot_has_client(1));
+  }
+}
+
+TEST_F(NetServer, OnlyASeatedPlayerCanRequestTheStart) {
+  for (const UnseatedCase &c : unseated_cases) {
+    SCOPED_TRACE(c.what);
+    net_reset();
+    net_events_start();
+    reset_game_state();
+    start(true);
+    RawPeer seated, late;
+    ASSERT_EQ(join(seated, "Ann"), 0);
+    ASSERT_EQ(connect_peer(late), 1);
+    if (c.joined == JoinedUpTo::Name) {
+      late.send_bytes(join_name(0, "Late"));
+      process_until([] { return game.worms[1].join_state == JOIN_JOINING; });
+    }
+    late.pending();
+    late.send_bytes(Bytes{0x05});
+    ASSERT_TRUE(wait_queued(SlotTable[1], 1));
+    server_process();
+    EXPECT_EQ(queued_bytes(SlotTable[1]), 0) << "consumed and ignored";
+    EXPECT_EQ(game_started, 0);
+    seated.send_bytes(Bytes{0x05});
+    process_until([] { return game_started == 1; });
+    EXPECT_EQ(game_started, 1);
   }
 }
 

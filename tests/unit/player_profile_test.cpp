@@ -5,50 +5,54 @@
 #include "fixtures.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
 using PlayerProfileFile = ScratchDir;
 
+// The loader's table of keys, then the five weapon keys read beside it.
 struct ProfileRow {
-  const char *key;
+  std::string key;
   int default_value;
-  int (*get)();
+  int value;
 };
 
-#define KEY(key, field, def)                                                                                           \
-  {                                                                                                                    \
-    key, def, [] { return int{profile.field}; }                                                                        \
-  }
-const ProfileRow profile_rows[] = {
-    KEY("KeyJump", KeyJump, 11),    KEY("KeyFire", KeyFire, 12),    KEY("KeyChange", KeyChange, 10),
-    KEY("KeyLeft", KeyLeft, 82),    KEY("KeyRight", KeyRight, 83),  KEY("KeyUp", KeyUp, 84),
-    KEY("KeyDown", KeyDown, 85),    KEY("KeyChat", KeyChat, 20),    KEY("Team", Team, 0),
-    KEY("Weapon.0", Weapons[0], 0), KEY("Weapon.1", Weapons[1], 0), KEY("Weapon.2", Weapons[2], 0),
-    KEY("Weapon.3", Weapons[3], 0), KEY("Weapon.4", Weapons[4], 0),
-};
-#undef KEY
+std::vector<ProfileRow> profile_rows() {
+  std::vector<ProfileRow> rows;
+  for (const ConfigKey<PlayerProfile> &k : profile_keys())
+    rows.push_back({k.name, k.def, config_key_value(profile, k)});
+  for (int n = 0; n < WEAPON_SLOTS; n++)
+    rows.push_back({"Weapon." + std::to_string(n), 0, profile.Weapons[n]});
+  return rows;
+}
 
 // Every key of section "grubo!" but the name, each with its own value.
 std::string key_lines(int base) {
   std::string text;
   int i = 0;
-  for (const ProfileRow &r : profile_rows)
-    text += std::string(r.key) + " = " + std::to_string(base + i++) + "\n";
+  for (const ProfileRow &r : profile_rows())
+    text += r.key + " = " + std::to_string(base + i++) + "\n";
   return text;
 }
 
 void expect_all_keys(int base) {
   int i = 0;
-  for (const ProfileRow &r : profile_rows)
-    EXPECT_EQ(r.get(), signed_low_byte(base + i++)) << r.key;
+  for (const ProfileRow &r : profile_rows())
+    EXPECT_EQ(r.value, signed_low_byte(base + i++)) << r.key;
 }
 
 TEST_F(PlayerProfileFile, NoFilesGiveThePlayerOnTheDefaultKeys) {
   run_startup_loads(false);
   EXPECT_STREQ(profile.PlayerName, "Player");
-  for (const ProfileRow &r : profile_rows)
-    EXPECT_EQ(r.get(), r.default_value) << r.key;
+  for (const ProfileRow &r : profile_rows())
+    EXPECT_EQ(r.value, r.default_value) << r.key;
+  // The keys a new player finds: K, L and J beside the cursor keys, T to talk.
+  EXPECT_EQ(profile.KeyJump, 11);
+  EXPECT_EQ(profile.KeyFire, 12);
+  EXPECT_EQ(profile.KeyChange, 10);
+  EXPECT_EQ(profile.KeyLeft, 82);
+  EXPECT_EQ(profile.KeyChat, 20);
 }
 
 TEST_F(PlayerProfileFile, EveryKeyIsReadAndKeepsItsLowByte) {

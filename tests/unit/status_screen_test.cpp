@@ -1,6 +1,7 @@
 // The lobby status screen: texts, worms by team row, fire cones for players in the game.
 #include "fixtures.h"
 
+#include "app/startup.h"
 #include "content/images.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -51,7 +52,7 @@ protected:
     rectfill(fire_frames[4], 0, 0, 1, 1, 0xFFA000);
   }
   void TearDown() override {
-    free_images(); // releases the images and the buffers made above
+    release_display_resources(); // the images and the buffers made above
     ScratchDir::TearDown();
   }
   void seat(int slot, int state, int team, const char *name) {

@@ -101,20 +101,3 @@ Image load_image(const std::string &path) {
   destroy_bitmap(b);
   return img;
 }
-
-int start_allegro_headless() {
-  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
-    return 1;
-  // Without a graphics mode Allegro lays 32-bit pixels out as 0x00BBGGRR; the game reads its
-  // images as 0x00RRGGBB, so the tools use that layout too.
-  _rgb_r_shift_32 = 16;
-  _rgb_g_shift_32 = 8;
-  _rgb_b_shift_32 = 0;
-  _rgb_a_shift_32 = 24;
-  set_color_depth(32);
-  set_color_conversion(COLORCONV_TOTAL);
-  // No gamma correction: a PNG must read back exactly as written, whatever SCREEN_GAMMA says.
-  _png_screen_gamma = 0.0;
-  register_png_file_type();
-  return 0;
-}

@@ -1,6 +1,8 @@
 // A plain pixel canvas for the content tools, colour helpers, and writing BMP/PNG through Allegro.
 #pragma once
 
+#include "core/headless.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,7 +76,3 @@ int save_png(const std::string &path, const Image &img);
 int save_png_alpha(const std::string &path, const Image &img);
 // Reads any image Allegro and loadpng know, as 32-bit 0xAARRGGBB. Empty image on failure.
 Image load_image(const std::string &path);
-
-// Sets up Allegro without a display, the colour layout the game uses, and the PNG type.
-// Result 0, or 1 when Allegro cannot start.
-int start_allegro_headless();

@@ -1,6 +1,8 @@
 // content_check <folder>: lists every problem of a game folder's content; status 0 when clean.
 #include "content_check.h"
 
+#include "core/headless.h"
+
 #include <allegro.h>
 
 #include <cerrno>
@@ -14,18 +16,10 @@ int main(int argc, char **argv) {
                     "through the game's loaders and prints one line per problem.\n");
     return 2;
   }
-  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+  if (start_allegro_headless() != 0) {
     fprintf(stderr, "content_check: Allegro could not start\n");
     return 2;
   }
-  // The game reads 32-bit pixels as 0x00RRGGBB; without a display Allegro would lay them out
-  // the other way round.
-  _rgb_r_shift_32 = 16;
-  _rgb_g_shift_32 = 8;
-  _rgb_b_shift_32 = 0;
-  _rgb_a_shift_32 = 24;
-  set_color_depth(32);
-  set_color_conversion(COLORCONV_TOTAL);
   std::vector<std::string> problems = content_check::check_folder(argv[1]);
   for (const std::string &p : problems)
     printf("%s\n", p.c_str());

@@ -1,11 +1,11 @@
 // The chat prompt: opening it on the chat key, the one-line editor, and sending the line.
 #pragma once
 
-#include "net/protocol.h"
+#include "core/limits.h"
 
-extern int chat_active;            // the prompt is open; the local input byte is 0 meanwhile
-extern char chat_line[TEXT_FIELD]; // the line being typed, zero-filled after the text
-extern int chat_length;            // characters in chat_line, 0 to CHAT_TEXT_CHARS
+extern int chat_active;                 // the prompt is open; the local input byte is 0 meanwhile
+extern char chat_line[CHAT_TEXT_BYTES]; // the line being typed, zero-filled after the text
+extern int chat_length;                 // characters in chat_line, 0 to CHAT_TEXT_CHARS
 
 // The chat key held while the prompt is closed: open it and throw away waiting key presses.
 void chat_open_check();

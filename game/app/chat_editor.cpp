@@ -1,5 +1,5 @@
 // The chat prompt and the sending of a finished line.
-#include "net/chat.h"
+#include "app/chat_editor.h"
 
 #include "content/player_profile.h"
 #include "core/keyboard.h"
@@ -16,7 +16,7 @@
 #include <cstring>
 
 int chat_active;
-char chat_line[TEXT_FIELD];
+char chat_line[CHAT_TEXT_BYTES];
 int chat_length;
 
 namespace {
@@ -90,7 +90,7 @@ void chat_editor_step() {
   // the prompt is shut, and the next opening throws them away.
   for (int n = 0; n < KEYS_PER_FRAME && chat_active && key_waiting(); n++)
     chat_type_char(take_key());
-  char prompt[8 + TEXT_FIELD];
+  char prompt[8 + CHAT_TEXT_BYTES];
   snprintf(prompt, sizeof prompt, "SAY: %s_", chat_line);
   draw_text(back_buffer, prompt, PROMPT_X, PROMPT_Y);
 }

@@ -1,0 +1,31 @@
+// Handing network events to the program's sink.
+#include "net/net_io.h"
+
+#include <cstring>
+
+namespace {
+
+void (*event_sink)(const NetEvent &event);
+
+void copy_field(char *to, int size, const char *from) {
+  int i = 0;
+  if (from)
+    for (; i < size - 1 && from[i]; i++)
+      to[i] = from[i];
+  to[i] = 0;
+}
+
+} // namespace
+
+void net_set_event_sink(void (*sink)(const NetEvent &event)) { event_sink = sink; }
+
+void net_report(NetEventKind kind, int slot, const char *name, const char *text) {
+  if (!event_sink)
+    return;
+  NetEvent e;
+  e.kind = kind;
+  e.slot = slot;
+  copy_field(e.name, sizeof e.name, name);
+  copy_field(e.text, sizeof e.text, text);
+  event_sink(e);
+}

@@ -1,0 +1,30 @@
+// What the network takes from the program for an exchange, and the events it reports back.
+#pragma once
+
+#include "core/limits.h"
+
+// What an exchange needs from the program, asked for at the moment it is needed.
+struct ExchangeHooks {
+  int (*local_input)(); // the local player's input byte now; null: 0 (a dedicated server has none)
+  bool (*give_up)();    // polled between passes: true ends the wait (the player holds Escape)
+};
+
+// Things that happened on the network that the player sees or hears.
+enum class NetEventKind {
+  ChatLine,    // slot, name and text of a chat line (the host's own line too)
+  PlayerQuit,  // slot and name of a player who left or whose connection went
+  GameStarted, // the game has started (F1, StartRequest or GameStart)
+  ServerLost,  // the client's server has gone; reported once
+};
+
+struct NetEvent {
+  NetEventKind kind;
+  int slot;                   // 0 to 7; -1 for GameStarted and ServerLost
+  char name[NAME_BYTES];      // the player's name; empty for GameStarted and ServerLost
+  char text[CHAT_TEXT_BYTES]; // the chat line; empty otherwise
+};
+
+// Where events go, in the order they happen. Null (the default): nowhere.
+void net_set_event_sink(void (*sink)(const NetEvent &event));
+// The network's own calls.
+void net_report(NetEventKind kind, int slot, const char *name, const char *text);

@@ -1,0 +1,48 @@
+// The graphics and keys dialog: display type, resolution, image processing and the eight keys.
+#pragma once
+
+#include "places.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+inline constexpr int BINDINGS = 8; // 0 Up, 1 Down, 2 Left, 3 Right, 4 Fire, 5 Change, 6 Jump, 7 Chat
+
+class GraphicsKeysDialog : public QDialog {
+public:
+  explicit GraphicsKeysDialog(const Places &places);
+  // The Alt Gr warning, then the lists and the values of both files.
+  void load();
+  // "OK": rewrites both files; closes unless one could not be rewritten.
+  void save();
+  // A "Change" button: the next key pressed binds `binding`.
+  void wait_for_key(int binding);
+  int key_number(int binding) const { return keys[binding]; }
+  int waiting_for() const { return waiting; }
+
+  QComboBox *display_type;
+  QComboBox *resolution;
+  QComboBox *processing;
+  QLabel *key_labels[BINDINGS];
+  QPushButton *change_buttons[BINDINGS];
+  QPushButton *ok_button;
+  QPushButton *cancel_button;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  void bind(int qt_key, bool keypad);
+  void set_waiting_controls(bool enabled);
+  void resolution_chosen();
+  void show_key(int binding);
+  Places places;
+  int keys[BINDINGS] = {};
+  int waiting = -1;
+  bool settings_missing = false;
+  bool player_missing = false;
+};

@@ -1,0 +1,33 @@
+// The launcher's entry: find its folder (seeding a user's own folder for an installed copy), open the main menu.
+#include "artwork.h"
+#include "main_menu.h"
+#include "places.h"
+#include "ui_common.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPixmap>
+#include <QStandardPaths>
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("grubo-launcher"));
+  QApplication::setDesktopFileName(QStringLiteral("grubo-launcher"));
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(draw_icon(64))));
+  QFontMetrics metrics(QApplication::font());
+  set_layout_font(metrics.height(),
+                  metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")));
+
+  Places places = find_places(QCoreApplication::applicationDirPath(),
+                              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  if (places.installed) {
+    QString why;
+    if (seed_user_folder(places.program_dir, places.folder, why) != 0)
+      show_box(nullptr, QMessageBox::Warning, APP_TITLE,
+               QStringLiteral("Your Grubo! folder %1 could not be made ready: %2").arg(places.folder, why));
+  }
+  auto *menu = new MainMenu(places);
+  menu->show();
+  return app.exec();
+}

@@ -1,0 +1,118 @@
+// Finding the launcher's folder, seeding a user's own folder, starting the game.
+#include "places.h"
+
+#include "config_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace {
+
+QString nocase(const QString &folder, const char *relative) {
+  return QString::fromStdString(find_nocase(folder.toStdString(), relative));
+}
+
+bool exists_nocase(const QString &folder, const char *relative) {
+  return QFileInfo::exists(nocase(folder, relative)) || QFileInfo(nocase(folder, relative)).isSymLink();
+}
+
+// A copied file belongs to the user and must be writable, whatever the shipped file's mode.
+bool copy_for_user(const QString &from, const QString &to) {
+  if (!QFile::copy(from, to))
+    return false;
+  QFile::setPermissions(to, QFile::permissions(to) | QFile::ReadOwner | QFile::WriteOwner);
+  return true;
+}
+
+// Replaces a broken link at `path`; leaves any working entry alone.
+bool link_unless_present(const QString &target, const QString &path) {
+  QFileInfo info(path);
+  if (info.exists())
+    return true;
+  if (info.isSymLink())
+    QFile::remove(path);
+  return QFile::link(target, path);
+}
+
+} // namespace
+
+Places find_places(const QString &program_dir, const QString &user_data_dir) {
+  Places p;
+  p.program_dir = program_dir;
+  p.game_program = program_dir + "/Grubo!";
+  p.installed = QFileInfo::exists(program_dir + "/" + SYSTEM_INSTALL_MARK);
+  p.folder = p.installed ? user_data_dir + "/grubo" : program_dir;
+  QString program = p.game_program, folder = p.folder;
+  p.start_game = [program, folder](const QStringList &arguments) {
+    bool started = QProcess::startDetached(program, arguments, folder);
+    if (!started)
+      fprintf(stderr, "launcher: could not start %s\n", qPrintable(program));
+    return started;
+  };
+  p.end = [] { QCoreApplication::exit(0); };
+  return p;
+}
+
+int seed_user_folder(const QString &shared_dir, const QString &user_folder, QString &why) {
+  if (!QDir().mkpath(user_folder + "/data")) {
+    why = "Could not create the folder " + user_folder + "/data.";
+    return 1;
+  }
+  for (const char *cfg : {SETTINGS_FILE, PLAYER_FILE, "data/grubo!.cfg"}) {
+    if (exists_nocase(user_folder, cfg))
+      continue;
+    QString from = nocase(shared_dir, cfg);
+    if (QFileInfo::exists(from) && !copy_for_user(from, user_folder + "/" + cfg)) {
+      why = "Could not copy " + from + " to " + user_folder + ".";
+      return 1;
+    }
+  }
+  QString shared_sound = nocase(shared_dir, "sound");
+  QString user_sound = nocase(user_folder, "sound");
+  if (QFileInfo(shared_sound).isDir() && !link_unless_present(shared_sound, user_sound)) {
+    why = "Could not link " + user_sound + " to " + shared_sound + ".";
+    return 1;
+  }
+  QString shared_lev = nocase(shared_dir, "lev");
+  QString user_lev = nocase(user_folder, "lev");
+  QFileInfo lev_info(user_lev);
+  if (lev_info.isSymLink() && !lev_info.exists())
+    QFile::remove(user_lev);
+  if (!QFileInfo(user_lev).isDir() && !QDir().mkpath(user_lev)) {
+    why = "Could not create the folder " + user_lev + ".";
+    return 1;
+  }
+  // Broken links first, so that a level the shipped copy no longer has is gone from the list.
+  QDir user_lev_dir(user_lev);
+  for (const QFileInfo &entry :
+       user_lev_dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+    if (entry.isSymLink() && !entry.exists())
+      QFile::remove(entry.filePath());
+  for (const QString &name : level_names(shared_dir)) {
+    QString target = shared_lev + "/" + name;
+    QString link = nocase(user_lev, name.toStdString().c_str());
+    if (!link_unless_present(target, link)) {
+      why = "Could not link " + link + " to " + target + ".";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+QStringList level_names(const QString &folder) {
+  QDir lev(nocase(folder, "lev"));
+  QStringList names;
+  for (const QString &name : lev.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted))
+    if (!name.startsWith('.'))
+      names << name;
+  std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+    int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+  });
+  return names;
+}

@@ -1,0 +1,37 @@
+// Where the launcher works: the folder of the two configuration files and the game program.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The file beside the programs that marks a copy installed for every user of the computer.
+inline constexpr const char *SYSTEM_INSTALL_MARK = "system-install.txt";
+
+struct Places {
+  QString folder;       // the .cfg files, lev/ and sound/; the game's working directory
+  QString game_program; // the game program "Grubo!", beside the launcher
+  QString program_dir;  // where the programs and the game's images are
+  bool installed = false;
+  // Starts the game in `folder` with `arguments`, directly, never through a shell; false when it
+  // could not be started.
+  std::function<bool(const QStringList &arguments)> start_game;
+  // Ends the launcher once its event loop is free to end.
+  std::function<void()> end;
+};
+
+// The places of a launcher whose program lives in `program_dir`. A runnable folder works in
+// that folder itself; an installed copy (the mark beside it) in `user_data_dir` + "/grubo".
+Places find_places(const QString &program_dir, const QString &user_data_dir);
+
+// Makes `user_folder` ready for the game and the launcher from the shipped copy in `shared_dir`:
+// "Grubo!.cfg", "Player.cfg" and "data/grubo!.cfg" are copied when the user has none (never
+// overwritten), "sound" is linked, and "lev" is a folder of the user's own holding a link to
+// each shipped level the user has no level of that name for (a broken link is replaced, so a
+// level removed from the shipped copy disappears). Result 0, or 1 with the reason in `why`.
+int seed_user_folder(const QString &shared_dir, const QString &user_folder, QString &why);
+
+// The level names: the subfolders of "lev" in `folder`, without those beginning with ".",
+// sorted by name without regard to case.
+QStringList level_names(const QString &folder);

@@ -1,0 +1,624 @@
+// The launcher's windows under the offscreen platform: loading, saving, cancelling, starting the game.
+#include "box_answerer.h"
+#include "config_files.h"
+#include "fixture.h"
+#include "graphics_keys_dialog.h"
+#include "host_info.h"
+#include "main_menu.h"
+#include "new_game_dialog.h"
+#include "places.h"
+#include "worm_setup_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// The worm image's cell colour of each appearance row; the cell's top-left pixel is magenta.
+QRgb row_colour(int row) { return qRgb(10 * row, 100, 200); }
+
+QImage worm_fixture() {
+  QImage image(432, 320, QImage::Format_RGB888);
+  image.fill(QColor(255, 0, 255));
+  for (int row = 0; row < 20; row++)
+    for (int y = 0; y < 10; y++)
+      for (int x = 0; x < 10; x++)
+        if (x || y)
+          image.setPixel(211 + x, row * 16 + y, row_colour(row));
+  return image;
+}
+
+template <class T> T *top_level() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
+      return t;
+  return nullptr;
+}
+
+// Waits up to five seconds for the stand-in game's record: its working directory and arguments.
+bool stand_in_record(const QString &folder, QString &cwd, QStringList &arguments) {
+  for (int waited = 0; waited < 5000 && !file_exists(folder, "stand-in-record.txt"); waited += 20)
+    QTest::qWait(20);
+  QByteArray record = file_bytes(folder, "stand-in-record.txt");
+  if (record == "<missing>")
+    return false;
+  QList<QByteArray> lines = record.split('\n');
+  cwd = QString::fromLocal8Bit(lines.value(0));
+  arguments.clear();
+  for (qsizetype i = 1; i + 1 < lines.size(); i++)
+    arguments << QString::fromLocal8Bit(lines[i].mid(lines[i].indexOf(':') + 1));
+  return true;
+}
+
+} // namespace
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir *dir = nullptr;
+  QString folder;
+  Places places;
+  int ended = 0;
+
+  // A runnable folder: the stand-in as "Grubo!", the two small files, the worm image, levels.
+  void make_folder(bool with_settings = true, bool with_player = true) {
+    if (with_settings)
+      put_file(folder, "Grubo!.cfg", SMALL_SETTINGS);
+    if (with_player)
+      put_file(folder, "Player.cfg", SMALL_PLAYER);
+    QDir().mkpath(folder + "/data");
+    QVERIFY(worm_fixture().save(folder + "/data/worm.bmp", "BMP"));
+    for (const char *level : {"Pit", "Cavern", "Default", ".hidden"})
+      QDir().mkpath(folder + "/lev/" + level);
+    put_file(folder, "lev/readme.txt", "not a level");
+  }
+
+private slots:
+  void init() {
+    dir = new QTemporaryDir;
+    folder = dir->path();
+    QVERIFY(QFile::copy(STAND_IN_GAME, folder + "/Grubo!"));
+    places = find_places(folder, folder + "/xdg");
+    ended = 0;
+    places.end = [this] { ended++; };
+  }
+  void cleanup() {
+    // Windows left open by a test; a window's own pop-ups go with it.
+    QList<QPointer<QWidget>> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (!w->parentWidget())
+        open << w;
+    for (const QPointer<QWidget> &w : open)
+      delete w.data();
+    delete dir;
+  }
+
+  void new_game_loads_the_settings() {
+    make_folder();
+    BoxAnswerer boxes;
+    NewGameDialog d(places);
+    d.load();
+    QCOMPARE(d.game_type->currentText(), QString("Free for All"));
+    QVERIFY(d.teamplay->isChecked());
+    QCOMPARE(d.description->text(), QString("Kill everybody you see except those who look the same as you."));
+    QCOMPARE(d.friendly_fire->value(), 500);
+    QVERIFY(!d.death_cam->isChecked());
+    QCOMPARE(d.delay->value(), 25);
+    QCOMPARE(d.delay_label->text(), QString("Delay: 25 frames"));
+    QStringList levels;
+    for (int i = 0; i < d.levels->count(); i++)
+      levels << d.levels->item(i)->text();
+    QCOMPARE(levels, QStringList({"Cavern", "Default", "Pit"}));
+    QCOMPARE(d.levels->selectedItems().size(), 1);
+    QCOMPARE(d.levels->selectedItems().first()->text(), QString("Cavern"));
+    QCOMPARE(boxes.seen.size(), size_t(0));
+
+    // The description follows the game type and the box; the label follows the slider.
+    d.teamplay->setChecked(false);
+    QCOMPARE(d.description->text(),
+             QString("Kill anything that moves. If it doesn't move, kill it anyway. Repeat until boredom sets in."));
+    d.game_type->setCurrentIndex(0);
+    QCOMPARE(d.description->text(),
+             QString("You have 10 lives. Use well these lives and be the last man still in one piece."));
+    d.teamplay->setChecked(true);
+    QCOMPARE(d.description->text(),
+             QString("You have 10 lives to use; use them wisely. Be on the team with the last man (or men) alive."));
+    d.delay->setValue(300);
+    QCOMPARE(d.delay_label->text(), QString("Delay: 300 frames"));
+  }
+
+  void new_game_with_a_missing_level_selects_none() {
+    make_folder();
+    put_file(folder, "Grubo!.cfg", "[grubo!]\r\nMap=Gone\r\n");
+    NewGameDialog d(places);
+    d.load();
+    QVERIFY(d.levels->selectedItems().isEmpty());
+    QCOMPARE(d.game_type->currentIndex(), -1);
+  }
+
+  void new_game_go_writes_the_settings_and_starts_the_host() {
+    make_folder();
+    BoxAnswerer boxes;
+    auto *d = new NewGameDialog(places);
+    d->show();
+    d->load();
+    d->game_type->setCurrentIndex(0);
+    d->teamplay->setChecked(false);
+    d->friendly_fire->setValue(1000);
+    d->death_cam->setChecked(true);
+    d->delay->setValue(40);
+    d->levels->setCurrentRow(2);
+    QTest::mouseClick(d->go_button, Qt::LeftButton);
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"), QByteArray(SMALL_SETTINGS)
+                                                   .replace("Map=Cavern", "Map=Pit")
+                                                   .replace("GameType=1", "GameType=0")
+                                                   .replace("Teamplay=1", "Teamplay=0")
+                                                   .replace("FriendlyFire=500", "FriendlyFire=1000")
+                                                   .replace("AutoScreenshot=0", "AutoScreenshot=1")
+                                                   .replace("DeathCamDelay=25", "DeathCamDelay=40"));
+    QCOMPARE(file_bytes(folder, "w-backup.cfg"), SMALL_SETTINGS);
+    QString cwd;
+    QStringList arguments;
+    QVERIFY(stand_in_record(folder, cwd, arguments));
+    QCOMPARE(QDir(cwd).canonicalPath(), QDir(folder).canonicalPath());
+    QCOMPARE(arguments, QStringList());
+    QCOMPARE(ended, 1);
+    QCOMPARE(boxes.seen.size(), size_t(0));
+  }
+
+  void new_game_cancel_writes_nothing_and_opens_a_main_menu() {
+    make_folder();
+    auto *d = new NewGameDialog(places);
+    d->show();
+    d->load();
+    d->teamplay->setChecked(false);
+    QTest::mouseClick(d->cancel_button, Qt::LeftButton);
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"), SMALL_SETTINGS);
+    QVERIFY(!file_exists(folder, "w-backup.cfg"));
+    QVERIFY(top_level<MainMenu>() != nullptr);
+    QVERIFY(top_level<NewGameDialog>() == nullptr);
+    QTest::qWait(200);
+    QVERIFY(!file_exists(folder, "stand-in-record.txt"));
+    QCOMPARE(ended, 0);
+  }
+
+  void new_game_without_settings_says_so_and_refuses_go() {
+    make_folder(false);
+    BoxAnswerer boxes;
+    boxes.ok();
+    boxes.ok();
+    NewGameDialog d(places);
+    d.load();
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QVERIFY(boxes.seen[0].text.contains("Grubo!.cfg"));
+    QCOMPARE(d.game_type->currentIndex(), -1);
+    d.go();
+    QCOMPARE(boxes.seen.size(), size_t(2));
+    QVERIFY(boxes.seen[1].text.contains("Grubo!.cfg"));
+    QVERIFY(!file_exists(folder, "Grubo!.cfg"));
+    QTest::qWait(200);
+    QVERIFY(!file_exists(folder, "stand-in-record.txt"));
+    QCOMPARE(ended, 0);
+  }
+
+  void worm_setup_loads_names_weapons_and_appearance() {
+    make_folder();
+    // The second weapon's name sorts before the first one's: shown first, saved as 1.
+    WormSetupDialog d(places);
+    d.load();
+    QCOMPARE(d.name->text(), QString("Tester"));
+    QCOMPARE(d.weapons[0]->count(), 2);
+    QCOMPARE(d.weapons[0]->itemText(0), QString("Bazooka"));
+    QCOMPARE(d.weapons[0]->itemText(1), QString("Shotgun"));
+    QCOMPARE(d.weapons[0]->currentText(), QString("Bazooka")); // Weapon.0=1
+    QCOMPARE(d.weapons[1]->currentText(), QString("Shotgun")); // Weapon.1=0
+    QCOMPARE(d.appearance(), 3);
+    QImage picture = d.worm_picture();
+    QColor background = d.palette().color(QPalette::Window);
+    // The cell is shown twice its size from the top-left corner; its magenta shows the dialog.
+    QCOMPARE(QColor(picture.pixel(0, 0)), background);
+    QCOMPARE(QColor(picture.pixel(1, 1)), background);
+    QCOMPARE(picture.pixel(2, 0), row_colour(3) | 0xFF000000u);
+    QCOMPARE(picture.pixel(19, 19), row_colour(3) | 0xFF000000u);
+  }
+
+  void worm_setup_arrows_stop_at_both_ends_data() {
+    QTest::addColumn<int>("team");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("0") << 0 << false << true;
+    QTest::newRow("1") << 1 << true << true;
+    QTest::newRow("19") << 19 << true << false;
+    QTest::newRow("beyond the last row read as the last") << 25 << true << false;
+  }
+  void worm_setup_arrows_stop_at_both_ends() {
+    QFETCH(int, team);
+    QFETCH(bool, left);
+    QFETCH(bool, right);
+    make_folder();
+    put_file(folder, "Player.cfg", "Team=" + QByteArray::number(team) + "\r\n");
+    WormSetupDialog d(places);
+    d.load();
+    QCOMPARE(d.left_button->isEnabled(), left);
+    QCOMPARE(d.right_button->isEnabled(), right);
+    int before = d.appearance();
+    if (left)
+      QTest::mouseClick(d.left_button, Qt::LeftButton);
+    else
+      QTest::mouseClick(d.right_button, Qt::LeftButton);
+    QCOMPARE(d.appearance(), left ? before - 1 : before + 1);
+    QCOMPARE(d.worm_picture().pixel(5, 5), row_colour(d.appearance()) | 0xFF000000u);
+  }
+
+  void worm_setup_ok_writes_the_player_file() {
+    make_folder();
+    put_file(folder, "Grubo!.cfg",
+             "[Weapon.0]\r\nName=Shotgun\r\n[Weapon.1]\r\nName=Bazooka\r\n[Weapon.2]\r\nName=Shotgun\r\n");
+    put_file(folder, "Player.cfg",
+             "[grubo!]\r\nPlayerName=Tester\r\nWeapon.0=1\r\nWeapon.1=0\r\nWeapon.2=2\r\n"
+             "Weapon.3=50\r\nTeam=3\r\n");
+    BoxAnswerer boxes;
+    boxes.ok();
+    auto *d = new WormSetupDialog(places);
+    d->show();
+    d->load();
+    QVERIFY(d->weapons[3]->currentIndex() < 0); // 50 names no weapon
+    QVERIFY(d->weapons[4]->currentIndex() < 0); // no line
+    QCOMPARE(d->weapons[2]->currentText(), QString("Shotgun"));
+    d->name->setText("  Ann");
+    d->weapons[0]->setCurrentText("Shotgun");
+    d->weapons[1]->setCurrentText("Bazooka");
+    QTest::mouseClick(d->right_button, Qt::LeftButton);
+    QTest::mouseClick(d->ok_button, Qt::LeftButton);
+    // Two weapons of one name both save the first one's number; a list without a choice
+    // saves the number the file had (none: 0).
+    const QByteArray expected = "[grubo!]\r\nPlayerName=  Ann\r\nWeapon.0=0\r\nWeapon.1=1\r\nWeapon.2=0\r\n"
+                                "Weapon.3=50\r\nWeapon.4=0\r\nTeam=4\r\n\r\n";
+    QCOMPARE(file_bytes(folder, "Player.cfg"), expected);
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Debug"));
+    QCOMPARE(boxes.seen[0].text,
+             QString::fromStdString(player_debug_text(expected.left(expected.size() - 2).toStdString())));
+    QVERIFY(top_level<WormSetupDialog>() == nullptr);
+  }
+
+  void worm_setup_cancel_writes_nothing() {
+    make_folder();
+    auto *d = new WormSetupDialog(places);
+    d->show();
+    d->load();
+    d->name->setText("Other");
+    QTest::keyClick(d, Qt::Key_Escape);
+    QVERIFY(top_level<WormSetupDialog>() == nullptr);
+    QCOMPARE(file_bytes(folder, "Player.cfg"), SMALL_PLAYER);
+    QVERIFY(!file_exists(folder, "backup.cfg"));
+  }
+
+  void worm_setup_missing_files_are_named_and_saving_refused() {
+    make_folder(true, false);
+    QFile::remove(folder + "/data/worm.bmp");
+    BoxAnswerer boxes;
+    boxes.ok();
+    boxes.ok();
+    WormSetupDialog d(places);
+    d.load();
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QVERIFY(boxes.seen[0].text.contains("worm.bmp"));
+    QVERIFY(boxes.seen[0].text.contains("Player.cfg"));
+    QVERIFY(!boxes.seen[0].text.contains("Grubo!.cfg"));
+    QCOMPARE(d.name->text(), QString());
+    d.save();
+    QCOMPARE(boxes.seen.size(), size_t(2));
+    QVERIFY(boxes.seen[1].text.contains("Player.cfg"));
+    QVERIFY(!file_exists(folder, "Player.cfg"));
+    QVERIFY(!file_exists(folder, "backup.cfg"));
+  }
+
+  void graphics_loads_display_and_keys() {
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok();
+    GraphicsKeysDialog d(places);
+    d.load();
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Warning"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
+    QVERIFY(boxes.seen[0].text.endsWith("To choose this key as a game control, press left-ALT and choose to use the "
+                                        "right ALT when asked."));
+    QCOMPARE(d.display_type->currentText(), QString("Windowed"));
+    QCOMPARE(d.resolution->currentText(), QString("640x480 (universally compatible)"));
+    QCOMPARE(d.processing->currentText(), QString("Use 2xSal renderer (better looking)"));
+    QVERIFY(d.processing->isEnabled());
+    const char *const labels[BINDINGS] = {"Up = UP",  "Down = DOWN", "Left = LEFT", "Right = RIGHT",
+                                          "Fire = L", "Change = J",  "Jump = K",    "Chat = T"};
+    for (int i = 0; i < BINDINGS; i++)
+      QCOMPARE(d.key_labels[i]->text(), QString(labels[i]));
+  }
+
+  // Each row: a key pressed for "Fire", the answer to the question (if one is asked), the result.
+  void graphics_binds_a_pressed_key_data() {
+    QTest::addColumn<int>("qt_key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<QString>("question"); // "" when none is asked
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Enter answered No") << int(Qt::Key_Return) << false << "ENTER" << false << 67 << "Fire = ENTER";
+    QTest::newRow("Enter answered Yes") << int(Qt::Key_Enter) << true << "ENTER" << true << 91 << "Fire = Numpad-ENTER";
+    QTest::newRow("left Ctrl") << int(Qt::Key_Control) << false << "CTRL" << false << 105 << "Fire = L-CTRL";
+    QTest::newRow("right Alt") << int(Qt::Key_Alt) << false << "ALT" << true << 108 << "Fire = R-ALT";
+    QTest::newRow("right Shift") << int(Qt::Key_Shift) << false << "shift" << true << 104 << "Fire = R-SHIFT";
+    QTest::newRow("the key with code 222") << int(Qt::Key_NumberSign) << false << "" << false << 60 << "Fire = #";
+    QTest::newRow("Tab binds, it does not move the focus")
+        << int(Qt::Key_Tab) << false << "" << false << 64 << "Fire = TAB";
+    QTest::newRow("Escape binds, it does not close")
+        << int(Qt::Key_Escape) << false << "" << false << 59 << "Fire = ESC";
+    QTest::newRow("number pad 7") << int(Qt::Key_7) << true << "" << false << 44 << "Fire = Numpad-7";
+    QTest::newRow("an unknown key binds no key") << int(Qt::Key_F20) << false << "" << false << 0 << "Fire = ";
+  }
+  void graphics_binds_a_pressed_key() {
+    QFETCH(int, qt_key);
+    QFETCH(bool, keypad);
+    QFETCH(QString, question);
+    QFETCH(bool, yes);
+    QFETCH(int, number);
+    QFETCH(QString, label);
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok();
+    auto *d = new GraphicsKeysDialog(places);
+    d->load();
+    d->show();
+    QTest::mouseClick(d->change_buttons[4], Qt::LeftButton);
+    QCOMPARE(d->waiting_for(), 4);
+    QCOMPARE(d->windowTitle(), QString("Press a key!"));
+    QVERIFY(!d->ok_button->isEnabled());
+    QVERIFY(!d->cancel_button->isEnabled());
+    QVERIFY(!d->change_buttons[0]->isEnabled());
+    QVERIFY(!d->display_type->isEnabled());
+    QVERIFY(!d->processing->isEnabled());
+    if (!question.isEmpty())
+      boxes.answer({yes ? QMessageBox::Yes : QMessageBox::No, true, {}});
+    QTest::keyClick(d, Qt::Key(qt_key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(boxes.unexpected, 0);
+    QCOMPARE(boxes.seen.size(), size_t(question.isEmpty() ? 1 : 2));
+    if (!question.isEmpty()) {
+      QCOMPARE(boxes.seen[1].title, QString("Uncertain key"));
+      QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
+      QVERIFY(boxes.seen[1].text.contains(question));
+    }
+    QCOMPARE(d->key_number(4), number);
+    QCOMPARE(d->key_labels[4]->text(), label);
+    QCOMPARE(d->waiting_for(), -1);
+    QCOMPARE(d->windowTitle(), QString("Graphics Configuration & Key Bindings"));
+    QVERIFY(d->ok_button->isEnabled());
+    QVERIFY(d->processing->isEnabled());
+    QVERIFY(d->isVisible());
+    // A key pressed while nothing is waited for binds nothing.
+    QTest::keyClick(d, Qt::Key_A);
+    QCOMPARE(d->key_number(4), number);
+    QCOMPARE(d->key_number(0), 84);
+  }
+
+  void graphics_ok_writes_both_files() {
+    make_folder();
+    // Key lines in another order: the block goes where the first one stood.
+    put_file(folder, "Player.cfg",
+             "[grubo!]\r\nPlayerName=Tester\r\nKeyUp=84\r\nKeyJump=11\r\nWeapon.0=1\r\n"
+             "KeyFire=12\r\nKeyDown=85\r\nKeyLeft=82\r\nKeyRight=83\r\nKeyChange=10\r\n"
+             "KeyChat=20\r\nTeam=3\r\nPlayerNote=after\r\n");
+    BoxAnswerer boxes;
+    boxes.ok();
+    auto *d = new GraphicsKeysDialog(places);
+    d->load();
+    d->show();
+    d->display_type->setCurrentIndex(1);
+    d->resolution->setCurrentIndex(0);
+    QCOMPARE(d->processing->currentText(), QString("None (best performance)"));
+    QVERIFY(!d->processing->isEnabled());
+    // Binding a key while 320x200 is chosen leaves image processing disabled.
+    QTest::mouseClick(d->change_buttons[4], Qt::LeftButton);
+    boxes.answer({QMessageBox::No, true, {}});
+    QTest::keyClick(d, Qt::Key_Control);
+    QVERIFY(!d->processing->isEnabled());
+    boxes.ok(); // the debug box
+    QTest::mouseClick(d->ok_button, Qt::LeftButton);
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"),
+             QByteArray(SMALL_SETTINGS).replace("FullScreen=0", "FullScreen=1").replace("Stretch=2", "Stretch=0"));
+    QCOMPARE(file_bytes(folder, "Player.cfg"),
+             QByteArray("[grubo!]\r\nPlayerName=Tester\r\nKeyJump=11\r\nKeyFire=105\r\nKeyChange=10\r\nKeyLeft=82\r\n"
+                        "KeyRight=83\r\nKeyUp=84\r\nKeyDown=85\r\nKeyChat=20\r\nWeapon.0=1\r\nTeam=3\r\n"
+                        "PlayerNote=after\r\n\r\n"));
+    QCOMPARE(boxes.seen.size(), size_t(3));
+    QCOMPARE(boxes.seen[2].title, QString("Grubo! Launcher Debug"));
+    QVERIFY(top_level<GraphicsKeysDialog>() == nullptr);
+  }
+
+  void graphics_stretch_choices_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<int>("processing");
+    QTest::addColumn<bool>("processing_enabled");
+    QTest::newRow("0") << QByteArray("Stretch=0") << 0 << 0 << false;
+    QTest::newRow("1") << QByteArray("Stretch=1") << 1 << 0 << true;
+    QTest::newRow("3") << QByteArray("Stretch=3") << 1 << 2 << true;
+    QTest::newRow("anything else leaves the lists") << QByteArray("Stretch=7") << -1 << -1 << true;
+  }
+  void graphics_stretch_choices() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, resolution);
+    QFETCH(int, processing);
+    QFETCH(bool, processing_enabled);
+    make_folder();
+    put_file(folder, "Grubo!.cfg", "[grubo!]\r\n" + line + "\r\n");
+    BoxAnswerer boxes;
+    boxes.ok();
+    GraphicsKeysDialog d(places);
+    d.load();
+    QCOMPARE(d.resolution->currentIndex(), resolution);
+    QCOMPARE(d.processing->currentIndex(), processing);
+    QCOMPARE(d.processing->isEnabled(), processing_enabled);
+    // Saving with no resolution chosen leaves the line as it was.
+    boxes.ok();
+    d.save();
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"),
+             resolution < 0 ? "[grubo!]\r\n" + line + "\r\n" : file_bytes(folder, "w-backup.cfg"));
+  }
+
+  void graphics_cancel_writes_nothing() {
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok();
+    auto *d = new GraphicsKeysDialog(places);
+    d->load();
+    d->show();
+    d->resolution->setCurrentIndex(0);
+    QTest::mouseClick(d->cancel_button, Qt::LeftButton);
+    QVERIFY(top_level<GraphicsKeysDialog>() == nullptr);
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"), SMALL_SETTINGS);
+    QCOMPARE(file_bytes(folder, "Player.cfg"), SMALL_PLAYER);
+    QVERIFY(!file_exists(folder, "w-backup.cfg"));
+    QVERIFY(!file_exists(folder, "backup.cfg"));
+  }
+
+  void main_menu_join_starts_the_game_with_the_address_as_one_argument() {
+    make_folder();
+    BoxAnswerer boxes;
+    // Shell syntax in the text stays text: it is one argument, run by nothing.
+    const QString typed = "127.0.0.1; touch pwned $(touch pwned2) 'x y'";
+    boxes.answer({QMessageBox::Ok, true, typed});
+    auto *menu = new MainMenu(places);
+    menu->show();
+    QTest::mouseClick(menu->join_button, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].title, QString("Supply IP address to join"));
+    QCOMPARE(boxes.seen[0].text, JOIN_PROMPT);
+    QCOMPARE(boxes.seen[0].input_default, QString("127.0.0.1"));
+    QString cwd;
+    QStringList arguments;
+    QVERIFY(stand_in_record(folder, cwd, arguments));
+    QCOMPARE(arguments, QStringList{typed});
+    QCOMPARE(QDir(cwd).canonicalPath(), QDir(folder).canonicalPath());
+    QVERIFY(!file_exists(folder, "pwned"));
+    QVERIFY(!file_exists(folder, "pwned2"));
+    QCOMPARE(ended, 1);
+  }
+
+  void main_menu_join_cancelled_or_empty_starts_nothing_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("cancelled") << false << "127.0.0.1";
+    QTest::newRow("cleared") << true << "";
+  }
+  void main_menu_join_cancelled_or_empty_starts_nothing() {
+    QFETCH(bool, accept);
+    QFETCH(QString, typed);
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.answer({QMessageBox::Ok, accept, typed});
+    auto *menu = new MainMenu(places);
+    menu->show();
+    QTest::mouseClick(menu->join_button, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QTest::qWait(200);
+    QVERIFY(!file_exists(folder, "stand-in-record.txt"));
+    QVERIFY(menu->isVisible());
+    QCOMPARE(ended, 0);
+  }
+
+  void main_menu_configuration_dialogs_hide_it_until_they_close() {
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok(); // the Alt Gr warning
+    QPointer<MainMenu> menu = new MainMenu(places);
+    menu->show();
+    QTest::mouseClick(menu->worm_button, Qt::LeftButton);
+    QVERIFY(!menu->isVisible());
+    auto *worm = top_level<WormSetupDialog>();
+    QVERIFY(worm != nullptr);
+    QTest::mouseClick(worm->cancel_button, Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    QTest::mouseClick(menu->keys_button, Qt::LeftButton);
+    QVERIFY(!menu->isVisible());
+    auto *keys = top_level<GraphicsKeysDialog>();
+    QVERIFY(keys != nullptr);
+    QTest::mouseClick(keys->cancel_button, Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QTest::mouseClick(menu->exit_button, Qt::LeftButton);
+    QCOMPARE(ended, 1);
+    QTest::qWait(20);
+    QVERIFY(menu.isNull());
+    QVERIFY(!file_exists(folder, "backup.cfg"));
+  }
+
+  void main_menu_host_shows_the_addresses_then_the_new_game_dialog() {
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok();
+    auto *menu = new MainMenu(places);
+    menu->show();
+    QTest::mouseClick(menu->host_button, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].title, QString("Your IP address"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+    char host[256] = {};
+    QCOMPARE(gethostname(host, sizeof host - 1), 0);
+    QStringList lines = boxes.seen[0].text.split('\n');
+    QCOMPARE(lines.value(0), QString("Your PC is known as:"));
+    QCOMPARE(lines.value(1), QString::fromLocal8Bit(host));
+    QCOMPARE(lines.value(2), QString());
+    QRegularExpression dotted("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$");
+    int at = 3;
+    while (at < lines.size() && dotted.match(lines[at]).hasMatch())
+      at++;
+    QVERIFY2(at > 3, "at least one address");
+    QCOMPARE(lines.value(at), QString());
+    QCOMPARE(lines.value(at + 1), QString());
+    QVERIFY(lines.value(at + 2).startsWith("If more than one IP address is displayed"));
+    QTest::qWait(50);
+    QVERIFY(top_level<NewGameDialog>() != nullptr);
+    QVERIFY(top_level<MainMenu>() == nullptr);
+  }
+
+  void ip_address_text_data() {
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("shown");
+    const QByteArray tail = "If more than one IP address is displayed, people joining this game should try each "
+                            "address in turn to connect. Usually they refer to an internet address and a LAN "
+                            "address. If a text name was also displayed, this should be ignored.";
+    QTest::newRow("two addresses in the look-up's order")
+        << QStringList{"192.168.1.20", "10.0.0.7"}
+        << "Your PC is known as:\n\rbox\r\n\r\n192.168.1.20\r\n10.0.0.7\r\n\n\r\n\r" + tail
+        << "Your PC is known as:\nbox\n\n192.168.1.20\n10.0.0.7\n\n\n" + QString(tail);
+    QTest::newRow("no address") << QStringList{} << "Your PC is known as:\n\rbox\r\n\r\n\n\r\n\r" + tail
+                                << "Your PC is known as:\nbox\n\n\n\n" + QString(tail);
+  }
+  void ip_address_text() {
+    QFETCH(QStringList, addresses);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, shown);
+    std::vector<std::string> list;
+    for (const QString &a : addresses)
+      list.push_back(a.toStdString());
+    std::string got = ::ip_address_text("box", list);
+    QCOMPARE(QByteArray::fromStdString(got), text);
+    QCOMPARE(QString::fromStdString(for_display(got)), shown);
+  }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"

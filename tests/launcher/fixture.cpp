@@ -1,0 +1,59 @@
+// Launcher test fixtures.
+#include "fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void put_file(const QString &folder, const QString &name, const QByteArray &bytes) {
+  QString path = folder + "/" + name;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    f.write(bytes);
+}
+
+QByteArray file_bytes(const QString &folder, const QString &name) {
+  QFile f(folder + "/" + name);
+  if (!f.open(QIODevice::ReadOnly))
+    return "<missing>";
+  return f.readAll();
+}
+
+bool file_exists(const QString &folder, const QString &name) { return QFileInfo::exists(folder + "/" + name); }
+
+const QByteArray SMALL_SETTINGS = "[grubo!]\r\n"
+                                  "FullScreen=0\r\n"
+                                  "Stretch=2\r\n"
+                                  "Map=Cavern\r\n"
+                                  "GameType=1\r\n"
+                                  "Teamplay=1\r\n"
+                                  "FriendlyFire=500\r\n"
+                                  "AutoScreenshot=0\r\n"
+                                  "DeathCamDelay=25\r\n"
+                                  "\r\n"
+                                  "[Weapon.0]\r\n"
+                                  "Name=Shotgun\r\n"
+                                  "Ammo=5\r\n"
+                                  "\r\n"
+                                  "[Weapon.1]\r\n"
+                                  "\r\n"
+                                  "Name=Bazooka\r\n"
+                                  "Ammo=1\r\n";
+
+const QByteArray SMALL_PLAYER = "[grubo!]\r\n"
+                                "PlayerName=Tester\r\n"
+                                "KeyJump=11\r\n"
+                                "KeyFire=12\r\n"
+                                "KeyChange=10\r\n"
+                                "KeyLeft=82\r\n"
+                                "KeyRight=83\r\n"
+                                "KeyUp=84\r\n"
+                                "KeyDown=85\r\n"
+                                "KeyChat=20\r\n"
+                                "Weapon.0=1\r\n"
+                                "Weapon.1=0\r\n"
+                                "Weapon.2=1\r\n"
+                                "Weapon.3=0\r\n"
+                                "Weapon.4=1\r\n"
+                                "Team=3\r\n";

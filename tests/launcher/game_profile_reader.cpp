@@ -1,0 +1,32 @@
+// The game's profile loader run on a folder the launcher wrote.
+#include "game_profile_reader.h"
+
+#include "content/player_profile.h"
+#include "core/config.h"
+#include "core/keyboard.h"
+
+#include <allegro.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+int game_profile_keys(const char *folder, GameProfileKeys &out) {
+  // The configuration functions need the library, without any display.
+  static const bool started = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
+  if (!started)
+    return 1;
+  char here[PATH_MAX];
+  if (!getcwd(here, sizeof here) || chdir(folder) != 0)
+    return 1;
+  config_reset();
+  config_set_main("Grubo!.cfg");
+  reset_player_profile();
+  load_player_profile();
+  out.key_fire = profile.KeyFire;
+  out.allegro_index = allegro_key_index(profile.KeyFire);
+  out.left_ctrl = KEY_LCONTROL;
+  config_reset();
+  return chdir(here) == 0 ? 0 : 1;
+}

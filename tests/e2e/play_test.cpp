@@ -1,6 +1,6 @@
 // A real game under Xvfb: a host and a client on one machine walk, dig, swing on the rope and
-// fire with keys sent to their windows; their screenshots show the world, the heads-up display
-// and the log strip, and both peers' digest logs agree frame by frame.
+// fire with keys sent to their windows, on the small Pit level where each sees the other; their screenshots show the
+// world, the heads-up display and the log strip, and both peers' digest logs agree frame by frame.
 #include "process.h"
 
 #include <allegro.h>
@@ -70,6 +70,28 @@ struct FrameCheck {
   int health_colour = 0; // column 85 of row 155: the health bar, or the respawn bar when dead
 };
 
+// Whether the view shows another worm's name tag: a row of 31 pixels, health green from the
+// left and red for the rest (neither colour is in the Pit level's pictures).
+bool shows_name_tag(BITMAP *b) {
+  for (int y = 0; y < 150; y++) {
+    int run = 0;
+    for (int x = 0; x <= 320; x++) {
+      int c = x < 320 ? getpixel(b, x, y) : -1;
+      bool tag = c == 0x80FF00 || (c == 0xFF0000 && run > 0);
+      if (tag && run == 0 && c != 0x80FF00)
+        tag = false;
+      if (tag) {
+        run++;
+        continue;
+      }
+      if (run == 31)
+        return true;
+      run = c == 0x80FF00 ? 1 : 0;
+    }
+  }
+  return false;
+}
+
 FrameCheck check_frame(BITMAP *b) {
   FrameCheck c;
   std::set<int> colours;
@@ -95,7 +117,7 @@ protected:
     ASSERT_GE(x.display, 0);
     for (int p = 0; p < 2; p++) {
       folder[p] = make_game_folder();
-      prepend_settings(folder[p] + "/Grubo!.cfg", "FullScreen=0\nStretch=0");
+      prepend_settings(folder[p] + "/Grubo!.cfg", "FullScreen=0\nStretch=0\nMap=Pit");
       set_player(folder[p], p == 0 ? "Hostess" : "Guest");
     }
   }
@@ -263,7 +285,7 @@ TEST_F(Play, AHostAndAClientWalkDigSwingAndFireAndStayInStep) {
 
   for (int p = 0; p < 2; p++) {
     SCOPED_TRACE(p == 0 ? "host" : "client");
-    int distinct_views = 0, alive = 0;
+    int distinct_views = 0, alive = 0, tags = 0;
     std::set<uint64_t> views;
     for (const std::string &path : shots[p]) {
       ASSERT_FALSE(path.empty()) << "every screenshot was taken";
@@ -277,6 +299,7 @@ TEST_F(Play, AHostAndAClientWalkDigSwingAndFireAndStayInStep) {
       EXPECT_TRUE(c.brackets) << path << ": the bars' brackets";
       EXPECT_TRUE(c.health_colour == 0x80FF00 || c.health_colour == 0xFF0000) << path << std::hex << c.health_colour;
       alive += c.health_colour == 0x80FF00;
+      tags += shows_name_tag(b);
       uint64_t h = 0;
       for (int y = 0; y < 150; y++)
         for (int px = 0; px < 320; px++)
@@ -287,6 +310,7 @@ TEST_F(Play, AHostAndAClientWalkDigSwingAndFireAndStayInStep) {
     distinct_views = static_cast<int>(views.size());
     EXPECT_GE(distinct_views, static_cast<int>(shots[p].size()) - 1) << "the view changes as the game goes on";
     EXPECT_GT(alive, 0) << "the worm lived in some of the pictures";
+    EXPECT_GT(tags, 0) << "the other worm came into view with its name tag";
   }
 
   hold(1, {"Escape"}, 150);

@@ -7,6 +7,7 @@
 #include "render/hud.h"
 #include "render/world_steps.h"
 #include "render/world_view.h"
+#include "world/world_update.h"
 
 namespace {
 
@@ -449,6 +450,44 @@ TEST_F(ComposeFrame, TheZoomWindowFollowsAGuidedProjectile) {
   clear_to_color(log_buffer, 0x101010);
   compose_frame();
   EXPECT_EQ(getpixel(back_buffer, 271 + 24, 151 + 24), 0x101010);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ComposeFrame, TheWorldsGuidedProjectileStaysAtTheWindowsCentreAsItFlies) {
+  make_open_level(640, 300, 280);
+  WeaponDef &guided = weapon(2);
+  guided.LaserSight = -3;
+  guided.FirstFrame = 1;
+  guided.NumFrames = 1;
+  guided.FrameDelay = 1;
+  guided.PhysicsLoop = 1;
+  Worm &w = seat(0, 50, 200);
+  w.weapons[0] = 2;
+  WeaponObject &o = game.weapon_objects[5];
+  o.alive = 1;
+  o.owner = 0;
+  o.def = 2;
+  o.x = o.prev_x = 100000;
+  o.y = o.prev_y = 100000;
+  o.px = 100;
+  o.py = 100;
+  o.vx = 2000; // two pixels a frame, no gravity
+  camera(0, 0);
+  for (int frame = 0; frame < 5; frame++) {
+    SCOPED_TRACE(frame);
+    world_update();
+    clear_bitmap(zoom_buffer);
+    draw_world_view();
+    compose_frame();
+    ASSERT_TRUE(view.worms[0].zoom_on_object);
+    // Centred where the frame's events found it, before it moved on by two pixels.
+    EXPECT_EQ(o.px, 100 + 2 * (frame + 1));
+    EXPECT_TRUE(cell_at(back_buffer, WEAPON_IDS + 1, 7, 271 + 21 + 2, 151 + 21, false, ANYTHING));
+    game.frame_counter++;
+  }
 }
 
 } // namespace

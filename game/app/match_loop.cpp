@@ -3,6 +3,7 @@
 
 #include "app/chat_editor.h"
 #include "app/local_input.h"
+#include "app/recorder.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
 #include "content/images.h"
@@ -109,7 +110,9 @@ void play_frame() {
     game.frame_counter++;
     return;
   }
+  recorder_before_frame(input_table);
   world_frame(input_table);
+  recorder_after_frame();
   play_requested_sounds();
   clear_bitmap(zoom_buffer);
   draw_world_view();
@@ -133,6 +136,7 @@ void release_network_on_leave() {
 }
 
 int leave(bool after_play) {
+  recorder_finish();
   release_network_on_leave();
   if (!is_dedicated) {
     clear_keybuf();
@@ -161,6 +165,7 @@ int run_matches() {
       return leave(false);
     if (start_match() != 0)
       return 1;
+    recorder_start_match();
     while (!escape_held() && !all_clients_gone)
       play_frame();
   }

@@ -1,4 +1,4 @@
-// FNV-1a over the shared fields of the world state, field by field.
+// A hash of the shared fields of the world state, field by field.
 #include "world/state_digest.h"
 
 #include "world/game_state.h"
@@ -7,17 +7,18 @@
 
 namespace {
 
+// One 64-bit value per step: xor it in, multiply by an odd constant, fold the high half down.
+// Each step is a bijection of the running hash for a given value and injective in the value,
+// so a change of any one field always changes the digest. (Byte by byte it cost eight times
+// as much, and the digest log and the lock-step tests take one every frame.)
 struct Hasher {
   uint64_t h = 1469598103934665603ull;
-  void byte(uint8_t b) {
-    h ^= b;
-    h *= 1099511628211ull;
-  }
   void value(int64_t v) {
-    uint64_t u = static_cast<uint64_t>(v);
-    for (int i = 0; i < 8; i++)
-      byte(static_cast<uint8_t>(u >> (8 * i)));
+    h ^= static_cast<uint64_t>(v);
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
   }
+  void byte(uint8_t b) { value(b); }
   template <typename T, int N> void values(const T (&a)[N]) {
     for (const T &v : a)
       value(v);

@@ -1,0 +1,349 @@
+// grubo-replay as a program: its dump, its digests of a long battle run twice, its refusals, and
+// a live host's own recording replayed into the digests that host logged.
+#include "battle_script.h"
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// Same length rule as the in-process battle: an optimised build plays 20,001 frames, a debug
+// (sanitizer) build the first 4,001.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr int BATTLE_EXCHANGES = 10000;
+#else
+constexpr int BATTLE_EXCHANGES = 2000;
+#endif
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_text(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    lines.push_back(line);
+  return lines;
+}
+
+void save_recording(const std::string &path, const Recording &r) {
+  FILE *f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  write_recording(f, r);
+  fclose(f);
+}
+
+class ReplayProgram : public testing::Test {
+protected:
+  void SetUp() override { dir = scratch_dir("grubo-replay"); }
+  void TearDown() override {
+    kill_child(child);
+    remove_folder(dir);
+  }
+  // Runs grubo-replay with `args` in the runnable folder's content; its exit status.
+  int replay(const std::vector<std::string> &args, int ms = 120000) {
+    std::vector<std::string> argv = {GRUBO_RUN_DIR "/grubo-replay"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    child = spawn_child(argv);
+    int status = wait_child(child, ms);
+    kill_child(child);
+    return status;
+  }
+  std::string dir;
+  Child child;
+};
+
+TEST_F(ReplayProgram, TheDumpHasABlockForTheMatchStartAndOneForEachFrame) {
+  Recording r = battle_recording("Pit", 3, 5, 11);
+  r.local_slot = 2;
+  save_recording(dir + "/short.rec", r);
+  ASSERT_EQ(replay({GRUBO_RUN_DIR, dir + "/short.rec"}), 0) << child.err;
+  std::vector<std::string> lines = lines_of(child.out);
+  std::vector<std::string> frames;
+  int worms = 0;
+  for (const std::string &line : lines) {
+    if (line.rfind("frame ", 0) == 0)
+      frames.push_back(line);
+    worms += line.rfind("worm ", 0) == 0;
+    EXPECT_TRUE(line.rfind("frame ", 0) == 0 || line.rfind("worm ", 0) == 0 || line.rfind("wobj ", 0) == 0 ||
+                line.rfind("part ", 0) == 0 || line.rfind("spec ", 0) == 0 || line.rfind("sound ", 0) == 0)
+        << line;
+  }
+  // The match start (frame 0), then frames 0 to 10 each once frame_counter advanced: 1 to 11.
+  ASSERT_EQ(frames.size(), 12u);
+  for (size_t i = 0; i < frames.size(); i++)
+    EXPECT_EQ(frames[i].rfind("frame " + std::to_string(i) + " cursor ", 0), 0u) << frames[i];
+  EXPECT_EQ(worms, 12 * 3);
+  EXPECT_NE(frames[0].find(" players 3 "), std::string::npos) << frames[0];
+  // Replaying is deterministic down to the last byte of the dump.
+  std::string first = child.out;
+  ASSERT_EQ(replay({GRUBO_RUN_DIR, dir + "/short.rec"}), 0) << child.err;
+  EXPECT_EQ(child.out, first);
+}
+
+TEST_F(ReplayProgram, BadArgumentsAndMalformedRecordingsEndWithAMessageAndNonZero) {
+  write_text(dir + "/bad-slot.rec", "level Pit\nplayer 8 A 0 1 2 3 4 5\nlocal 0\n");
+  write_text(dir + "/short-exchange.rec", "level Pit\nplayer 0 A 0 1 2 3 4 5\nplayers 2\nlocal 0\nexchange 01\n");
+  write_text(dir + "/binary.rec", std::string("level Pit\n\x00\xff\x01garbage\n", 21));
+  write_text(dir + "/no-level.rec", "level Atlantis\nplayer 0 A 0 1 2 3 4 5\nlocal 0\nexchange 01\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, 2, "usage: grubo-replay [--digests] FOLDER RECORDING\n"},
+      {{"--digests", GRUBO_RUN_DIR}, 2, "usage: grubo-replay [--digests] FOLDER RECORDING\n"},
+      {{GRUBO_RUN_DIR, dir + "/missing.rec"}, 1, "grubo-replay: " + dir + "/missing.rec: No such file or directory\n"},
+      {{GRUBO_RUN_DIR, dir + "/bad-slot.rec"},
+       1,
+       "grubo-replay: " + dir + "/bad-slot.rec: line 2: player slot must be 0 to 7\n"},
+      {{GRUBO_RUN_DIR, dir + "/short-exchange.rec"},
+       1,
+       "grubo-replay: " + dir + "/short-exchange.rec: line 5: exchange has 1 bytes, the player count is 2\n"},
+      {{GRUBO_RUN_DIR, dir + "/binary.rec"},
+       1,
+       "grubo-replay: " + dir + "/binary.rec: line 2: unknown item '???garbage'\n"},
+      {{dir + "/no-folder", dir + "/no-level.rec"},
+       1,
+       "grubo-replay: " + dir + "/no-folder: No such file or directory\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(replay(c.args), c.status);
+    EXPECT_EQ(child.err, c.message);
+    EXPECT_EQ(child.out, "");
+  }
+  // A level the folder lacks: found only after the content loaded (whose counts go to stderr).
+  EXPECT_EQ(replay({GRUBO_RUN_DIR, dir + "/no-level.rec"}), 1);
+  EXPECT_NE(child.err.find("grubo-replay: " GRUBO_RUN_DIR ": cannot load the level 'Atlantis'\n"), std::string::npos)
+      << child.err;
+  EXPECT_EQ(child.out, "");
+}
+
+// The lock-step check through the real program: two runs of one recording give the same digest
+// after every frame; one flipped bit parts them at its frame and reaches the simulated world.
+TEST_F(ReplayProgram, TwoRunsOfALongBattleDigestAlikeAndOneFlippedBitParts) {
+  Recording r = battle_recording("Default", 8, BATTLE_EXCHANGES, 77);
+  save_recording(dir + "/battle.rec", r);
+  Recording flipped = r;
+  flipped.inputs[5 * 8 + 5] ^= 0x08; // worm 5's Left in exchange 5, frame 11, all worms fresh
+  save_recording(dir + "/flipped.rec", flipped);
+
+  std::vector<std::vector<std::string>> runs;
+  for (const char *file : {"battle.rec", "battle.rec", "flipped.rec"}) {
+    ASSERT_EQ(replay({"--digests", GRUBO_RUN_DIR, dir + "/" + file}), 0) << child.err;
+    runs.push_back(lines_of(child.out));
+  }
+  const size_t frames = 2 * BATTLE_EXCHANGES + 1;
+  ASSERT_EQ(runs[0].size(), frames);
+  ASSERT_EQ(runs[1].size(), frames);
+  ASSERT_EQ(runs[2].size(), frames);
+  for (size_t f = 0; f < frames; f++) {
+    ASSERT_EQ(runs[0][f].rfind(std::to_string(f) + " ", 0), 0u) << runs[0][f];
+    ASSERT_EQ(runs[0][f].size(), std::to_string(f).size() + 17) << runs[0][f];
+    ASSERT_EQ(runs[1][f], runs[0][f]) << "the runs part at frame " << f;
+  }
+  for (size_t f = 0; f < 11; f++)
+    ASSERT_EQ(runs[2][f], runs[0][f]) << f;
+  EXPECT_NE(runs[2][11], runs[0][11]);
+  // From frame 13 on the controls are the next exchange's again, alike in both: a difference
+  // there is the simulated world's.
+  bool parted_after = false;
+  for (size_t f = 13; f < frames; f++)
+    parted_after = parted_after || runs[2][f] != runs[0][f];
+  EXPECT_TRUE(parted_after) << "the flipped bit never reached the simulated world";
+}
+
+// A live host records its own match and logs its digests; the replay of that recording gives the
+// same lines.
+class LiveHost : public ReplayProgram {
+protected:
+  void SetUp() override {
+    ReplayProgram::SetUp();
+    folder = make_game_folder();
+    std::string settings = read_file(folder + "/Grubo!.cfg");
+    write_text(folder + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=0\n" + settings);
+    x = start_xvfb();
+    ASSERT_GE(x.display, 0);
+  }
+  void TearDown() override {
+    kill_child(host);
+    kill_child(client);
+    stop_xvfb(x);
+    remove_folder(folder);
+    remove_folder(client_folder);
+    ReplayProgram::TearDown();
+  }
+  // A game in `game_folder` writing `<name>.rec` and `<name>.digests` into the scratch folder.
+  Child start_game(const std::string &game_folder, const std::string &name, const std::vector<std::string> &args) {
+    SpawnOptions o;
+    o.cwd = game_folder;
+    o.env = {"DISPLAY=" + x.name(), "GRUBO_RECORD=" + dir + "/" + name + ".rec",
+             "GRUBO_DIGEST_LOG=" + dir + "/" + name + ".digests"};
+    std::vector<std::string> argv = {game_folder + "/Grubo!"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawn_child(argv, o);
+  }
+  // The game's window (the newest but `except`); a game that could not open its display is
+  // started once more.
+  std::string start_with_window(Child &c, const std::string &game_folder, const std::string &name,
+                                const std::vector<std::string> &args = {}, const std::string &except = "") {
+    c = start_game(game_folder, name, args);
+    bool restarted = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::istringstream ids(run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x));
+      std::string id;
+      while (std::getline(ids, id))
+        if (!id.empty() && id != except)
+          return id;
+      if (wait_child(c, 0) >= 0) {
+        if (!could_not_open_display(c) || restarted)
+          break;
+        restarted = true;
+        c = start_game(game_folder, name, args);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    drain(c);
+    return "";
+  }
+  std::string start_with_window() { return start_with_window(host, folder, "live"); }
+  size_t logged_lines(const std::string &name = "live") {
+    return lines_of(read_file(dir + "/" + name + ".digests")).size();
+  }
+  void hold(const std::string &window, const std::vector<std::string> &keys, int ms) {
+    run_tool({"xdotool", "windowfocus", "--sync", window}, x);
+    for (const std::string &k : keys)
+      run_tool({"xdotool", "keydown", k}, x);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    for (const std::string &k : keys)
+      run_tool({"xdotool", "keyup", k}, x);
+  }
+  std::string folder, client_folder;
+  XServer x;
+  Child host, client;
+};
+
+TEST_F(LiveHost, ItsRecordingReplaysIntoTheDigestsItLogged) {
+  std::string window = start_with_window();
+  ASSERT_FALSE(window.empty()) << host.out << host.err;
+  // F1 until play has begun: the digest log starts with the first frame.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (logged_lines() < 20 && std::chrono::steady_clock::now() < deadline) {
+    press_key(x, window, "F1", 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_GE(logged_lines(), 20u) << "the match began";
+  // The profile's keys: arrows walk, L fires, K jumps.
+  hold(window, {"Right", "l"}, 800);
+  hold(window, {"Left", "k"}, 500);
+  hold(window, {"Up", "l"}, 600);
+  hold(window, {"k", "Right"}, 400);
+  size_t before_escape = logged_lines();
+  press_key(x, window, "Escape", 200);
+  ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+
+  std::vector<std::string> logged = lines_of(read_file(dir + "/live.digests"));
+  ASSERT_GE(logged.size(), before_escape);
+  EXPECT_EQ(logged.size() % 2, 1u) << "the log ends with an even frame";
+  std::string recording = read_file(dir + "/live.rec");
+  ASSERT_EQ(recording.rfind("level Default\nplayer 0 Player 0 1 6 8 2 4\nplayers 1\nlocal 0\n", 0), 0u) << recording;
+  // The keys reached the recording: Right with Fire (0x12), Left with Jump (0x09).
+  EXPECT_NE(recording.find("exchange 12\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("exchange 09\n"), std::string::npos) << recording;
+
+  // The match was played, not only recorded: the replayed worm walked and fired.
+  ASSERT_EQ(replay({folder, dir + "/live.rec"}), 0) << child.err;
+  EXPECT_NE(child.out.find("\nwobj "), std::string::npos) << "a projectile flew";
+  size_t first_x = child.out.find(" x="), last_x = child.out.rfind("\nworm 0 ");
+  ASSERT_NE(first_x, std::string::npos);
+  ASSERT_NE(last_x, std::string::npos);
+  auto x_at = [&](size_t from) { return std::stoi(child.out.substr(child.out.find(" x=", from) + 3)); };
+  EXPECT_NE(x_at(first_x - 1), x_at(last_x)) << "the worm moved";
+
+  ASSERT_EQ(replay({"--digests", folder, dir + "/live.rec"}), 0) << child.err;
+  std::vector<std::string> replayed = lines_of(child.out);
+  ASSERT_EQ(replayed.size(), logged.size());
+  for (size_t f = 0; f < logged.size(); f++)
+    ASSERT_EQ(replayed[f], logged[f]) << "frame " << f;
+}
+
+// A host and a client in one match: each one's recording replays into its own digest log, and
+// the two logs agree frame by frame for as long as both played.
+TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
+  client_folder = make_game_folder();
+  std::string settings = read_file(client_folder + "/Grubo!.cfg");
+  write_text(client_folder + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=0\n" + settings);
+  std::string host_window = start_with_window(host, folder, "host");
+  ASSERT_FALSE(host_window.empty()) << host.out << host.err;
+  std::string client_window = start_with_window(client, client_folder, "client", {"127.0.0.1"}, host_window);
+  ASSERT_FALSE(client_window.empty()) << client.out << client.err;
+  run_tool({"xdotool", "windowmove", "--sync", client_window, "400", "300"}, x);
+  // Seated: the host's status screen shows the client's worm in row 1 as its own in row 0.
+  auto client_seated = [&] {
+    WindowImage shot;
+    if (!grab_window(x, host_window, shot) || shot.width != 320)
+      return false;
+    int lit = 0;
+    for (int py = 0; py < 18; py++)
+      for (int px = 10; px < 34; px++) {
+        if (shot.at(px, 26 + py) != shot.at(px, 46 + py))
+          return false;
+        lit += shot.at(px, 26 + py) != 0;
+      }
+    return lit > 10;
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (!client_seated() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(client_seated()) << "the client joined";
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while ((logged_lines("host") < 20 || logged_lines("client") < 20) && std::chrono::steady_clock::now() < deadline) {
+    if (logged_lines("host") == 0)
+      press_key(x, host_window, "F1", 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_GE(logged_lines("client"), 20u) << "both play";
+  hold(client_window, {"Left", "l"}, 700);
+  hold(host_window, {"Right", "k"}, 500);
+  press_key(x, client_window, "Escape", 200);
+  ASSERT_EQ(wait_child(client, 20000), 0) << client.out << client.err;
+  press_key(x, host_window, "Escape", 200);
+  ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+
+  std::string client_recording = read_file(dir + "/client.rec");
+  EXPECT_EQ(client_recording.rfind("level Default\nplayer 0 Player 0 1 6 8 2 4\nplayer 1 Player 0 1 6 8 2 4\n"
+                                   "players 2\nlocal 1\n",
+                                   0),
+            0u)
+      << client_recording;
+  // The host saw the client leave before it did: its recording says when.
+  EXPECT_NE(read_file(dir + "/host.rec").find("\nquit 1\nexchange "), std::string::npos);
+  std::vector<std::string> logs[2];
+  const std::pair<const char *, std::string> peers[2] = {{"host", folder}, {"client", client_folder}};
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(peers[i].first);
+    logs[i] = lines_of(read_file(dir + "/" + peers[i].first + ".digests"));
+    ASSERT_EQ(replay({"--digests", peers[i].second, dir + "/" + peers[i].first + ".rec"}), 0) << child.err;
+    EXPECT_EQ(lines_of(child.out), logs[i]);
+  }
+  size_t common = std::min(logs[0].size(), logs[1].size());
+  ASSERT_GE(common, 20u);
+  for (size_t f = 0; f < common; f++)
+    ASSERT_EQ(logs[0][f], logs[1][f]) << "the peers part at frame " << f;
+}
+
+} // namespace

@@ -1,4 +1,125 @@
-// The heads-up display.
+// The heads-up display: the local worm's bars and texts, the other worms' name tags, then the
+// scoreboard and the flash.
 #include "render/hud.h"
 
-void draw_hud() {}
+#include "content/game_rules.h"
+#include "content/weapon_defs.h"
+#include "core/settings.h"
+#include "render/cells.h"
+#include "render/text.h"
+#include "render/world_steps.h"
+#include "screen/buffers.h"
+#include "world/game_state.h"
+#include "world/view_state.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+constexpr int BAR_LEFT = 85;
+constexpr int BAR_FULL = 150;
+constexpr int BRACKET_LEFT = 84;
+constexpr int BRACKET_RIGHT = 235;
+constexpr int WEAPON_BAR_ROW = 152;
+constexpr int HEALTH_BAR_ROW = 155;
+constexpr int LOADED = 0x00FF00;
+constexpr int RED = 0xFF0000;
+constexpr int HEALTH = 0x80FF00;
+constexpr int WHITE = 0xFFFFFF;
+constexpr int TAG_BAR_FULL = 30;
+constexpr int TAG_LOWEST_ROW = 145; // a tag lower than this would reach the log strip
+
+// A bar of `length` over two rows; length 0 still marks its first column.
+void bar(int row, int length, int colour) {
+  hline(back_buffer, BAR_LEFT, row, BAR_LEFT + length, colour);
+  hline(back_buffer, BAR_LEFT, row + 1, BAR_LEFT + length, colour);
+}
+
+void weapon_bar(const Worm &w) {
+  int c = w.current_slot;
+  if (c < 0 || c >= WEAPON_SLOTS) {
+    bar(WEAPON_BAR_ROW, 0, RED);
+    return;
+  }
+  const WeaponDef *d = weapon_def(w.weapons[c]);
+  if (w.ammo[c] > 0)
+    bar(WEAPON_BAR_ROW, bar_length(BAR_FULL, w.ammo[c], d ? d->Ammo : 0), LOADED);
+  else
+    bar(WEAPON_BAR_ROW, bar_length(BAR_FULL, w.reload_progress[c], d ? d->LoadTime : 0), RED);
+}
+
+// The health bar while alive; the respawn bar and prompt, or "Game over", while dead.
+void health_row(const Worm &w) {
+  if (w.health > 0) {
+    bar(HEALTH_BAR_ROW, bar_length(BAR_FULL, w.health, rules.MaxHealth), HEALTH);
+    return;
+  }
+  if (w.lives > 0 || settings.GameType != 0) {
+    int64_t waited =
+        static_cast<int64_t>(rules.ForcedRespawn) - (static_cast<int64_t>(w.respawn_at) - game.frame_counter);
+    bar(HEALTH_BAR_ROW, bar_length(BAR_FULL, waited, rules.ForcedRespawn), RED);
+    draw_text_centered(back_buffer, "Press CHANGE to respawn...", 160, 70);
+    if (settings.GameType == 0) {
+      char text[32];
+      snprintf(text, sizeof text, "%d lives left.", w.lives);
+      draw_text_centered(back_buffer, text, 160, 76);
+    }
+  } else {
+    draw_text_centered(back_buffer, "Game over", 160, 70);
+  }
+}
+
+void brackets() {
+  for (int x : {BRACKET_LEFT, BRACKET_RIGHT}) {
+    vline(back_buffer, x, WEAPON_BAR_ROW, WEAPON_BAR_ROW + 1, WHITE);
+    vline(back_buffer, x, HEALTH_BAR_ROW, HEALTH_BAR_ROW + 1, WHITE);
+  }
+}
+
+// While the living worm holds Change, its weapon's name just above it.
+void weapon_name(const Worm &w, const WormView &v) {
+  if (w.health <= 0 || !w.controls[CTRL_CHANGE] || w.current_slot < 0 || w.current_slot >= WEAPON_SLOTS)
+    return;
+  const WeaponDef *d = weapon_def(w.weapons[w.current_slot]);
+  if (d)
+    draw_text_centered(back_buffer, d->Name, w.px - v.camera_x, w.py - v.camera_y - 5);
+}
+
+// Every other living worm's name with a 31-pixel health bar under it, green for what is left.
+void name_tags(int local, const WormView &v) {
+  for (int j = 0; j < slots_in_use(); j++) {
+    const Worm &o = game.worms[j];
+    if (j == local || o.join_state == JOIN_EMPTY || o.health <= 0)
+      continue;
+    int sx = o.px - v.camera_x, sy = o.py - v.camera_y;
+    if (sy > TAG_LOWEST_ROW)
+      continue;
+    char name[NAME_BYTES];
+    snprintf(name, sizeof name, "%.*s", NAME_CHARS, o.name);
+    draw_text_centered(back_buffer, name, sx, sy - 7);
+    int h = bar_length(TAG_BAR_FULL, o.health, rules.MaxHealth);
+    hline(back_buffer, sx - 15, sy - 1, sx - 15 + h, HEALTH);
+    if (h <= TAG_BAR_FULL - 1)
+      hline(back_buffer, sx - 14 + h, sy - 1, sx + 15, RED);
+  }
+}
+
+} // namespace
+
+void draw_hud() {
+  if (!back_buffer)
+    return;
+  int local = local_slot_index();
+  const Worm &w = game.worms[local];
+  const WormView &v = view.worms[local];
+  weapon_bar(w);
+  health_row(w);
+  brackets();
+  weapon_name(w, v);
+  name_tags(local, v);
+  draw_scoreboard();
+  draw_flash();
+}

@@ -4,6 +4,7 @@
 #include "app/world_dump.h"
 
 #include "battle_script.h"
+#include "content/game_rules.h"
 #include "content/level.h"
 #include "content/weapon_defs.h"
 #include "fixtures.h"
@@ -204,6 +205,69 @@ TEST_F(Replay, EightWormsInStepForTwentyThousandFramesAndOneBitParts) {
   for (size_t f = 0; f < c.simulated.size(); f++)
     simulated_apart = simulated_apart || c.simulated[f] != a.simulated[f];
   EXPECT_TRUE(simulated_apart) << "within 2000 frames the flipped bit never reached the simulated world";
+}
+
+// Every shipped weapon, held by a lone worm on a shipped level for a second and then left to
+// play out: each one is heard and puts its projectiles into the world.
+TEST_F(Replay, EveryShippedWeaponIsHeardAndFires) {
+  ASSERT_GT(weapon_count, 30);
+  for (int n = 0; n < weapon_count; n++) {
+    SCOPED_TRACE(weapon_defs[n].Name);
+    reset_game_state();
+    Recording r{};
+    snprintf(r.level, sizeof r.level, "Pit");
+    r.player_count = 1;
+    r.local_slot = 0;
+    r.players[0].seated = true;
+    snprintf(r.players[0].name, sizeof r.players[0].name, "Tester");
+    for (int k = 0; k < WEAPON_SLOTS; k++)
+      r.players[0].weapons[k] = static_cast<int8_t>(n);
+    for (int e = 0; e < 400; e++) // 20 exchanges (a second) with Fire and Up, then nothing
+      r.inputs.push_back(e < 20 ? 0x22 : 0x00);
+    ReplayCursor cursor;
+    char error[RECORDING_ERROR_BYTES];
+    ASSERT_EQ(replay_start_match(r, cursor, error), 0) << error;
+    int most = 0, sounds = 0;
+    while (replay_frame(r, cursor)) {
+      int alive = 0;
+      for (const WeaponObject &o : game.weapon_objects)
+        alive += o.alive && o.def == n;
+      most = alive > most ? alive : most;
+      sounds += sound_request_count();
+      clear_sound_requests();
+      game.frame_counter++;
+    }
+    EXPECT_GT(most, 0) << "no projectile";
+    EXPECT_GT(sounds, 0) << "silent";
+  }
+}
+
+// A battle on a shipped level is one where worms die and come back: each death is followed by
+// a respawn at a start point, with full health.
+TEST_F(Replay, InABattleWormsDieAndComeBack) {
+  Recording r = battle_recording("Pit", 8, 1500, 99);
+  ReplayCursor cursor;
+  char error[RECORDING_ERROR_BYTES];
+  ASSERT_EQ(replay_start_match(r, cursor, error), 0) << error;
+  int deaths = 0, returns = 0;
+  bool dead[MAX_PLAYERS] = {};
+  while (replay_frame(r, cursor)) {
+    for (int i = 0; i < MAX_PLAYERS; i++) {
+      const Worm &w = game.worms[i];
+      if (!dead[i] && w.health <= 0) {
+        dead[i] = true;
+        deaths++;
+      } else if (dead[i] && w.health > 0) {
+        dead[i] = false;
+        returns++;
+        EXPECT_EQ(w.health, rules.MaxHealth);
+      }
+    }
+    game.frame_counter++;
+  }
+  EXPECT_GT(deaths, 0);
+  EXPECT_GT(returns, 0);
+  EXPECT_GE(returns, deaths - MAX_PLAYERS) << "every death but the last of each worm was followed by a return";
 }
 
 } // namespace

@@ -277,15 +277,13 @@ void explode_weapon_object(int slot) {
   const WeaponDef *w = weap_def(o.def);
   if (!w)
     return;
-  // The explosion may free and refill pool slots; the shrapnel starts from where this object was.
-  int owner = o.owner, weapon = o.def;
-  int32_t x = o.x, y = o.y, vx = o.vx, vy = o.vy;
+  // An explosion spawns no weapon object, so the slot still holds this object afterwards.
   if (w->Explosion != -1)
-    spawn_special_object(owner, o.px, o.py, w->Explosion, weapon);
+    spawn_special_object(o.owner, o.px, o.py, w->Explosion, o.def);
   if (w->ShrapnelCount > 0) {
-    int32_t svx = w->AffectShrapnelSpeed ? permille(rules.AffectWeapons, vx) : 0;
-    int32_t svy = w->AffectShrapnelSpeed ? permille(rules.AffectWeapons, vy) : 0;
-    spawn_particle_burst(owner, x, y, svx, svy, w->Shrapnel, weapon, w->ShrapnelCount);
+    int32_t svx = w->AffectShrapnelSpeed ? permille(rules.AffectWeapons, o.vx) : 0;
+    int32_t svy = w->AffectShrapnelSpeed ? permille(rules.AffectWeapons, o.vy) : 0;
+    spawn_particle_burst(o.owner, o.x, o.y, svx, svy, w->Shrapnel, o.def, w->ShrapnelCount);
   }
 }
 
@@ -299,17 +297,15 @@ void explode_particle(int slot) {
   const ObjectDef *d = obj_def(p.def);
   if (!d)
     return;
-  // The blast's deaths may put blood into this very slot; the shrapnel starts from where this
-  // particle was.
-  int owner = p.owner, weapon = p.weapon;
-  int32_t x = p.x, y = p.y, vx = p.vx, vy = p.vy;
   if (d->Explosion != -1)
-    spawn_special_object(owner, p.px, p.py, d->Explosion, weapon);
+    spawn_special_object(p.owner, p.px, p.py, d->Explosion, p.weapon);
   if (d->ShrapnelCount > 0) {
+    // The blast's blood may have taken this very slot: the shrapnel reads the slot as it stands
+    // now (a plain reading, which every peer makes alike), with the definition the particle had.
     // A particle's shrapnel takes the factor times its velocity, undivided.
-    int32_t svx = d->AffectShrapnelSpeed ? mul32(rules.AffectWeapons, vx) : 0;
-    int32_t svy = d->AffectShrapnelSpeed ? mul32(rules.AffectWeapons, vy) : 0;
-    spawn_particle_burst(owner, x, y, svx, svy, d->Shrapnel, weapon, d->ShrapnelCount);
+    int32_t svx = d->AffectShrapnelSpeed ? mul32(rules.AffectWeapons, p.vx) : 0;
+    int32_t svy = d->AffectShrapnelSpeed ? mul32(rules.AffectWeapons, p.vy) : 0;
+    spawn_particle_burst(p.owner, p.x, p.y, svx, svy, d->Shrapnel, p.weapon, d->ShrapnelCount);
   }
 }
 

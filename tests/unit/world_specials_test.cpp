@@ -98,6 +98,41 @@ protected:
   }
 };
 
+// A particle's blast hurts a worm, whose blood takes the first free slot: the one the exploding
+// particle has just left. The shrapnel then reads that slot as it stands, so it starts where
+// the blood is, with the blood's owner.
+TEST_F(WorldSpecials, ShrapnelReadsTheSlotAsTheBlastLeftIt) {
+  rules.BloodObject = 1;
+  object_defs[1].InitialSpeed = 0; // blood: no speed, it sits where it was spilled
+  object_defs[2].InitialSpeed = 0; // shrapnel: no speed, it starts at the burst's centre
+  object_defs[0].Explosion = 0;
+  object_defs[0].Shrapnel = 2;
+  object_defs[0].ShrapnelCount = 3;
+  special_defs[0].DetectDist = 20;
+  special_defs[0].Damage = 1;
+  put_worm(1, 25, 10);
+  Particle &p = game.particles[0];
+  p = Particle{};
+  p.alive = 1;
+  p.owner = 0;
+  p.weapon = -1;
+  p.def = 0;
+  p.x = 20000;
+  p.y = 15000;
+  p.px = 20;
+  p.py = 15;
+  explode_particle(0);
+  ASSERT_TRUE(game.particles[0].alive);
+  EXPECT_EQ(game.particles[0].def, 1) << "the blood took the freed slot";
+  ASSERT_EQ(alive_particles(2), 3);
+  for (const Particle &q : game.particles)
+    if (q.alive && q.def == 2) {
+      EXPECT_EQ(q.x, 25000) << "from the blood, at the worm";
+      EXPECT_EQ(q.y, 14000);
+      EXPECT_EQ(q.owner, 1) << "the blood's owner, the hurt worm";
+    }
+}
+
 } // namespace
 
 TEST(WorldBlend, EqualsAllegrosTranslucentPutpixel) {

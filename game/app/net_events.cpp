@@ -17,6 +17,12 @@ void show_net_event(const NetEvent &event) {
   case NetEventKind::ServerLost:
     log_print("Connection to serv0r lost...");
     break;
+  case NetEventKind::WaitingForPlayer:
+    log_printf("Waiting for %s...", event.name);
+    break;
+  case NetEventKind::WaitingForServer:
+    log_print("Waiting for the serv0r...");
+    break;
   case NetEventKind::GameStarted:
     break; // the lobby loop sees game_started; nothing to show
   }

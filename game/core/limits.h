@@ -16,3 +16,6 @@ constexpr int WEAPON_SLOTS = 5;     // weapons a worm carries
 constexpr int CHAT_TEXT_CHARS = 49; // one chat line, without its terminator
 constexpr int CHAT_TEXT_BYTES = CHAT_TEXT_CHARS + 1;
 constexpr int NET_BUFFER_BYTES = 1024; // the socket layer's outgoing and incoming buffers
+// A connection's unread bytes: room for the longest message (52 bytes) almost five times, so a
+// read always has room for the rest of a message whose first bytes are already held.
+constexpr int NET_READ_BUFFER_BYTES = 256;

@@ -17,6 +17,7 @@ using S = Settings;
 const ConfigKey<S> early_keys[] = {
     key_int<S>("grubo!", "AsyncServer", &S::AsyncServer, 0),
     key_int8<S>("grubo!", "LimitFps", &S::LimitFps, DEFAULT_FPS),
+    key_int<S>("grubo!", "InputTimeout", &S::InputTimeout, 20),
 };
 const ConfigKey<S> late_keys[] = {
     key_int<S>("grubo!", "Teamplay", &S::Teamplay, 0),

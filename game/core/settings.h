@@ -18,13 +18,16 @@ struct Settings {
   int FriendlyFire = 500; // per mille
   int8_t Stretch = 0;
   int8_t InstantReload = 0;
+  // Seconds a server waits for a player's input before dropping the player; 0 (or less) waits
+  // for ever. Read with AsyncServer: only the settings file decides how the server waits.
+  int InputTimeout = 20;
 };
 
 extern Settings settings;
 
 // Every setting back to its default, as with no settings file at all.
 void reset_settings();
-// Start-up reads before the game rules: `AsyncServer`, `LimitFps`.
+// Start-up reads before the game rules: `AsyncServer`, `LimitFps`, `InputTimeout`.
 void read_early_settings();
 // Start-up reads after the game rules; a dedicated server skips `FullScreen` and `Stretch`.
 void read_late_settings(bool dedicated);

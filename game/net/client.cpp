@@ -13,6 +13,11 @@
 
 namespace {
 
+// A client that has waited this long for an InputFrame says so.
+constexpr int64_t WAIT_NOTICE_MS = 2000;
+
+static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always find room for a message's rest");
+
 bool server_lost;
 
 void lose_server() {
@@ -48,8 +53,12 @@ void client_handle_message(int type) {
     lose_server();
     return;
   }
-  if (!client_has_bytes(length))
+  if (!client_has_bytes(length)) {
+    // The first bytes of a message whose rest can never come.
+    if (client_at_end())
+      lose_server();
     return;
+  }
   uint8_t m[LONGEST_MESSAGE];
   if (client_read_bytes(m, length) != length) {
     lose_server();
@@ -139,10 +148,16 @@ void client_handle_message(int type) {
 }
 
 void client_exchange(const ExchangeHooks &hooks) {
+  int64_t began = net_now_ms();
+  bool said = false;
   for (;;) {
     client_process();
     if (inputs_complete || (hooks.give_up && hooks.give_up()))
       break;
+    if (!said && net_now_ms() - began >= WAIT_NOTICE_MS) {
+      said = true;
+      net_report(NetEventKind::WaitingForServer, -1, "", "");
+    }
     net_sleep_ms(1);
   }
   // The input for the next exchange, read after this frame's inputs arrived.

@@ -11,6 +11,7 @@ void client_process();
 void client_handle_message(int type);
 // One exchange (odd frames during play): waits for the InputFrame or hooks.give_up, then sends
 // hooks.local_input as the Input for the next exchange; input_table then holds the frame's inputs.
+// A wait of two seconds is reported once (WaitingForServer).
 void client_exchange(const ExchangeHooks &hooks);
 
 void client_send_start_request();

@@ -1,11 +1,14 @@
 // Handing network events to the program's sink.
 #include "net/net_io.h"
 
+#include "core/clock.h"
+
 #include <cstring>
 
 namespace {
 
 void (*event_sink)(const NetEvent &event);
+int64_t (*clock_ms)();
 
 void copy_field(char *to, int size, const char *from) {
   int i = 0;
@@ -29,3 +32,7 @@ void net_report(NetEventKind kind, int slot, const char *name, const char *text)
   copy_field(e.text, sizeof e.text, text);
   event_sink(e);
 }
+
+void net_use_clock(int64_t (*now_ms)()) { clock_ms = now_ms; }
+
+int64_t net_now_ms() { return clock_ms ? clock_ms() : monotonic_ms(); }

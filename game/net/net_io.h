@@ -3,6 +3,8 @@
 
 #include "core/limits.h"
 
+#include <cstdint>
+
 // What an exchange needs from the program, asked for at the moment it is needed.
 struct ExchangeHooks {
   int (*local_input)(); // the local player's input byte now; null: 0 (a dedicated server has none)
@@ -11,15 +13,17 @@ struct ExchangeHooks {
 
 // Things that happened on the network that the player sees or hears.
 enum class NetEventKind {
-  ChatLine,    // slot, name and text of a chat line (the host's own line too)
-  PlayerQuit,  // slot and name of a player who left or whose connection went
-  GameStarted, // the game has started (F1, StartRequest or GameStart)
-  ServerLost,  // the client's server has gone; reported once
+  ChatLine,         // slot, name and text of a chat line (the host's own line too)
+  PlayerQuit,       // slot and name of a player who left or whose connection went
+  GameStarted,      // the game has started (F1, StartRequest or GameStart)
+  ServerLost,       // the client's server has gone; reported once
+  WaitingForPlayer, // slot and name of a player whose input an exchange has waited for too long
+  WaitingForServer, // a client's exchange has waited too long for the server's InputFrame
 };
 
 struct NetEvent {
   NetEventKind kind;
-  int slot;                   // 0 to 7; -1 for GameStarted and ServerLost
+  int slot;                   // 0 to 7; -1 for GameStarted, ServerLost and WaitingForServer
   char name[NAME_BYTES];      // the player's name; empty for GameStarted and ServerLost
   char text[CHAT_TEXT_BYTES]; // the chat line; empty otherwise
 };
@@ -28,3 +32,8 @@ struct NetEvent {
 void net_set_event_sink(void (*sink)(const NetEvent &event));
 // The network's own calls.
 void net_report(NetEventKind kind, int slot, const char *name, const char *text);
+
+// The clock the exchange waits are measured by, in milliseconds. Null (the default): the
+// program's monotonic clock. Tests and fuzz targets drive waits with a clock of their own.
+void net_use_clock(int64_t (*now_ms)());
+int64_t net_now_ms();

@@ -13,6 +13,8 @@ void net_reset() {
   sockets_reset();
   match_flags_reset();
   client_reset();
+  server_reset();
   memset(input_received, 0, sizeof input_received);
   net_set_event_sink(nullptr);
+  net_use_clock(nullptr);
 }

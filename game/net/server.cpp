@@ -18,9 +18,16 @@ namespace {
 // How long an exchange wait sleeps at most when no client has sent anything; a tick's signal or
 // arriving bytes end it sooner.
 constexpr int EXCHANGE_WAIT_MS = 25;
+// An exchange that has waited this long for a player's input says whom it waits for.
+constexpr int64_t WAIT_NOTICE_MS = 2000;
+
+static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always find room for a message's rest");
 
 // Whole messages read and departures handled, so a wait can tell progress from half a message.
 int messages_consumed;
+// When each slot's last whole message was taken (net_now_ms): a player who is still sending,
+// chat queued before its input say, is not silent.
+int64_t last_message_at[MAX_PLAYERS];
 
 void copy_name(char *to, const char *from) {
   int i = 0;
@@ -99,6 +106,40 @@ void complete_exchange_if_ready() {
   broadcast(build_input_frame(input_table, count), count);
   for (int i = 0; i < count; i++)
     input_received[i] = 0;
+}
+
+// Whether the exchange still waits for the input of the seated player in `slot`.
+bool waits_for(int slot) {
+  return settings.AsyncServer == 0 && slot < slots_in_use() && game.worms[slot].join_state != JOIN_EMPTY &&
+         !input_received[slot];
+}
+
+// Drops every client that has kept the exchange waiting InputTimeout seconds without a word, as
+// if its connection had closed. 0 (or less) waits for ever.
+void drop_silent_players(int64_t began) {
+  if (settings.InputTimeout <= 0)
+    return;
+  int64_t limit = static_cast<int64_t>(settings.InputTimeout) * 1000;
+  int64_t now = net_now_ms();
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    if (!slot_has_client(i) || !waits_for(i))
+      continue;
+    int64_t quiet_since = last_message_at[i] > began ? last_message_at[i] : began;
+    if (now - quiet_since >= limit)
+      depart(i);
+  }
+}
+
+// Once per exchange wait, after WAIT_NOTICE_MS, each player still missing is named.
+void say_whom_the_exchange_waits_for(int64_t began, bool *said) {
+  if (net_now_ms() - began < WAIT_NOTICE_MS)
+    return;
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    if (said[i] || !waits_for(i))
+      continue;
+    said[i] = true;
+    net_report(NetEventKind::WaitingForPlayer, i, game.worms[i].name, "");
+  }
 }
 
 // JoinName: 0x01, team, name (21).
@@ -203,7 +244,7 @@ void server_process(bool start_requested) {
       depart(i);
       continue;
     }
-    int type = slot_poll_type(SlotTable[i]);
+    int type = slot_poll_type(i);
     if (type != NET_NOTHING)
       server_handle_message(i, type);
   }
@@ -219,15 +260,19 @@ void server_handle_message(int slot, int type) {
     depart(slot);
     return;
   }
-  int fd = SlotTable[slot];
-  if (!slot_has_bytes(fd, length))
+  if (!slot_has_bytes(slot, length)) {
+    // The first bytes of a message whose rest can never come: the client is gone.
+    if (slot_at_end(slot))
+      depart(slot);
     return;
+  }
   uint8_t m[LONGEST_MESSAGE];
-  if (slot_read_bytes(fd, m, length) != length) {
+  if (slot_read_bytes(slot, m, length) != length) {
     depart(slot);
     return;
   }
   messages_consumed++;
+  last_message_at[slot] = net_now_ms();
 
   Worm &w = game.worms[slot];
   switch (type) {
@@ -286,14 +331,20 @@ void server_exchange(const ExchangeHooks &hooks) {
     input_table[slot] = static_cast<uint8_t>((hooks.local_input ? hooks.local_input() : 0) & 0x7F);
     input_received[slot] = 1;
   }
+  int64_t began = net_now_ms();
+  bool said[MAX_PLAYERS] = {};
   for (;;) {
     int consumed = messages_consumed;
     server_process();
+    // A silent player leaves here, in the same pass that may then complete the exchange: its
+    // PlayerQuit goes out before the InputFrame, so every peer removes it before the same frame.
+    drop_silent_players(began);
     // Only here, in a playing frame's wait, does an exchange complete: never in the lobby pass
     // that starts the game.
     complete_exchange_if_ready();
     if (inputs_complete || (hooks.give_up && hooks.give_up()))
       break;
+    say_whom_the_exchange_waits_for(began, said);
     // One message per client per pass, and at least a millisecond between passes that read
     // something: a flooding client can make the server relay no more than about one line per
     // millisecond, which is what a game client reads. With nothing read, sleep until a client's
@@ -304,4 +355,10 @@ void server_exchange(const ExchangeHooks &hooks) {
       net_wait_for_slots(EXCHANGE_WAIT_MS);
   }
   inputs_complete = 0;
+}
+
+void server_reset() {
+  messages_consumed = 0;
+  for (int64_t &t : last_message_at)
+    t = 0;
 }

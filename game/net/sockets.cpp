@@ -1,5 +1,5 @@
-// POSIX sockets behind the socket layer: connecting, listening, polling, whole-message reads and
-// bounded sends.
+// POSIX sockets behind the socket layer: connecting, listening, each connection's read buffer,
+// whole-message reads and bounded sends; or a transport in memory in their place.
 #include "net/sockets.h"
 
 #include "core/clock.h"
@@ -29,6 +29,29 @@ int listen_fd = -1;
 bool client_failed;
 bool slot_failed[MAX_PLAYERS];
 
+// The bytes read from one connection and not yet taken, oldest first.
+struct ReadBuffer {
+  uint8_t bytes[NET_READ_BUFFER_BYTES];
+  int length;
+  bool at_end; // the connection ended: what is held is all there will ever be
+};
+
+ReadBuffer client_in;
+ReadBuffer slot_in[MAX_PLAYERS];
+
+const NetTransport *transport; // null: the system's sockets
+
+void close_handle(int &fd) {
+  if (fd >= 0) {
+    if (transport)
+      transport->close(fd);
+    else
+      close(fd);
+  }
+  fd = -1;
+}
+
+// The listening socket is always a system socket.
 void close_fd(int &fd) {
   if (fd >= 0)
     close(fd);
@@ -57,38 +80,63 @@ ssize_t recv_retry(int fd, void *to, size_t n, int flags) {
   }
 }
 
-// Every read below is its own zero-time-out check: with MSG_DONTWAIT a socket with nothing
-// waiting answers EAGAIN at once, so no separate readiness poll is needed.
-int poll_type(int fd) {
+int socket_receive(int fd, uint8_t *to, int n) {
+  ssize_t r = recv_retry(fd, to, static_cast<size_t>(n), 0);
+  if (r > 0)
+    return static_cast<int>(r);
+  if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+    return 0;
+  // Closed by the peer, or reset or otherwise broken: no byte will ever come again.
+  return -1;
+}
+
+// Moves whatever the connection has waiting into its buffer, as much as fits. Without waiting:
+// with MSG_DONTWAIT a socket with nothing waiting answers at once.
+void fill(int fd, ReadBuffer &in) {
+  if (fd < 0 || in.at_end || in.length >= NET_READ_BUFFER_BYTES)
+    return;
+  int room = NET_READ_BUFFER_BYTES - in.length;
+  int r =
+      transport ? transport->receive(fd, in.bytes + in.length, room) : socket_receive(fd, in.bytes + in.length, room);
+  if (r > room)
+    r = room; // a transport may not hand over more than it was asked for
+  if (r > 0)
+    in.length += r;
+  else if (r < 0)
+    in.at_end = true;
+}
+
+int poll_type(int fd, ReadBuffer &in) {
   if (fd < 0)
     return NET_NOTHING;
-  uint8_t type = 0;
-  ssize_t r = recv_retry(fd, &type, 1, MSG_PEEK);
-  if (r == 0)
-    return NET_CLOSED;
-  if (r < 0)
-    // A reset or otherwise broken connection will never deliver another byte.
-    return (errno == EAGAIN || errno == EWOULDBLOCK) ? NET_NOTHING : NET_CLOSED;
-  return type;
+  fill(fd, in);
+  if (in.length > 0)
+    return in.bytes[0];
+  return in.at_end ? NET_CLOSED : NET_NOTHING;
 }
 
-int has_bytes(int fd, int n) {
-  if (fd < 0 || n <= 0 || n > NET_BUFFER_BYTES)
+int has_bytes(int fd, ReadBuffer &in, int n) {
+  if (fd < 0 || n <= 0 || n > NET_READ_BUFFER_BYTES)
     return 0;
-  uint8_t peeked[NET_BUFFER_BYTES];
-  return recv_retry(fd, peeked, static_cast<size_t>(n), MSG_PEEK) == n ? 1 : 0;
+  if (in.length < n)
+    fill(fd, in);
+  return in.length >= n ? 1 : 0;
 }
 
-int read_bytes(int fd, uint8_t *to, int n) {
-  if (fd < 0 || n <= 0 || !to)
+int read_bytes(int fd, ReadBuffer &in, uint8_t *to, int n) {
+  if (fd < 0 || n <= 0 || !to || in.length < n)
     return 0;
-  ssize_t r = recv_retry(fd, to, static_cast<size_t>(n), 0);
-  return r > 0 ? static_cast<int>(r) : 0;
+  memcpy(to, in.bytes, static_cast<size_t>(n));
+  in.length -= n;
+  memmove(in.bytes, in.bytes + n, static_cast<size_t>(in.length));
+  return n;
 }
 
 int send_bytes(int fd, const uint8_t *data, int length) {
   if (length < 0 || length > NET_BUFFER_BYTES)
     return -1;
+  if (transport)
+    return fd >= 0 && (length == 0 || data) ? transport->send(fd, data, length) : -1;
   return net_send_all(fd, data, length);
 }
 
@@ -98,8 +146,13 @@ void set_send_timeout(int fd) {
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
+void close_client() {
+  close_handle(client_fd);
+  client_in = ReadBuffer{};
+}
+
 void close_all() {
-  close_fd(client_fd);
+  close_client();
   close_fd(listen_fd);
   for (int i = 0; i < MAX_PLAYERS; i++)
     slot_close(i);
@@ -131,7 +184,7 @@ int client_connect(const char *address) {
   freeaddrinfo(found);
   to.sin_port = htons(GAME_PORT);
 
-  close_fd(client_fd);
+  close_client();
   client_failed = false;
   client_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (client_fd < 0)
@@ -147,7 +200,7 @@ int client_connect(const char *address) {
     r = (r > 0 && getsockopt(client_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) ? 0 : -1;
   }
   if (r < 0) {
-    close_fd(client_fd);
+    close_client();
     return -1;
   }
   net_set_nodelay(client_fd);
@@ -156,13 +209,16 @@ int client_connect(const char *address) {
 }
 
 void client_disconnect() {
-  close_fd(client_fd);
+  close_client();
   net_cleanup();
 }
 
-int client_poll_type() { return poll_type(client_fd); }
-int client_has_bytes(int n) { return has_bytes(client_fd, n); }
-int client_read_bytes(uint8_t *to, int n) { return read_bytes(client_fd, to, n); }
+int client_poll_type() { return poll_type(client_fd, client_in); }
+int client_has_bytes(int n) { return has_bytes(client_fd, client_in, n); }
+int client_read_bytes(uint8_t *to, int n) { return read_bytes(client_fd, client_in, to, n); }
+bool client_at_end() { return client_in.at_end; }
+int client_held_bytes() { return client_in.length; }
+int client_socket() { return client_fd; }
 
 int send_to_server(const uint8_t *data, int length) {
   if (client_fd < 0 || client_failed)
@@ -175,7 +231,7 @@ int send_to_server(const uint8_t *data, int length) {
 }
 
 bool client_connected() { return client_fd >= 0; }
-void client_drop_connection() { close_fd(client_fd); }
+void client_drop_connection() { close_client(); }
 bool client_send_failed() { return client_failed; }
 
 int server_listen() {
@@ -217,6 +273,7 @@ int server_poll_accept() {
     if (SlotTable[i] == SLOT_NONE) {
       SlotTable[i] = fd;
       slot_failed[i] = false;
+      slot_in[i] = ReadBuffer{};
       last_accepted_slot = i;
       net_set_nodelay(fd);
       set_send_timeout(fd);
@@ -228,11 +285,15 @@ int server_poll_accept() {
   return 1;
 }
 
-int slot_poll_type(int socket_fd) { return poll_type(socket_fd); }
-int slot_has_bytes(int socket_fd, int n) { return has_bytes(socket_fd, n); }
-int slot_read_bytes(int socket_fd, uint8_t *to, int n) { return read_bytes(socket_fd, to, n); }
-
 bool slot_has_client(int slot) { return slot >= 0 && slot < MAX_PLAYERS && SlotTable[slot] >= 0; }
+
+int slot_poll_type(int slot) { return slot_has_client(slot) ? poll_type(SlotTable[slot], slot_in[slot]) : NET_NOTHING; }
+int slot_has_bytes(int slot, int n) { return slot_has_client(slot) ? has_bytes(SlotTable[slot], slot_in[slot], n) : 0; }
+int slot_read_bytes(int slot, uint8_t *to, int n) {
+  return slot_has_client(slot) ? read_bytes(SlotTable[slot], slot_in[slot], to, n) : 0;
+}
+bool slot_at_end(int slot) { return slot_has_client(slot) && slot_in[slot].at_end; }
+int slot_held_bytes(int slot) { return slot_has_client(slot) ? slot_in[slot].length : 0; }
 
 int send_to_slot(int slot, const uint8_t *data, int length) {
   if (!slot_has_client(slot) || slot_failed[slot])
@@ -258,10 +319,11 @@ void slot_close(int slot) {
   if (slot < 0 || slot >= MAX_PLAYERS)
     return;
   if (SlotTable[slot] >= 0) {
-    close(SlotTable[slot]);
+    close_handle(SlotTable[slot]);
     SlotTable[slot] = SLOT_NONE;
   }
   slot_failed[slot] = false;
+  slot_in[slot] = ReadBuffer{};
 }
 
 int net_send_all(int socket_fd, const uint8_t *data, int length) {
@@ -294,6 +356,13 @@ int net_send_all(int socket_fd, const uint8_t *data, int length) {
 }
 
 int net_wait_for_slots(int ms) {
+  if (transport) {
+    // Bytes in memory are all there already: nothing to wait for.
+    int held = 0;
+    for (int i = 0; i < MAX_PLAYERS; i++)
+      held += slot_held_bytes(i) > 0 ? 1 : 0;
+    return held;
+  }
   struct pollfd p[MAX_PLAYERS];
   int n = 0;
   for (int i = 0; i < MAX_PLAYERS; i++)
@@ -313,20 +382,22 @@ void net_sleep_ms(int ms) {
 }
 
 void sockets_reset() {
-  close_all();
+  close_all(); // through the transport that made the handles
+  transport = nullptr;
   last_accepted_slot = 0;
 }
 
+void net_use_transport(const NetTransport *t) { transport = t; }
+
 void net_adopt_client_socket(int socket_fd) {
-  close_fd(client_fd);
+  close_client();
   client_fd = socket_fd;
   client_failed = false;
 }
 
 void net_adopt_slot_socket(int slot, int socket_fd) {
   if (slot < 0 || slot >= MAX_PLAYERS) {
-    if (socket_fd >= 0)
-      close(socket_fd);
+    close_handle(socket_fd);
     return;
   }
   slot_close(slot);

@@ -28,16 +28,26 @@ int net_startup();
 void net_cleanup();
 void net_set_nodelay(int socket_fd);
 
+// Reading. Each connection has a read buffer of its own (NET_READ_BUFFER_BYTES): every poll first
+// moves whatever the socket holds into it, as much as fits, and messages are then taken whole from
+// the buffer. A socket is never left holding the first bytes of a message: the kernel would keep
+// their whole segment charged against the receive window and the rest might never be let in.
+//
 // Client side. client_connect: 0 or -1. The poll results are the next type byte as 0 to 255,
 // or NET_NOTHING / NET_CLOSED; the type is read unsigned so that a hostile 0xFF or 0xFE can never
-// pass for "nothing waiting" or "closed".
+// pass for "nothing waiting" or "closed". NET_CLOSED comes only once every byte that arrived
+// before the close has been taken.
 int client_connect(const char *address);
 void client_disconnect();
 int client_poll_type();
-// Whether a whole message of `n` bytes is waiting (peeked, not consumed): 1 or 0.
+// Whether a whole message of `n` bytes is held (read from the socket first if need be): 1 or 0.
 int client_has_bytes(int n);
-// Reads (removes) up to `n` bytes into `to`: the count read, or 0 when nothing was readable.
+// Takes exactly `n` held bytes into `to`: `n`, or 0 (taking nothing) when fewer are held.
 int client_read_bytes(uint8_t *to, int n);
+// Whether the connection has ended (closed or broken): no more bytes will come.
+bool client_at_end();
+// Bytes held in the client's read buffer, not yet taken.
+int client_held_bytes();
 // 0 when the whole message went out; -1 when it failed (also after an earlier failure, when
 // there is no connection, or when the send timed out).
 int send_to_server(const uint8_t *data, int length);
@@ -47,15 +57,20 @@ bool client_connected();
 void client_drop_connection();
 // Whether a send to the server has failed since the connection was made.
 bool client_send_failed();
+// The client connection's socket, or -1 (tests look at what the kernel still holds).
+int client_socket();
 
 // Server side. server_listen: 0 or -1. server_poll_accept: 0 when a connection was given a slot,
 // 1 otherwise (nothing pending, or a connection that found every slot taken and was closed).
 int server_listen();
 void server_stop_listening();
 int server_poll_accept();
-int slot_poll_type(int socket_fd);
-int slot_has_bytes(int socket_fd, int n);
-int slot_read_bytes(int socket_fd, uint8_t *to, int n);
+// As the client's reads, on the connection in `slot` (0 to 7; anything else holds nothing).
+int slot_poll_type(int slot);
+int slot_has_bytes(int slot, int n);
+int slot_read_bytes(int slot, uint8_t *to, int n);
+bool slot_at_end(int slot);
+int slot_held_bytes(int slot);
 // Sends to one slot / every client slot. A send that fails marks its slot failed; later sends
 // skip failed slots, and the server treats them as departures once the sending is over.
 // Results: send_to_slot 0 or -1; broadcast_to_clients the number of slots that failed now.
@@ -70,6 +85,19 @@ bool slot_has_client(int slot);
 // Sends all `length` bytes or fails: 0, or -1 at the first error or after SEND_TIMEOUT_MS.
 int net_send_all(int socket_fd, const uint8_t *data, int length);
 
+// What the connections run on: the system's sockets, or (fuzz targets, tests) bytes in memory.
+// Connections are known by their handle, as the SlotTable and the client connection hold it.
+struct NetTransport {
+  // Moves up to `n` waiting bytes into `to` without waiting: the count (> 0), 0 when nothing is
+  // waiting now, -1 when the connection has ended (closed by the peer, or broken).
+  int (*receive)(int handle, uint8_t *to, int n);
+  // Sends all `n` bytes: 0, or -1 when they cannot all go.
+  int (*send)(int handle, const uint8_t *data, int n);
+  void (*close)(int handle);
+};
+// Null: the system's sockets. Waits for readable slots then only check the read buffers.
+void net_use_transport(const NetTransport *transport);
+
 // Sleeps about `ms` milliseconds (the exchange waits poll once per millisecond).
 void net_sleep_ms(int ms);
 // Waits up to `ms` milliseconds until a client slot has bytes to read (0 only checks).
@@ -79,7 +107,8 @@ int net_wait_for_slots(int ms);
 // Closes every socket this layer holds and returns it to its program-start state.
 void sockets_reset();
 
-// Tests and fuzz targets: adopt an already connected socket as the client connection or as a
-// slot's client (no listening port needed). The layer owns the socket from then on.
+// Tests and fuzz targets: adopt an already connected socket (or a handle of the transport in use)
+// as the client connection or as a slot's client (no listening port needed). The layer owns it
+// from then on.
 void net_adopt_client_socket(int socket_fd);
 void net_adopt_slot_socket(int slot, int socket_fd);

@@ -58,8 +58,9 @@ TEST_F(Shipped, SettingsSuitToday) {
     const char *key;
     int expected;
   };
-  const Row rows[] = {{"FullScreen", 0},     {"LimitFps", 40},     {"GameType", 1},    {"Teamplay", 0},
-                      {"FriendlyFire", 500}, {"InstantReload", 0}, {"AsyncServer", 0}, {"AutoScreenshot", 0}};
+  const Row rows[] = {{"FullScreen", 0},  {"LimitFps", 40},      {"GameType", 1},
+                      {"Teamplay", 0},    {"FriendlyFire", 500}, {"InstantReload", 0},
+                      {"AsyncServer", 0}, {"AutoScreenshot", 0}, {"InputTimeout", 20}};
   for (const Row &r : rows)
     EXPECT_EQ(config_int("grubo!", r.key, -99), r.expected) << r.key;
   int stretch = config_int("grubo!", "Stretch", -1);

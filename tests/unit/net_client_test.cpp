@@ -33,11 +33,14 @@ protected:
     ASSERT_TRUE(listener.accept_into(server));
   }
 
-  // Sends `b` from the server and waits until the client has all of it waiting.
+  // Sends `b` from the server and waits until the client has all of it waiting (in the kernel or
+  // already in its read buffer).
   void feed(const Bytes &b) {
+    int before = unread();
     server.send_bytes(b);
-    ASSERT_TRUE(run_until([] {}, [&] { return client_has_bytes(static_cast<int>(b.size())) == 1; }));
+    ASSERT_TRUE(run_until([] {}, [&] { return unread() >= before + static_cast<int>(b.size()); }));
   }
+  static int unread() { return queued_bytes(client_socket()) + client_held_bytes(); }
 
   RawListener listener;
   RawPeer server;

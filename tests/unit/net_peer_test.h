@@ -56,7 +56,15 @@ inline bool wait_queued(int fd, int n, int ms = 2000) {
   return run_until([] {}, [&] { return queued_bytes(fd) >= n; }, ms);
 }
 
-// One end of a TCP connection driven byte by byte by the test.
+// Bytes a slot's client sent that the server has not taken yet: in the kernel or in the slot's
+// read buffer.
+inline int slot_unread(int slot) { return queued_bytes(SlotTable[slot]) + slot_held_bytes(slot); }
+
+// Waits until at least `n` bytes from the slot's client are waiting to be taken.
+inline bool wait_slot_unread(int slot, int n, int ms = 2000) {
+  return run_until([] {}, [&] { return slot_unread(slot) >= n; }, ms);
+}
+
 // A listening socket on loopback port 2778 standing in for a server.
 struct RawListener {
   int fd = -1;

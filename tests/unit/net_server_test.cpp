@@ -158,7 +158,7 @@ TEST_F(NetServer, JoinNameTwiceGivesOneYourSlot) {
   ASSERT_EQ(connect_peer(a), 1);
   a.pending();
   a.send_bytes(join_name(0, "Ann") + join_name(1, "Imposter"));
-  ASSERT_TRUE(wait_queued(SlotTable[1], 46));
+  ASSERT_TRUE(wait_slot_unread(1, 46));
   server_process();
   server_process();
   Bytes once = Bytes{0x01, 1, 0} + field("Ann", 21) + Bytes{0x06, 2} + Bytes{0x07, 1};
@@ -174,15 +174,15 @@ TEST_F(NetServer, AMessageSplitAcrossSegmentsIsHandledOnlyWhenWhole) {
   a.pending();
   Bytes message = join_name(0, "Ann");
   a.send_bytes(Bytes(message.begin(), message.begin() + 12));
-  ASSERT_TRUE(wait_queued(SlotTable[1], 12));
+  ASSERT_TRUE(wait_slot_unread(1, 12));
   for (int i = 0; i < 5; i++)
     server_process();
   EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY);
-  EXPECT_EQ(queued_bytes(SlotTable[1]), 12) << "nothing of a partial message is consumed";
+  EXPECT_EQ(slot_unread(1), 12) << "nothing of a partial message is consumed";
   EXPECT_EQ(a.pending(), Bytes{});
 
   a.send_bytes(Bytes(message.begin() + 12, message.end()));
-  ASSERT_TRUE(wait_queued(SlotTable[1], 23));
+  ASSERT_TRUE(wait_slot_unread(1, 23));
   server_process();
   EXPECT_EQ(game.worms[1].join_state, JOIN_JOINING);
   EXPECT_STREQ(game.worms[1].name, "Ann");
@@ -194,7 +194,7 @@ TEST_F(NetServer, TwoMessagesInOneSegmentAreHandledOnePerCallInOrder) {
   ASSERT_EQ(connect_peer(a), 1);
   a.pending();
   a.send_bytes(join_name(0, "Ann") + join_weapons(5, 4, 3, 2, 1));
-  ASSERT_TRUE(wait_queued(SlotTable[1], 29));
+  ASSERT_TRUE(wait_slot_unread(1, 29));
   server_process();
   EXPECT_EQ(game.worms[1].join_state, JOIN_JOINING);
   server_process();
@@ -213,9 +213,9 @@ TEST_F(NetServer, StartRequestIsHonouredOnlyByADedicatedServer) {
     int slot = join(a, "Ann");
     ASSERT_GE(slot, 0);
     a.send_bytes(Bytes{0x05});
-    ASSERT_TRUE(wait_queued(SlotTable[slot], 1));
+    ASSERT_TRUE(wait_slot_unread(slot, 1));
     server_process();
-    EXPECT_EQ(queued_bytes(SlotTable[slot]), 0) << "consumed either way";
+    EXPECT_EQ(slot_unread(slot), 0) << "consumed either way";
     EXPECT_EQ(game_started, dedicated ? 1 : 0);
     EXPECT_EQ(a.pending(), dedicated ? Bytes{0x05} : Bytes{});
   }
@@ -256,7 +256,7 @@ TEST_F(NetServerPlaying, InputFrameCarriesEverySlotsByte) {
   test_local_byte() = INPUT_FIRE; // the host holds Fire
   a.send_bytes(input(0x00));
   b.send_bytes(input(INPUT_LEFT | INPUT_UP));
-  ASSERT_TRUE(wait_queued(SlotTable[1], 2) && wait_queued(SlotTable[2], 2));
+  ASSERT_TRUE(wait_slot_unread(1, 2) && wait_slot_unread(2, 2));
   {
     EscapeWatchdog watchdog(5000);
     server_exchange(test_hooks());
@@ -274,13 +274,13 @@ TEST_F(NetServerPlaying, InputFrameCarriesEverySlotsByte) {
 
 TEST_F(NetServerPlaying, ASecondInputInOneExchangeIsDropped) {
   a.send_bytes(input(5) + input(9));
-  ASSERT_TRUE(wait_queued(SlotTable[1], 4));
+  ASSERT_TRUE(wait_slot_unread(1, 4));
   server_process();
   server_process();
-  EXPECT_EQ(queued_bytes(SlotTable[1]), 0);
+  EXPECT_EQ(slot_unread(1), 0);
   EXPECT_EQ(inputs_complete, 0) << "Bob's input is still missing";
   b.send_bytes(input(1));
-  ASSERT_TRUE(wait_queued(SlotTable[2], 2));
+  ASSERT_TRUE(wait_slot_unread(2, 2));
   {
     EscapeWatchdog watchdog(5000);
     server_exchange(test_hooks());
@@ -332,10 +332,10 @@ TEST_F(NetServerPlaying, QuitDuringPlayIsAnnouncedOnceAndTheLaterCloseIsSilent) 
 
 TEST_F(NetServerPlaying, JoinMessagesDuringPlayAreConsumedAndIgnored) {
   a.send_bytes(join_weapons(9, 9, 9, 9, 9) + Bytes{0x05});
-  ASSERT_TRUE(wait_queued(SlotTable[1], 7));
+  ASSERT_TRUE(wait_slot_unread(1, 7));
   server_process();
   server_process();
-  EXPECT_EQ(queued_bytes(SlotTable[1]), 0);
+  EXPECT_EQ(slot_unread(1), 0);
   EXPECT_EQ(game.worms[1].weapons[0], 1);
   EXPECT_EQ(b.pending(), Bytes{});
 }
@@ -385,7 +385,7 @@ TEST_F(NetServer, AsyncServerCompletesExchangesWithoutASilentClient) {
   silent.pending();
   for (uint8_t byte : {uint8_t{4}, uint8_t{16}}) {
     talker.send_bytes(input(byte));
-    ASSERT_TRUE(wait_queued(SlotTable[0], 2));
+    ASSERT_TRUE(wait_slot_unread(0, 2));
     EscapeWatchdog watchdog(5000);
     server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
@@ -483,9 +483,9 @@ TEST_F(NetServer, JoinWeaponsWithoutAJoinNameSeatsNobody) {
   ASSERT_EQ(connect_peer(a), 1);
   a.pending();
   a.send_bytes(join_weapons(1, 1, 1, 1, 1));
-  ASSERT_TRUE(wait_queued(SlotTable[1], 6));
+  ASSERT_TRUE(wait_slot_unread(1, 6));
   server_process();
-  EXPECT_EQ(queued_bytes(SlotTable[1]), 0);
+  EXPECT_EQ(slot_unread(1), 0);
   EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY);
   EXPECT_EQ(a.pending(), Bytes{});
 }
@@ -735,6 +735,79 @@ TEST_F(NetServer, AChatFloodIsRelayedAtMostAboutOneLinePerMillisecondAndPlayGoes
     EXPECT_EQ(honest->take(4), (Bytes{0x02, 0, INPUT_JUMP, 0}));
 }
 
+// Reads everything the server sends to `peer` at a game client's pace (one message of
+// `message_bytes` a millisecond) until `want` bytes have come or `ms` have passed.
+std::thread paced_reader(const RawPeer &peer, size_t want, Bytes &got, int ms, size_t message_bytes = 52) {
+  return std::thread([&peer, want, &got, ms, message_bytes] {
+    long long deadline = test_now_ms() + ms;
+    while (got.size() < want && test_now_ms() < deadline) {
+      Bytes next = peer.take(std::min(message_bytes, want - got.size()), 50);
+      got.insert(got.end(), next.begin(), next.end());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+}
+
+TEST_F(NetServer, ABurstOfFiveThousandLinesBeforeAnInputIsRelayedWholeAndTheExchangeCompletes) {
+  start(true);
+  RawPeer flooder, ann, bob;
+  ASSERT_EQ(join(flooder, "Flood"), 0);
+  ASSERT_EQ(join(ann, "Ann"), 1);
+  ASSERT_EQ(join(bob, "Bob"), 2);
+  ann.send_bytes(Bytes{0x05});
+  process_until([] { return game_started == 1; });
+  for (RawPeer *p : {&flooder, &ann, &bob})
+    p->pending();
+
+  // Five thousand lines and then the input, handed to the kernel in one send.
+  constexpr int LINES = 5000;
+  Bytes say = Bytes{0x04} + field("spam", 50);
+  Bytes burst;
+  for (int i = 0; i < LINES; i++)
+    burst.insert(burst.end(), say.begin(), say.end());
+  burst = burst + input(INPUT_FIRE);
+  Bytes line = Bytes{0x09, 0} + field("spam", 50);
+  Bytes expected;
+  for (int i = 0; i < LINES; i++)
+    expected.insert(expected.end(), line.begin(), line.end());
+  expected = expected + Bytes{0x02, INPUT_FIRE, INPUT_LEFT, INPUT_RIGHT};
+
+  ann.send_bytes(input(INPUT_LEFT));
+  bob.send_bytes(input(INPUT_RIGHT));
+  Bytes got[3];
+  std::thread readers[3] = {paced_reader(flooder, expected.size(), got[0], 30000),
+                            paced_reader(ann, expected.size(), got[1], 30000),
+                            paced_reader(bob, expected.size(), got[2], 30000)};
+  std::thread sender([&] {
+    ssize_t sent = 0;
+    long long deadline = test_now_ms() + 30000;
+    while (sent < static_cast<ssize_t>(burst.size()) && test_now_ms() < deadline) {
+      ssize_t r = send(flooder.fd, burst.data() + sent, burst.size() - static_cast<size_t>(sent), MSG_NOSIGNAL);
+      if (r <= 0)
+        break;
+      sent += r;
+    }
+  });
+  bool gave_up;
+  {
+    EscapeWatchdog watchdog(25000);
+    server_exchange(test_hooks());
+    gave_up = watchdog.fired();
+  }
+  sender.join();
+  for (std::thread &t : readers)
+    t.join();
+  EXPECT_FALSE(gave_up) << "the exchange never completed";
+  const char *who[3] = {"flooder", "Ann", "Bob"};
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(who[i]);
+    EXPECT_TRUE(slot_has_client(i)) << "nobody is dropped";
+    EXPECT_EQ(game.worms[i].join_state, JOIN_IN_GAME);
+    EXPECT_EQ(got[i].size(), expected.size()) << "lines relayed: " << got[i].size() / line.size();
+    EXPECT_TRUE(got[i] == expected) << "every line, then the frame";
+  }
+}
+
 TEST_F(NetServer, WithAsyncServerTheFirstInputFrameIsTheOneForFrameOne) {
   settings.AsyncServer = 1;
   start(true);
@@ -747,7 +820,7 @@ TEST_F(NetServer, WithAsyncServerTheFirstInputFrameIsTheOneForFrameOne) {
   // Each client answers GameStart with its input for the first exchange.
   ann.send_bytes(input(INPUT_CHANGE));
   bob.send_bytes(input(INPUT_DOWN));
-  ASSERT_TRUE(wait_queued(SlotTable[0], 2) && wait_queued(SlotTable[1], 2));
+  ASSERT_TRUE(wait_slot_unread(0, 2) && wait_slot_unread(1, 2));
   {
     EscapeWatchdog watchdog(5000);
     server_exchange(test_hooks());
@@ -816,9 +889,9 @@ TEST_F(NetServer, OnlyASeatedPlayerCanRequestTheStart) {
     }
     late.pending();
     late.send_bytes(Bytes{0x05});
-    ASSERT_TRUE(wait_queued(SlotTable[1], 1));
+    ASSERT_TRUE(wait_slot_unread(1, 1));
     server_process();
-    EXPECT_EQ(queued_bytes(SlotTable[1]), 0) << "consumed and ignored";
+    EXPECT_EQ(slot_unread(1), 0) << "consumed and ignored";
     EXPECT_EQ(game_started, 0);
     seated.send_bytes(Bytes{0x05});
     process_until([] { return game_started == 1; });

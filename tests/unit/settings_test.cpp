@@ -22,6 +22,7 @@ TEST_F(SettingsFile, NoSettingsFileGivesEveryDefault) {
   EXPECT_EQ(settings.FriendlyFire, 500);
   EXPECT_EQ(settings.Stretch, 0);
   EXPECT_EQ(settings.InstantReload, 0);
+  EXPECT_EQ(settings.InputTimeout, 20);
   EXPECT_EQ(effective_fps(), 40);
   EXPECT_EQ(effective_stretch(), 0);
 }
@@ -45,6 +46,7 @@ const OverrideRow override_rows[] = {
     {"FriendlyFire", 250, 750, true, true, 500, [] { return settings.FriendlyFire; }},
     {"Stretch", 2, 3, true, false, 0, [] { return int{settings.Stretch}; }},
     {"InstantReload", 1, 2, true, true, 0, [] { return int{settings.InstantReload}; }},
+    {"InputTimeout", 5, 9, false, true, 20, [] { return settings.InputTimeout; }},
 };
 
 class SettingsOverride : public ScratchDir {

@@ -143,6 +143,7 @@ int start_up(const char *argv0) {
   if (create_stretch_buffers() != 0 || create_screen_buffers() != 0)
     return fail_loading("Error creating the drawing buffers\n");
   log_set_sink(log_strip_append);
+  log_set_echo(true);
   clear_bitmap(back_buffer);
   clear_bitmap(view_buffer);
   fade_in_loading_screen();

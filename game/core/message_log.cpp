@@ -13,6 +13,7 @@ struct LogState {
   int count;
   int total;
   bool to_stdout;
+  bool echo; // lines the sink shows go to standard output too
   bool (*sink)(const char *text);
 };
 
@@ -45,7 +46,7 @@ void log_print(const char *text) {
   if (!text)
     text = "";
   remember(text);
-  if (log_state.to_stdout || !log_state.sink || !log_state.sink(text))
+  if (log_state.to_stdout || !log_state.sink || !log_state.sink(text) || log_state.echo)
     print_to_stdout(text);
 }
 
@@ -61,6 +62,8 @@ void log_printf(const char *format, ...) {
 void log_set_stdout(bool on) { log_state.to_stdout = on; }
 
 void log_set_sink(bool (*sink)(const char *text)) { log_state.sink = sink; }
+
+void log_set_echo(bool on) { log_state.echo = on; }
 
 int log_history_count() { return log_state.count; }
 

@@ -15,6 +15,9 @@ void log_set_stdout(bool on);
 // Where lines are shown. The sink returns false when it cannot show the line (it then goes to
 // standard output). Null: no sink.
 void log_set_sink(bool (*sink)(const char *text));
+// Lines the sink shows go to standard output as well (a playing peer's log for a terminal or a
+// bug report).
+void log_set_echo(bool on);
 
 // The history, oldest first: the last LOG_HISTORY_LINES lines, each cut to LOG_LINE_BYTES - 1.
 int log_history_count();

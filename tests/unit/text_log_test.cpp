@@ -227,6 +227,15 @@ TEST_F(LogStrip, DedicatedModeWritesStandardOutputAndLeavesTheStripAlone) {
   EXPECT_STREQ(log_history_line(1), "bell\a esc\x1b[2J tab\t del\x7f 5");
 }
 
+TEST_F(LogStrip, WithEchoTheStripShowsALineAndStandardOutputGetsItToo) {
+  log_set_echo(true);
+  testing::internal::CaptureStdout();
+  log_print("Waiting for Ann...");
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "Waiting for Ann...\n");
+  EXPECT_FALSE(all(log_buffer, 0, 0, 319, 49, 0)) << "the strip shows it";
+}
+
 TEST(MessageLog, WithoutAStripLinesGoToStandardOutput) {
   log_reset();
   testing::internal::CaptureStdout();

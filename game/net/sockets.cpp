@@ -376,6 +376,8 @@ int net_wait_for_slots(int ms) {
 }
 
 void net_sleep_ms(int ms) {
+  if (transport)
+    return; // the waits are for bytes in flight; in memory there are none
   struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&t, &t) != 0 && errno == EINTR) {
   }

@@ -95,10 +95,11 @@ struct NetTransport {
   int (*send)(int handle, const uint8_t *data, int n);
   void (*close)(int handle);
 };
-// Null: the system's sockets. Waits for readable slots then only check the read buffers.
+// Null: the system's sockets. With a transport set, no wait of this layer sleeps.
 void net_use_transport(const NetTransport *transport);
 
-// Sleeps about `ms` milliseconds (the exchange waits poll once per millisecond).
+// Sleeps about `ms` milliseconds (the exchange waits poll once per millisecond); not at all
+// with a transport set.
 void net_sleep_ms(int ms);
 // Waits up to `ms` milliseconds until a client slot has bytes to read (0 only checks).
 // Result > 0 when some slot is readable, 0 when none became readable, < 0 when interrupted.

@@ -1,4 +1,4 @@
-// Headless set-up and socket-pair plumbing for the network fuzz targets.
+// Headless set-up, state resets and the clock of the network fuzz targets.
 #include "fuzz_support.h"
 
 #include "content/player_profile.h"
@@ -12,10 +12,7 @@
 #include "app/chat_editor.h"
 
 #include <allegro.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -49,30 +46,32 @@ void fuzz_reset_state() {
   log_reset();
 }
 
-bool fuzz_socket_pair(int pair[2]) { return socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0; }
-
-void fuzz_drain(int fd) {
-  if (fd < 0)
-    return;
-  uint8_t scratch[4096];
-  while (recv(fd, scratch, sizeof scratch, MSG_DONTWAIT) > 0) {
-  }
-}
-
-void fuzz_write(int fd, const uint8_t *data, size_t n) {
-  if (fd < 0)
-    return;
-  size_t sent = 0;
-  while (sent < n) {
-    ssize_t r = send(fd, data + sent, n - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (r <= 0)
-      return;
-    sent += static_cast<size_t>(r);
-  }
-}
-
 namespace {
-bool always_give_up() { return true; }
+
+int64_t fuzz_now;
+int wait_tenths;
+int passes_left;
+
+int64_t fuzz_clock() { return fuzz_now; }
+
+bool give_up_after_wait() {
+  if (passes_left <= 0) {
+    passes_left = wait_tenths; // ready for the next exchange
+    return true;
+  }
+  passes_left--;
+  fuzz_now += 100;
+  return false;
+}
+
 } // namespace
 
-ExchangeHooks fuzz_hooks() { return ExchangeHooks{nullptr, always_give_up}; }
+void fuzz_clock_start() {
+  fuzz_now = 0;
+  wait_tenths = passes_left = 0;
+  net_use_clock(fuzz_clock);
+}
+
+void fuzz_set_wait(int tenths) { wait_tenths = passes_left = tenths; }
+
+ExchangeHooks fuzz_hooks() { return ExchangeHooks{nullptr, give_up_after_wait}; }

@@ -1,5 +1,6 @@
-// Shared by the network fuzz targets: headless Allegro, socket pairs standing in for
-// connections, and the operation codes both the targets and the corpus generator use.
+// Shared by the network fuzz targets: headless Allegro, a clock the input drives, and the
+// operation codes both the targets and the corpus generator use. Connections are memory ones
+// (memory_transport.h).
 #pragma once
 
 #include "net/net_io.h"
@@ -27,12 +28,10 @@ void fuzz_init_once();
 // Every state the network code touches back to program start (the whole program's reset
 // also reloads tables the network never reads, which would cost most of each run).
 void fuzz_reset_state();
-// A connected pair of stream sockets: [0] for the program under test, [1] for the fuzzer.
-bool fuzz_socket_pair(int pair[2]);
-// Reads and throws away whatever waits on `fd`, so the program's sends never fill it up.
-void fuzz_drain(int fd);
-// Writes all of `data` to `fd` (the other end is drained, so this never waits long).
-void fuzz_write(int fd, const uint8_t *data, size_t n);
-// Holds Escape, so that an exchange polls at most once and never sleeps.
-// Exchanges that give up at once (at most one pass, no sleeping) with a local input byte of 0.
+// The network's waits read a clock that stands still but for the exchanges' passes.
+void fuzz_clock_start();
+// How long the following exchanges wait before they give up: each pass moves the clock on by a
+// tenth of a second. 0 (the start): one pass.
+void fuzz_set_wait(int tenths);
+// Exchanges that give up after the wait set (never sleeping) with a local input byte of 0.
 ExchangeHooks fuzz_hooks();

@@ -1,17 +1,21 @@
 // Fuzz target: the client fed an arbitrary byte stream from its server, interleaved with lobby
-// steps, exchanges, chat lines and the client's own messages.
+// steps, exchanges, chat lines and the client's own messages. The connection is bytes in memory:
+// no socket, no sleep.
 //
 // Input: operations. Each operation is one byte, action in the low 4 bits (fuzz_support.h):
 //   0 DATA n bytes  the server sends n (0 to 63) bytes
 //   1 PROCESS       client_process
-//   2 EXCHANGE      client_exchange (giving up at once: at most one pass, no sleeping)
+//   2 EXCHANGE      client_exchange (giving up after the wait set by WAIT; never sleeping)
 //   3 CLOSE         the server closes the connection
 //   4 CHAT n bytes  the player types n (0 to 63) characters and Enter
 //   5 START         client_send_start_request
 //   6 QUIT          client_send_quit
 //   7 HALF_CLOSE    the server stops sending
+//   8 WAIT n        the following exchanges wait n & 127 tenths of a second before giving up
+//   9 STOP_READING  the server stops reading: the client's sends fail
 //   other           client_process
 #include "fuzz_support.h"
+#include "memory_transport.h"
 #include "world/view_state.h"
 
 #include "app/chat_editor.h"
@@ -22,16 +26,12 @@
 #include "net/sockets.h"
 #include "world/game_state.h"
 
-#include <allegro.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-enum ClientAction { DATA, PROCESS, EXCHANGE, CLOSE, CHAT, START, QUIT, HALF_CLOSE };
+enum ClientAction { DATA, PROCESS, EXCHANGE, CLOSE, CHAT, START, QUIT, HALF_CLOSE, WAIT, STOP_READING };
 constexpr int MAX_OPS = 4096;
 
 // Whatever the server sends, the client's records stay inside their bounds.
@@ -54,12 +54,10 @@ void check_invariants() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_init_once();
   fuzz_reset_state();
+  memory_transport_start();
+  fuzz_clock_start();
   is_server = false;
-  int pair[2];
-  if (!fuzz_socket_pair(pair))
-    return 0;
-  net_adopt_client_socket(pair[0]);
-  int server = pair[1];
+  net_adopt_client_socket(memory_handle(MEMORY_CLIENT));
 
   FuzzReader in{data, size, 0};
   for (int ops = 0; !in.done() && ops < MAX_OPS; ops++) {
@@ -68,17 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case DATA: {
       uint8_t chunk[64];
       size_t n = in.bytes(chunk, in.byte() & 63);
-      if (server >= 0)
-        fuzz_write(server, chunk, n);
+      memory_peer_send(MEMORY_CLIENT, chunk, n);
       break;
     }
     case EXCHANGE:
       client_exchange(fuzz_hooks());
       break;
     case CLOSE:
-      if (server >= 0)
-        close(server);
-      server = -1;
+    case HALF_CLOSE:
+      // Over memory both end what the client reads; what it sends is lost either way.
+      memory_peer_close(MEMORY_CLIENT);
       break;
     case CHAT: {
       uint8_t typed[64];
@@ -95,22 +92,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case QUIT:
       client_send_quit();
       break;
-    case HALF_CLOSE:
-      if (server >= 0)
-        shutdown(server, SHUT_WR);
+    case WAIT:
+      fuzz_set_wait(in.byte() & 127);
+      break;
+    case STOP_READING:
+      memory_peer_stop_reading(MEMORY_CLIENT);
       break;
     default:
       client_process();
       break;
     }
-    int action = op_action(op);
-    if (action != DATA && action != CLOSE && action != HALF_CLOSE)
-      fuzz_drain(server);
+    memory_peer_take(MEMORY_CLIENT); // what the server would read is of no further use here
     check_invariants();
   }
 
-  if (server >= 0)
-    close(server);
   net_reset();
   return 0;
 }

@@ -1,5 +1,6 @@
 // Connections made of bytes in memory, for tests and fuzz targets: no socket, no port, no waiting.
-// Connection i (0 to MEMORY_CONNECTIONS - 1) is known to the socket layer by memory_handle(i).
+// Connection i (0 to MEMORY_CONNECTIONS - 1) is known to the socket layer by memory_handle(i);
+// each is used for one connection of a run, so a fuzz run may open that many.
 #pragma once
 
 #include "net/sockets.h"
@@ -8,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int MEMORY_CONNECTIONS = MAX_PLAYERS + 1; // eight slots and a client connection
-constexpr int MEMORY_CLIENT = MAX_PLAYERS;          // the connection a client program uses
+constexpr int MEMORY_CONNECTIONS = 64;
+constexpr int MEMORY_CLIENT = MAX_PLAYERS; // the connection tests give a client program
 
 // Makes the socket layer use memory connections, all fresh and open. Undone by net_reset.
 void memory_transport_start();

@@ -49,18 +49,18 @@ void fuzz_reset_state() {
 namespace {
 
 int64_t fuzz_now;
-int wait_tenths;
+int wait_passes;
 int passes_left;
 
 int64_t fuzz_clock() { return fuzz_now; }
 
 bool give_up_after_wait() {
   if (passes_left <= 0) {
-    passes_left = wait_tenths; // ready for the next exchange
+    passes_left = wait_passes; // ready for the next exchange
     return true;
   }
   passes_left--;
-  fuzz_now += 100;
+  fuzz_now += FUZZ_PASS_MS;
   return false;
 }
 
@@ -68,10 +68,10 @@ bool give_up_after_wait() {
 
 void fuzz_clock_start() {
   fuzz_now = 0;
-  wait_tenths = passes_left = 0;
+  wait_passes = passes_left = 0;
   net_use_clock(fuzz_clock);
 }
 
-void fuzz_set_wait(int tenths) { wait_tenths = passes_left = tenths; }
+void fuzz_set_wait(int passes) { wait_passes = passes_left = passes; }
 
 ExchangeHooks fuzz_hooks() { return ExchangeHooks{nullptr, give_up_after_wait}; }

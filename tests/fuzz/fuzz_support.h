@@ -28,10 +28,12 @@ void fuzz_init_once();
 // Every state the network code touches back to program start (the whole program's reset
 // also reloads tables the network never reads, which would cost most of each run).
 void fuzz_reset_state();
-// The network's waits read a clock that stands still but for the exchanges' passes.
+// The network's waits read a clock that stands still but for the exchanges' passes, each of which
+// moves it on by FUZZ_PASS_MS: few passes reach every threshold of a wait (2 s, InputTimeout).
+constexpr int FUZZ_PASS_MS = 250;
 void fuzz_clock_start();
-// How long the following exchanges wait before they give up: each pass moves the clock on by a
-// tenth of a second. 0 (the start): one pass.
-void fuzz_set_wait(int tenths);
+// How many passes the following exchanges make before they give up (each after the first moving
+// the clock on). 0 (the start): one pass.
+void fuzz_set_wait(int passes);
 // Exchanges that give up after the wait set (never sleeping) with a local input byte of 0.
 ExchangeHooks fuzz_hooks();

@@ -73,10 +73,11 @@ def server_corpus():
                                 + server_inputs([0], 4) + op(S_EXCHANGE) + op(S_EXCHANGE))
     c["lobby-reuse"] = (b"\x00" + server_join(1, "Ann") + server_join(2, "Bob") + op(S_CLOSE, 1)
                         + op(S_PROCESS) + server_join(1, "Cid"))
-    # InputTimeout 3 s (header bits 2 to 4): Bob keeps silent through a wait of 4 s and is dropped;
+    # InputTimeout 3 s (header bits 2 to 4): Bob keeps silent through a wait of 4 s (16 passes of a
+    # quarter second) and is dropped;
     # then Ann stops reading and the next broadcast drops her.
     c["host-silent-player-dropped"] = (bytes([3 << 2]) + server_join(1, "Ann") + server_join(2, "Bob") + op(S_F1)
-                                       + server_inputs([1], 0) + op(S_WAIT) + bytes([40]) + op(S_EXCHANGE)
+                                       + server_inputs([1], 0) + op(S_WAIT) + bytes([16]) + op(S_EXCHANGE)
                                        + op(S_STOP_READING, 1) + op(S_SAY) + bytes([2]) + b"hi"
                                        + op(S_PROCESS) + op(S_EXCHANGE))
     # A burst of chat lines ahead of an input, cut mid-line between two sends.
@@ -84,7 +85,7 @@ def server_corpus():
     c["dedicated-burst"] = (b"\x01" + server_join(0, "Ann") + server_join(1, "Bob") + data(S_DATA, bytes([5]), 0)
                             + op(S_PROCESS) + data(S_DATA, burst[:130], 0) + op(S_PROCESS)
                             + data(S_DATA, burst[130:], 0) + server_inputs([1], 0)
-                            + op(S_WAIT) + bytes([20]) + op(S_EXCHANGE))
+                            + op(S_WAIT) + bytes([8]) + op(S_EXCHANGE))
     return c
 
 
@@ -124,7 +125,7 @@ def client_corpus():
     c["lobby-start-request"] = handshake + op(C_START) + op(C_START) + client_msgs(bytes([5]))
     c["server-gone"] = handshake + op(C_CLOSE) + op(C_PROCESS) + op(C_EXCHANGE) + op(C_QUIT)
     # The frame is late: the client waits 3 s (and says so), then the server stops reading.
-    c["late-frame"] = (play + op(C_WAIT) + bytes([30]) + op(C_EXCHANGE) + data(C_DATA, bytes([2, 0, 0]))
+    c["late-frame"] = (play + op(C_WAIT) + bytes([12]) + op(C_EXCHANGE) + data(C_DATA, bytes([2, 0, 0]))
                        + op(C_EXCHANGE) + op(C_STOP_READING) + op(C_EXCHANGE))
     c["eight-players"] = client_msgs(bytes([6, 8]), bytes([5])) + data(C_DATA, bytes([2]) + bytes(range(8))) + op(C_EXCHANGE)
     return c

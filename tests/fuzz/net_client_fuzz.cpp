@@ -11,7 +11,8 @@
 //   5 START         client_send_start_request
 //   6 QUIT          client_send_quit
 //   7 HALF_CLOSE    the server stops sending
-//   8 WAIT n        the following exchanges wait n & 127 tenths of a second before giving up
+//   8 WAIT n        the following exchanges make n & 63 passes (a quarter second each) before
+//                   giving up;
 //   9 STOP_READING  the server stops reading: the client's sends fail
 //   other           client_process
 #include "fuzz_support.h"
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_init_once();
   fuzz_reset_state();
   memory_transport_start();
+  memory_forget_sends(true);
   fuzz_clock_start();
   is_server = false;
   net_adopt_client_socket(memory_handle(MEMORY_CLIENT));
@@ -93,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       client_send_quit();
       break;
     case WAIT:
-      fuzz_set_wait(in.byte() & 127);
+      fuzz_set_wait(in.byte() & 63);
       break;
     case STOP_READING:
       memory_peer_stop_reading(MEMORY_CLIENT);
@@ -102,7 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       client_process();
       break;
     }
-    memory_peer_take(MEMORY_CLIENT); // what the server would read is of no further use here
     check_invariants();
   }
 

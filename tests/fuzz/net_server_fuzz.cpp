@@ -13,7 +13,8 @@
 //   6 SAY n bytes   the host says n (0 to 63) bytes
 //   7 HALF_CLOSE    the slot's client stops sending
 //   8 NEW_MATCH     the next match starts (every client is dropped)
-//   9 WAIT n        the following exchanges wait n & 127 tenths of a second before giving up;
+//   9 WAIT n        the following exchanges make n & 63 passes (a quarter second each) before
+//                   giving up;
 //                   the InputTimeout is the header's bits 2 to 4 (0 to 7 seconds)
 //  10 STOP_READING  the slot's client stops reading: sends to it fail
 //   other           server_process
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_init_once();
   fuzz_reset_state();
   memory_transport_start();
+  memory_forget_sends(true);
   fuzz_clock_start();
   for (int &c : connection_of)
     c = -1;
@@ -124,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       server_begin_match();
       break;
     case WAIT:
-      fuzz_set_wait(in.byte() & 127);
+      fuzz_set_wait(in.byte() & 63);
       break;
     case STOP_READING:
       if (connected(slot))
@@ -134,12 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       server_process();
       break;
     }
-    for (int i = 0; i < MAX_PLAYERS; i++) {
+    for (int i = 0; i < MAX_PLAYERS; i++)
       if (SlotTable[i] < 0)
         connection_of[i] = -1;
-      else if (connection_of[i] >= 0)
-        memory_peer_take(connection_of[i]); // what a client reads is of no further use here
-    }
     check_invariants();
   }
 

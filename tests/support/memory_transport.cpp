@@ -18,6 +18,7 @@ struct MemoryConnection {
 };
 
 MemoryConnection connections[MEMORY_CONNECTIONS];
+bool forget_sends;
 
 MemoryConnection *find(int handle) {
   int i = handle - FIRST_HANDLE;
@@ -42,7 +43,7 @@ int memory_send(int handle, const uint8_t *data, int n) {
   if (!c || c->program_closed || c->peer_stopped_reading)
     return -1;
   // As over TCP, bytes sent to a peer that has closed go out and are lost.
-  if (!c->peer_closed)
+  if (!c->peer_closed && !forget_sends)
     c->to_peer.insert(c->to_peer.end(), data, data + n);
   return 0;
 }
@@ -63,8 +64,11 @@ void memory_transport_start() {
     c.to_peer.clear();
     c.peer_closed = c.peer_stopped_reading = c.program_closed = false;
   }
+  forget_sends = false;
   net_use_transport(&memory_transport);
 }
+
+void memory_forget_sends(bool on) { forget_sends = on; }
 
 int memory_handle(int connection) { return FIRST_HANDLE + connection; }
 

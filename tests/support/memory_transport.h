@@ -30,3 +30,6 @@ void memory_peer_stop_reading(int connection);
 size_t memory_peer_unreceived(int connection);
 // Whether the program has closed its end.
 bool memory_closed_by_program(int connection);
+// On: what the program sends is dropped at once, as by peers that read and forget (a fuzz run
+// has no use for it and should not pay for keeping it). Off again at memory_transport_start.
+void memory_forget_sends(bool on);

@@ -25,8 +25,8 @@ static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always 
 
 // Whole messages read and departures handled, so a wait can tell progress from half a message.
 int messages_consumed;
-// When each slot's last whole message was taken (net_now_ms): a player who is still sending,
-// chat queued before its input say, is not silent.
+// When each slot's last whole message was taken (net_now_ms): a player whose chat lines are still
+// being taken, ahead of its input, is not silent.
 int64_t last_message_at[MAX_PLAYERS];
 
 void copy_name(char *to, const char *from) {

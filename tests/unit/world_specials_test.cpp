@@ -325,6 +325,32 @@ TEST_F(WorldSpecials, NegativeSoundCountsPickByTheTruncatingRemainder) {
   }
 }
 
+// A frame that asks for more sounds than the list holds keeps the first ones in order and counts
+// the rest; the world goes on exactly as it would with every request kept.
+TEST_F(WorldSpecials, SoundRequestsBeyondTheCapAreDroppedWithoutTouchingTheWorld) {
+  special_defs[0].FirstSound = 20;
+  special_defs[0].NumSounds = 1000; // each explosion's number is 20 + its draw's size
+  const int explosions = MAX_SOUND_REQUESTS + 76;
+  for (int i = 0; i < explosions; i++)
+    spawn_special_object(-1, 5, 5, 0, -1);
+  ASSERT_EQ(sound_request_count(), MAX_SOUND_REQUESTS);
+  EXPECT_EQ(sound_requests_dropped(), 76);
+  EXPECT_EQ(sound_request(0).number, 20 + 542) << "the first draw, entry 1";
+  EXPECT_EQ(sound_request(1).number, 20 + 669) << "then entry 2";
+  int cursor = game.random_cursor;
+  EXPECT_EQ(cursor, explosions) << "every explosion drew, kept or not";
+
+  // The same frame once more, this time with the list already full from the start.
+  reset_game_state();
+  clear_sound_requests();
+  for (int i = 0; i < MAX_SOUND_REQUESTS; i++)
+    world_sound(0);
+  for (int i = 0; i < explosions; i++)
+    spawn_special_object(-1, 5, 5, 0, -1);
+  EXPECT_EQ(sound_requests_dropped(), explosions);
+  EXPECT_EQ(game.random_cursor, cursor);
+}
+
 TEST_F(WorldSpecials, HoleHalfOutsideTheLevel) {
   make_level({
       "dddddddddd", "dddddddddd", "dddddddddd", "dddddddddd", "dddddddddd", "dddddddddd", "dddddddddd",

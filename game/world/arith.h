@@ -21,6 +21,13 @@ inline int32_t div32(int32_t a, int32_t b) {
     return neg32(a);
   return a / b;
 }
+// Truncating remainder, with the sign of the dividend, for any divisor but 0. A divisor of -1
+// leaves no remainder; taking INT32_MIN % -1 in C++ would trap.
+inline int32_t rem32(int32_t a, int32_t b) {
+  if (b == -1)
+    return 0;
+  return a % b;
+}
 // a scaled by a per-mille factor: (a x f) / 1000, the product taken first.
 inline int32_t permille(int32_t a, int32_t f) { return mul32(a, f) / 1000; }
 // Absolute value; INT32_MIN stays itself, as in two's complement.

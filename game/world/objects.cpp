@@ -193,12 +193,14 @@ inline void push_worm(Worm &w, int32_t bx, int32_t by) {
     w.vy = add32(w.vy, by);
 }
 
-// Trail delays are 8-bit; 0 or below means no trail.
+// Trail delays are 8-bit and may be negative: the truncating remainder then lays the special
+// trail every |delay| frames, while the object trail, whose remainder would have to reach
+// delay - 1, never comes due. A delay of 0 lays no trail.
 inline bool special_trail_due(int trail, int delay, int32_t age) {
-  return trail != -1 && delay > 0 && age % delay == 0;
+  return trail != -1 && delay != 0 && rem32(age, delay) == 0;
 }
 inline bool object_trail_due(int trail, int delay, int32_t age) {
-  return trail != -1 && delay > 0 && age % delay == delay - 1;
+  return trail != -1 && delay != 0 && rem32(age, delay) == delay - 1;
 }
 
 } // namespace

@@ -24,12 +24,14 @@ constexpr int32_t SEE_THROUGH = 0xFF00FF;
 constexpr int VIEW_W = 320;
 constexpr int VIEW_H = 150;
 
-// One sound of a group of `count` starting at `first`. The draw is taken even for an empty group,
-// so the number of draws never depends on the content's count.
+// One sound of a group of `count` starting at `first`: first + (d mod count) with d = |draw|.
+// The remainder truncates, so a negative count picks among first .. first + |count| - 1 as a
+// positive one does. A count of 0 plays nothing, but the draw is still taken, so the number of
+// draws never depends on the content's count.
 void play_one_of(int first, int count) {
   int32_t d = abs32(random_draw());
-  if (count > 0)
-    world_sound(first + d % count);
+  if (count != 0)
+    world_sound(add32(first, rem32(d, count)));
 }
 
 // An explosion flashes or shakes this peer's view only while its own worm is in the game, alive,

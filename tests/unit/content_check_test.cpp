@@ -133,6 +133,18 @@ TEST_F(ContentCheck, SmallValidFolderHasNoProblems) {
   EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
+// Negative values the game plays by the truncating remainder: a special trail delay of 250 (-6)
+// lays every 6 frames, and a count of -2 picks among two sounds.
+TEST_F(ContentCheck, NegativeTrailDelaysAndSoundCountsThatPlayAreNoProblem) {
+  make_base();
+  edit("Grubo!.cfg", "SpecialTrail=1", "SpecialTrail=1\r\nSpecialTrailDelay=250");
+  edit("Grubo!.cfg", "NumSounds=2", "NumSounds=-2");
+  edit("data/grubo!.cfg", "HurtNumSounds=2", "HurtNumSounds=-2");
+  edit("data/grubo!.cfg", "DeathNumSounds=1", "DeathNumSounds=-1");
+  std::vector<std::string> problems = check();
+  EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
 TEST_F(ContentCheck, RestoresTheWorkingDirectory) {
   make_base();
   fs::path before = fs::current_path();
@@ -180,7 +192,11 @@ TEST_F(ContentCheck, EachFaultIsReportedOnItsOwnLine) {
       {"weapon name too long", in("Grubo!.cfg", "Name=Pea", "Name=An Extremely Long Pea"),
        "Grubo!.cfg: [Weapon.0] Name: \"An Extremely Long Pea\" is longer than 19 characters"},
       {"trail without delay", in("Grubo!.cfg", "SpecialTrail=1", "SpecialTrail=1\r\nSpecialTrailDelay=0"),
-       "Grubo!.cfg: [Weapon.0] SpecialTrailDelay: must be at least 1 while SpecialTrail is set"},
+       "Grubo!.cfg: [Weapon.0] SpecialTrailDelay: 0 lays no trail while SpecialTrail is set"},
+      {"object trail with a negative delay",
+       in("Grubo!.cfg", "ObjectTrail=0\r\nSound", "ObjectTrail=0\r\nObjectTrailDelay=250\r\nSound"),
+       "Grubo!.cfg: [Weapon.0] ObjectTrailDelay: -6 lays no trail while ObjectTrail is set (a negative delay never "
+       "comes due)"},
       {"object explosion", in("Grubo!.cfg", "Explosion=0\r\nTimeToExplode", "Explosion=9\r\nTimeToExplode"),
        "Grubo!.cfg: [Object.0] Explosion: special 9 does not exist (2 specials)"},
       {"object frames", in("Grubo!.cfg", "FirstFrame=1\r\nExplosion", "FirstFrame=25\r\nExplosion"),
@@ -198,6 +214,8 @@ TEST_F(ContentCheck, EachFaultIsReportedOnItsOwnLine) {
       {"special hole", in("Grubo!.cfg", "Hole=1", "Hole=2"),
        "Grubo!.cfg: [Special.0] Hole: hole 2 does not exist (2 holes)"},
       {"special sounds", in("Grubo!.cfg", "NumSounds=2", "NumSounds=3"),
+       "Grubo!.cfg: [Special.0] FirstSound: sounds 0 to 2 are not all defined (2 sounds)"},
+      {"special sounds, a negative count", in("Grubo!.cfg", "NumSounds=2", "NumSounds=-3"),
        "Grubo!.cfg: [Special.0] FirstSound: sounds 0 to 2 are not all defined (2 sounds)"},
       {"special frames", in("Grubo!.cfg", "NumFrames=3", "NumFrames=4"),
        "Grubo!.cfg: [Special.0] FirstFrame: frames 1 to 4 are not all in data/special.bmp (4 frames)"},

@@ -18,6 +18,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -469,6 +470,67 @@ TEST_F(WorldObjects, TrailTiming) {
     weapon_object_events();
     EXPECT_EQ(alive_specials(), c.want_specials) << c.what;
     EXPECT_EQ(alive_particles(), c.want_particles) << c.what;
+  }
+}
+
+// Trail delays as a modder writes them, through the loader: the delays are 8-bit, and the
+// truncating remainder (sign of the dividend) decides. Frames 100 to 113, the object placed in
+// frame 100 with born_at = 100 + `born_late`; the expected frames are those whose age
+// (frame - born_at) mod delay is 0 (special trail) or delay - 1 (object trail). With a negative
+// delay the remainder lies between delay + 1 and -delay - 1, so it never reaches delay - 1.
+TEST_F(WorldObjects, TrailDelaysAsConfiguredIncludingNegativeOnes) {
+  const std::vector<int> every = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113};
+  struct Case {
+    const char *what;
+    bool particle; // the object is a particle (else a weapon object)
+    int configured_special, configured_object;
+    int stored_special, stored_object;
+    int born_late;
+    std::vector<int> special_frames, object_frames;
+  } cases[] = {
+      {"250 is -6: special trail at ages 0, 6, 12; no object trail", false, 250, 250, -6, -6, 0, {100, 106, 112}, {}},
+      {"-1: special trail every frame; no object trail", false, -1, -1, -1, -1, 0, every, {}},
+      {"255 is -1 too", false, 255, 255, -1, -1, 0, every, {}},
+      {"-6 born 3 late: ages -3 to 10, remainder 0 at 0 and 6", false, 250, 250, -6, -6, 3, {103, 109}, {}},
+      {"-6 born 6 late: age -6 leaves remainder 0, laid at once", false, 250, 250, -6, -6, 6, {100, 106, 112}, {}},
+      {"6 beside -6: same special frames, object trail at 5, 11", false, 6, 6, 6, 6, 0, {100, 106, 112}, {105, 111}},
+      {"0 (and 256, stored 0): no trail", false, 256, 0, 0, 0, 0, {}, {}},
+      {"a particle with 250 (-6): the same rule", true, 250, 250, -6, -6, 0, {100, 106, 112}, {}},
+      {"a particle with -1, its object trail 6", true, -1, 6, -1, 6, 0, every, {105, 111}},
+  };
+  for (const Case &c : cases) {
+    std::string trails = "SpecialTrail=0\nSpecialTrailDelay=" + std::to_string(c.configured_special) +
+                         "\nObjectTrail=1\nObjectTrailDelay=" + std::to_string(c.configured_object) + "\n";
+    write_file("Grubo!.cfg", "[Weapons]\nWeaponCount=1\nWeapObjCount=2\nSpecialObjCount=1\n[Weapon.0]\n" + trails +
+                                 "[Object.0]\n" + trails);
+    run_startup_loads(false);
+    int stored_special = c.particle ? object_defs[0].SpecialTrailDelay : weapon_defs[0].SpecialTrailDelay;
+    int stored_object = c.particle ? object_defs[0].ObjectTrailDelay : weapon_defs[0].ObjectTrailDelay;
+    EXPECT_EQ(stored_special, c.stored_special) << c.what;
+    EXPECT_EQ(stored_object, c.stored_object) << c.what;
+
+    reset_game_state();
+    game.frame_counter = 100;
+    if (c.particle)
+      put_particle(0, 0, 20000, 15000, 0, 0).born_at = 100 + c.born_late;
+    else
+      put_weapon_object(0, 0, 20000, 15000, 0, 0).born_at = 100 + c.born_late;
+    std::vector<int> special_frames, object_frames;
+    for (int f = 100; f <= 113; f++) {
+      game.frame_counter = f;
+      if (c.particle)
+        particle_events();
+      else
+        weapon_object_events();
+      for (const SpecialObject &s : game.special_objects)
+        if (s.alive && s.born_at == f)
+          special_frames.push_back(f);
+      for (const Particle &p : game.particles)
+        if (p.alive && p.def == 1 && p.born_at == f)
+          object_frames.push_back(f);
+    }
+    EXPECT_EQ(special_frames, c.special_frames) << c.what;
+    EXPECT_EQ(object_frames, c.object_frames) << c.what;
   }
 }
 

@@ -272,6 +272,85 @@ TEST_F(WorldSpecials, EmptySoundGroupsStillDraw) {
   EXPECT_EQ(sound_request(0).volume, 255);
 }
 
+// A sound group's choice is first + (|draw| mod count) with a truncating remainder, so a negative
+// count picks as its absolute value would. Worked out from the random table: after a reset the
+// draws return entries 1, 2, ... (-542, -669, -513, 160, 717, 473, 344, ...). An explosion's
+// sound takes the first draw (542); a hurt sound comes after one blood particle's three draws
+// (entry 4: 160); a death sound after one flesh and one blood particle (entry 7: 344).
+TEST_F(WorldSpecials, NegativeSoundCountsPickByTheTruncatingRemainder) {
+  enum Source { EXPLOSION, HURT, DEATH };
+  struct Case {
+    const char *what;
+    Source source;
+    int first, count;
+    int want_sound, want_draws;
+  } cases[] = {
+      {"explosion, NumSounds -3: 542 mod -3 = 2", EXPLOSION, 5, -3, 7, 1},
+      {"explosion, NumSounds 3 picks the same", EXPLOSION, 5, 3, 7, 1},
+      {"explosion, NumSounds -1: always the first", EXPLOSION, 5, -1, 5, 1},
+      {"explosion, NumSounds INT32_MIN: the draw itself, 542", EXPLOSION, 5, INT32_MIN, 547, 1},
+      {"explosion, FirstSound -2 with NumSounds -5: 542 mod -5 = 2 lands on sound 0", EXPLOSION, -2, -5, 0, 1},
+      {"hurt, HurtNumSounds -7: 160 mod -7 = 6", HURT, 4, -7, 10, 3 + 1},
+      {"death, DeathNumSounds -5: 344 mod -5 = 4", DEATH, 10, -5, 14, 3 + 3 + 1},
+  };
+  rules.BloodObject = 1;
+  rules.FleshObject = 2;
+  rules.FleshCount = 1;
+  for (const Case &c : cases) {
+    reset_game_state();
+    clear_sound_requests();
+    switch (c.source) {
+    case EXPLOSION:
+      special_defs[0].FirstSound = c.first;
+      special_defs[0].NumSounds = c.count;
+      spawn_special_object(-1, 5, 5, 0, -1);
+      break;
+    case HURT:
+      rules.HurtFirstSound = c.first;
+      rules.HurtNumSounds = c.count;
+      put_worm(0, 20, 10, 100);
+      damage(-1, 0, 1, 0, 0, -1);
+      break;
+    case DEATH:
+      rules.DeathFirstSound = c.first;
+      rules.DeathNumSounds = c.count;
+      put_worm(0, 20, 10, 1);
+      damage(-1, 0, 1, 0, 0, -1);
+      break;
+    }
+    EXPECT_EQ(game.random_cursor, c.want_draws) << c.what;
+    ASSERT_EQ(sound_request_count(), 1) << c.what;
+    EXPECT_EQ(sound_request(0).number, c.want_sound) << c.what;
+    EXPECT_EQ(sound_request(0).volume, 255) << c.what;
+  }
+}
+
+// A frame that asks for more sounds than the list holds keeps the first ones in order and counts
+// the rest; the world goes on exactly as it would with every request kept.
+TEST_F(WorldSpecials, SoundRequestsBeyondTheCapAreDroppedWithoutTouchingTheWorld) {
+  special_defs[0].FirstSound = 20;
+  special_defs[0].NumSounds = 1000; // each explosion's number is 20 + its draw's size
+  const int explosions = MAX_SOUND_REQUESTS + 76;
+  for (int i = 0; i < explosions; i++)
+    spawn_special_object(-1, 5, 5, 0, -1);
+  ASSERT_EQ(sound_request_count(), MAX_SOUND_REQUESTS);
+  EXPECT_EQ(sound_requests_dropped(), 76);
+  EXPECT_EQ(sound_request(0).number, 20 + 542) << "the first draw, entry 1";
+  EXPECT_EQ(sound_request(1).number, 20 + 669) << "then entry 2";
+  int cursor = game.random_cursor;
+  EXPECT_EQ(cursor, explosions) << "every explosion drew, kept or not";
+
+  // The same frame once more, this time with the list already full from the start.
+  reset_game_state();
+  clear_sound_requests();
+  for (int i = 0; i < MAX_SOUND_REQUESTS; i++)
+    world_sound(0);
+  for (int i = 0; i < explosions; i++)
+    spawn_special_object(-1, 5, 5, 0, -1);
+  EXPECT_EQ(sound_requests_dropped(), explosions);
+  EXPECT_EQ(game.random_cursor, cursor);
+}
+
 TEST_F(WorldSpecials, HoleHalfOutsideTheLevel) {
   make_level({
       "dddddddddd", "dddddddddd", "dddddddddd", "dddddddddd", "dddddddddd", "dddddddddd", "dddddddddd",

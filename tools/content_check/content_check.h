@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -187,16 +188,32 @@ inline void frames(Report &r, const std::string &file, const std::string &sectio
     r.add(file, section, key, "frame " + std::to_string(last) + " is above 127 and cannot be drawn");
 }
 
+// A group of sounds: first + (draw mod n), the remainder truncating, so a negative n picks among
+// its absolute value of sounds as a positive one does.
 inline void sounds(Report &r, const std::string &file, const std::string &section, const char *key, int first, int n,
                    int count) {
-  if (n <= 0) {
+  if (n == 0) {
     r.add(file, section, key, "needs at least one sound (the choice divides by the count)");
     return;
   }
-  if (first < 0 || first + n - 1 >= count)
+  int64_t last = int64_t{first} + (n < 0 ? -int64_t{n} : int64_t{n}) - 1;
+  if (first < 0 || last >= count)
     r.add(file, section, key,
-          "sounds " + std::to_string(first) + " to " + std::to_string(first + n - 1) + " are not all defined (" +
+          "sounds " + std::to_string(first) + " to " + std::to_string(last) + " are not all defined (" +
               count_of(count, "sounds") + ")");
+}
+
+// Trail delays: a special trail is due at ages whose remainder by the delay is 0, an object trail
+// where it is delay - 1, which a negative delay never reaches.
+inline void trail_delays(Report &r, const std::string &section, int special_trail, int special_delay, int object_trail,
+                         int object_delay) {
+  if (special_trail != -1 && special_delay == 0)
+    r.add("Grubo!.cfg", section, "SpecialTrailDelay", "0 lays no trail while SpecialTrail is set");
+  if (object_trail != -1 && object_delay == 0)
+    r.add("Grubo!.cfg", section, "ObjectTrailDelay", "0 lays no trail while ObjectTrail is set");
+  else if (object_trail != -1 && object_delay < 0)
+    r.add("Grubo!.cfg", section, "ObjectTrailDelay",
+          std::to_string(object_delay) + " lays no trail while ObjectTrail is set (a negative delay never comes due)");
 }
 
 inline void check_weapon_sections(Report &r) {
@@ -447,10 +464,7 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
     reference(r, "Grubo!.cfg", s, "ObjectTrail", w.ObjectTrail, object_count, "object", "objects");
     reference(r, "Grubo!.cfg", s, "Sound", w.Sound, lim.sounds, "sound", "sounds");
     reference(r, "Grubo!.cfg", s, "ReloadSound", w.ReloadSound, lim.sounds, "sound", "sounds");
-    if (w.SpecialTrail != -1 && w.SpecialTrailDelay <= 0)
-      r.add("Grubo!.cfg", s, "SpecialTrailDelay", "must be at least 1 while SpecialTrail is set");
-    if (w.ObjectTrail != -1 && w.ObjectTrailDelay <= 0)
-      r.add("Grubo!.cfg", s, "ObjectTrailDelay", "must be at least 1 while ObjectTrail is set");
+    trail_delays(r, s, w.SpecialTrail, w.SpecialTrailDelay, w.ObjectTrail, w.ObjectTrailDelay);
     if (w.FirstFrame != -1) {
       if (w.WeaponType == 1)
         frames(r, "Grubo!.cfg", s, "FirstFrame", w.FirstFrame, 17, lim.weapon_frames, "data/weapons.bmp",
@@ -480,10 +494,7 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
       r.add("Grubo!.cfg", s, "AffectObjectSpeed",
             "an object's trail inherits " + std::to_string(o.AffectObjectSpeed) +
                 " times its velocity (objects do not divide by 1000): use 0 or 1");
-    if (o.SpecialTrail != -1 && o.SpecialTrailDelay <= 0)
-      r.add("Grubo!.cfg", s, "SpecialTrailDelay", "must be at least 1 while SpecialTrail is set");
-    if (o.ObjectTrail != -1 && o.ObjectTrailDelay <= 0)
-      r.add("Grubo!.cfg", s, "ObjectTrailDelay", "must be at least 1 while ObjectTrail is set");
+    trail_delays(r, s, o.SpecialTrail, o.SpecialTrailDelay, o.ObjectTrail, o.ObjectTrailDelay);
     if (o.FirstFrame != -1) {
       if (o.NumFrames <= 0 || o.FrameDelay <= 0)
         r.add("Grubo!.cfg", s, o.NumFrames <= 0 ? "NumFrames" : "FrameDelay", "must be at least 1 for a sprite");

@@ -23,6 +23,9 @@ void show_net_event(const NetEvent &event) {
   case NetEventKind::WaitingForServer:
     log_print("Waiting for the serv0r...");
     break;
+  case NetEventKind::LanDiscoveryOff:
+    log_print("LAN discovery is off: UDP port 2778 is taken");
+    break;
   case NetEventKind::GameStarted:
     break; // the lobby loop sees game_started; nothing to show
   }

@@ -19,6 +19,7 @@ enum class NetEventKind {
   ServerLost,       // the client's server has gone; reported once
   WaitingForPlayer, // slot and name of a player whose input an exchange has waited for too long
   WaitingForServer, // a client's exchange has waited too long for the server's InputFrame
+  LanDiscoveryOff,  // the server could not take the UDP port: nobody on the LAN will find it
 };
 
 struct NetEvent {

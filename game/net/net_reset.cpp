@@ -2,6 +2,7 @@
 #include "net/net_reset.h"
 
 #include "net/client.h"
+#include "net/lan.h"
 #include "net/match_flags.h"
 #include "net/net_io.h"
 #include "net/server.h"
@@ -11,6 +12,7 @@
 
 void net_reset() {
   sockets_reset();
+  lan_reset();
   match_flags_reset();
   client_reset();
   server_reset();

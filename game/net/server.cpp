@@ -4,6 +4,7 @@
 #include "content/player_profile.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "net/lan.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
 #include "world/game_state.h"
@@ -181,6 +182,7 @@ void handle_join_weapons(int slot, const uint8_t *m) {
 int server_start_match() {
   if (server_listen() != 0)
     return -1;
+  lan_start_answering();
   server_begin_match();
   return 0;
 }
@@ -235,6 +237,8 @@ void server_send_welcome(int newcomer) {
 }
 
 void server_process(bool start_requested) {
+  // In the lobby, in play and while an exchange waits: a game on the LAN is found at any time.
+  lan_answer_queries();
   if (start_requested && !is_dedicated && !game_started)
     start_game();
   for (int i = 0; i < MAX_PLAYERS; i++) {

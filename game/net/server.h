@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// Listens, clears the flags, drops the previous match's clients and seats a playing host in
-// slot 0. 0, or -1 when listening failed.
+// Listens, starts answering LAN queries (once per run), clears the flags, drops the previous
+// match's clients and seats a playing host in slot 0. 0, or -1 when listening failed.
 int server_start_match();
 // All of a match start but the listening (also for tests and fuzz targets, which need no port).
 void server_begin_match();
@@ -18,7 +18,7 @@ void server_welcome_newcomer();
 // The welcome itself, to the client in `newcomer`: PlayerInfo and PlayerWeapons for every seated
 // slot, LevelName, GameSettings.
 void server_send_welcome(int newcomer);
-// One processing pass: starts the game when `start_requested` (the host's F1; ignored on a
+// One processing pass: answers waiting LAN queries, starts the game when `start_requested` (the host's F1; ignored on a
 // dedicated server), handles the departure of every client whose send failed, and at most one
 // message per client. It never completes an exchange.
 void server_process(bool start_requested = false);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -26,6 +27,7 @@ constexpr int SEND_RETRY_MS = 10;
 
 int client_fd = -1;
 int listen_fd = -1;
+int lan_fd = -1;
 bool client_failed;
 bool slot_failed[MAX_PLAYERS];
 
@@ -154,6 +156,7 @@ void close_client() {
 void close_all() {
   close_client();
   close_fd(listen_fd);
+  close_fd(lan_fd);
   for (int i = 0; i < MAX_PLAYERS; i++)
     slot_close(i);
   client_failed = false;
@@ -387,6 +390,67 @@ void sockets_reset() {
   close_all(); // through the transport that made the handles
   transport = nullptr;
   last_accepted_slot = 0;
+}
+
+int lan_socket_open() {
+  close_fd(lan_fd);
+  lan_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (lan_fd < 0)
+    return -1;
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_ANY);
+  at.sin_port = htons(GAME_PORT);
+  if (bind(lan_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0) {
+    close_fd(lan_fd);
+    return -1;
+  }
+  return 0;
+}
+
+void lan_socket_close() { close_fd(lan_fd); }
+
+bool lan_socket_is_open() { return lan_fd >= 0; }
+
+int lan_receive(uint8_t *to, int size, LanPeer *from) {
+  if (lan_fd < 0 || !to || size <= 0)
+    return -1;
+  struct sockaddr_in sender = {};
+  socklen_t sender_size = sizeof sender;
+  ssize_t r;
+  while ((r = recvfrom(lan_fd, to, static_cast<size_t>(size), MSG_DONTWAIT | MSG_TRUNC,
+                       reinterpret_cast<struct sockaddr *>(&sender), &sender_size)) < 0 &&
+         errno == EINTR) {
+  }
+  if (r < 0)
+    return -1;
+  if (from) {
+    from->address = sender.sin_addr.s_addr;
+    from->port = sender.sin_port;
+  }
+  return static_cast<int>(r);
+}
+
+int lan_send(const uint8_t *data, int length, const LanPeer &to) {
+  if (lan_fd < 0 || !data || length <= 0)
+    return -1;
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = to.address;
+  at.sin_port = to.port;
+  ssize_t r = sendto(lan_fd, data, static_cast<size_t>(length), MSG_DONTWAIT | MSG_NOSIGNAL,
+                     reinterpret_cast<const struct sockaddr *>(&at), sizeof at);
+  return r == length ? 0 : -1;
+}
+
+void net_host_name(char *out, int size) {
+  if (!out || size <= 0)
+    return;
+  char name[256] = "";
+  if (gethostname(name, sizeof name) != 0)
+    name[0] = 0;
+  name[sizeof name - 1] = 0;
+  snprintf(out, static_cast<size_t>(size), "%s", name);
 }
 
 void net_use_transport(const NetTransport *t) { transport = t; }

@@ -105,6 +105,24 @@ void net_sleep_ms(int ms);
 // Result > 0 when some slot is readable, 0 when none became readable, < 0 when interrupted.
 int net_wait_for_slots(int ms);
 
+// LAN discovery: one UDP socket on the game port's number, bound to every local address, never
+// waited on. A datagram's sender, as the kernel gave it (network byte order).
+struct LanPeer {
+  uint32_t address;
+  uint16_t port;
+};
+// 0, or -1 when the port cannot be bound.
+int lan_socket_open();
+void lan_socket_close();
+bool lan_socket_is_open();
+// Takes one waiting datagram: its whole length (a longer one than `size` is cut to `size` bytes
+// in `to`, but its length says so), or -1 when none is waiting or there is no socket.
+int lan_receive(uint8_t *to, int size, LanPeer *from);
+// Sends one datagram without waiting; a full send buffer drops it. 0, or -1.
+int lan_send(const uint8_t *data, int length, const LanPeer &to);
+// This machine's host name, cut to `size` - 1 characters ("" when it has none).
+void net_host_name(char *out, int size);
+
 // Closes every socket this layer holds and returns it to its program-start state.
 void sockets_reset();
 

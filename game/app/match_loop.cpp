@@ -58,7 +58,8 @@ void lobby_frame() {
   }
   if (!is_dedicated) {
     clear_bitmap(back_buffer);
-    draw_status_screen();
+    // The log strip is not on this screen: a client whose server went away says so here.
+    draw_status_screen(!is_server && client_server_lost() ? "Connection to serv0r lost..." : nullptr);
   }
   wait_for_tick();
   if (!is_dedicated)

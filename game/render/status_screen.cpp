@@ -21,7 +21,7 @@ const char *teamplay_text(int t) { return t == 0 ? "Teamplay OFF" : t == 1 ? "Te
 
 } // namespace
 
-void draw_status_screen() {
+void draw_status_screen(const char *notice) {
   BITMAP *b = back_buffer;
   if (!b)
     return;
@@ -49,4 +49,6 @@ void draw_status_screen() {
     name[NAME_BYTES - 1] = 0;
     draw_text(b, name, 40, row_y);
   }
+  if (notice)
+    draw_text(b, notice, STATUS_NOTICE_X, STATUS_NOTICE_Y);
 }

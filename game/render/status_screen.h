@@ -1,5 +1,11 @@
 // The lobby status screen: game mode, teamplay, level and the eight player slots.
 #pragma once
 
-// Draws the status screen into back_buffer (which the lobby has cleared to black).
-void draw_status_screen();
+// Below the slot rows, which end at y = 170, a line the lobby has to say (a client whose server
+// has gone); nothing of the rows' layout moves for it.
+constexpr int STATUS_NOTICE_X = 10;
+constexpr int STATUS_NOTICE_Y = 186;
+
+// Draws the status screen into back_buffer (which the lobby has cleared to black), with `notice`
+// below the rows unless it is null.
+void draw_status_screen(const char *notice = nullptr);

@@ -238,4 +238,39 @@ TEST_F(NetHost, AHostAndAClientJoinPlayInLockStepAndLeaveWithZero) {
   EXPECT_EQ(wait_child(host, 10000), 0) << host.out << host.err;
 }
 
+// Lit pixels of the status screen's notice line (below the slot rows) in a 320x200 window.
+int notice_pixels(const XServer &x, const std::string &window) {
+  WindowImage shot;
+  if (!grab_window(x, window, shot) || shot.width != 320 || shot.height < 200)
+    return -1;
+  int lit = 0;
+  for (int py = 186; py < 192; py++)
+    for (int px = 10; px < 10 + 4 * 28; px++)
+      lit += shot.at(px, py) != 0;
+  return lit;
+}
+
+TEST_F(NetHost, AClientInTheLobbyWhoseServerGoesSaysSoOnItsScreenAndLeavesOnEscape) {
+  client_folder = make_game_folder();
+  put_settings_first(client_folder, "FullScreen=0\nStretch=0");
+  std::string host_window = start_with_window(host, host_folder, {});
+  ASSERT_FALSE(host_window.empty()) << host.out << host.err;
+  std::string client_window = start_with_window(client, client_folder, {"127.0.0.1"}, host_window);
+  ASSERT_FALSE(client_window.empty()) << client.out << client.err;
+  run_tool({"xdotool", "windowmove", "--sync", client_window, "400", "300"}, x);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_EQ(notice_pixels(x, client_window), 0) << "nothing below the rows while the server is there";
+
+  kill_child(host);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int lit = 0;
+  while ((lit = notice_pixels(x, client_window)) <= 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_GT(lit, 40) << "the notice is drawn";
+  EXPECT_TRUE(wait_for_output(client, "Connection to serv0r lost...", 1000)) << client.out;
+  EXPECT_LT(wait_child(client, 0), 0) << "it waits for Escape";
+  press_key(x, client_window, "Escape");
+  EXPECT_EQ(wait_child(client, 10000), 0) << client.out << client.err;
+}
+
 } // namespace

@@ -120,4 +120,21 @@ TEST_F(StatusScreen, ATeamBeyondTheWormImageOrAnUnterminatedNameDrawsSafely) {
   EXPECT_EQ(read_text(back_buffer, 40, 50, 3), "Neg");
 }
 
+TEST_F(StatusScreen, ANoticeGoesBelowTheRowsAndMovesNothing) {
+  seat(0, JOIN_IN_GAME, 0, "Host");
+  draw_status_screen();
+  BITMAP *without = create_bitmap(FRAME_W, FRAME_H);
+  blit(back_buffer, without, 0, 0, 0, 0, FRAME_W, FRAME_H);
+  clear_bitmap(back_buffer);
+  draw_status_screen("Connection to serv0r lost...");
+  EXPECT_EQ(read_text(back_buffer, STATUS_NOTICE_X, STATUS_NOTICE_Y, 28), "Connection to serv0r lost...");
+  int changed_above = 0;
+  for (int y = 0; y < STATUS_NOTICE_Y; y++)
+    for (int x = 0; x < FRAME_W; x++)
+      changed_above += getpixel(back_buffer, x, y) != getpixel(without, x, y);
+  EXPECT_EQ(changed_above, 0);
+  EXPECT_GT(STATUS_NOTICE_Y, 170 + 6) << "below the last row's text";
+  destroy_bitmap(without);
+}
+
 } // namespace

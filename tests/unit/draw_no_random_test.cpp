@@ -3,6 +3,7 @@
 #include "render_fixture.h"
 
 #include "app/program_state.h"
+#include "content/content_load.h"
 #include "core/config.h"
 #include "render/compose.h"
 #include "render/hud.h"
@@ -126,11 +127,8 @@ protected:
   void start(bool with_buffers) {
     reset_program_state();
     images_set_directory(GRUBO_SOURCE_DIR "/content");
-    config_set_main("Grubo!.cfg");
-    load_game_rules();
-    load_weapon_defs();
-    load_object_defs();
-    load_special_defs();
+    config_set_main(SETTINGS_FILE);
+    load_content();
     ASSERT_EQ(load_worm_image() | load_crosshair_image() | load_weapons_image() | load_special_image() |
                   load_fire_frames() | load_font_image() | load_hole_stamps(),
               0);

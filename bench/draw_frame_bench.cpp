@@ -119,14 +119,13 @@ void fill_scene(bool all_in_view) {
     e.born_at = game.frame_counter - i % 20;
   }
   view.flash_until = game.frame_counter + 5; // a fading flash: a translucent fill of the view
-  key[KEY_TAB] = 1;                          // and the scoreboard
 }
 
 void draw_frame() {
   clear_bitmap(zoom_buffer);
   draw_world_view();
   compose_frame();
-  draw_hud();
+  draw_hud(true); // with the scoreboard
 }
 
 void BM_DrawFrame(benchmark::State &state) {
@@ -139,7 +138,6 @@ void BM_DrawFrame(benchmark::State &state) {
     draw_frame();
     benchmark::DoNotOptimize(back_buffer->line[0][0]);
   }
-  key[KEY_TAB] = 0;
   reset_program_state();
 }
 BENCHMARK(BM_DrawFrame)->ArgName("all_in_view")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -20,11 +20,12 @@
 
 namespace {
 
+// A whole frame's drawing, the scoreboard too.
 void draw_frame() {
   clear_bitmap(zoom_buffer);
   draw_world_view();
   compose_frame();
-  draw_hud();
+  draw_hud(true);
 }
 
 class DrawingMakesNoRandomDraw : public DrawTest {};
@@ -83,7 +84,6 @@ TEST_F(DrawingMakesNoRandomDraw, DrawingAFullSceneChangesNothingInTheWorldNorThe
     game.special_objects[i].py = 120;
   }
   view.flash_until = 80;
-  key[KEY_TAB] = 1;
   zoom(100, 100);
 
   static unsigned char before[sizeof(GameState)];
@@ -94,7 +94,6 @@ TEST_F(DrawingMakesNoRandomDraw, DrawingAFullSceneChangesNothingInTheWorldNorThe
   blit(level.image, image, 0, 0, 0, 0, 640, 300);
   for (int frame = 0; frame < 3; frame++)
     draw_frame();
-  key[KEY_TAB] = 0;
   EXPECT_EQ(game.random_cursor, 1234);
   EXPECT_EQ(state_digest(game), digest);
   EXPECT_EQ(memcmp(before, &game, sizeof game), 0);
@@ -115,7 +114,6 @@ protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(GRUBO_SOURCE_DIR "/content");
-    key[KEY_TAB] = 0;
   }
   void TearDown() override {
     reset_program_state();

@@ -276,11 +276,9 @@ TEST_F(WorldDump, OneBlockHasTheFrameLineWormsLiveObjectsAndSounds) {
   game.particles[0] = Particle{1, -1, -1, 3, 0xC08040, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   game.particles[2047] = Particle{1, 0, 6, 2, 1, 10, 20, 30, 40, 50, 60, 70, 80, 90};
   game.special_objects[3] = SpecialObject{1, 4, 12, 13, 14};
-  clear_sound_requests();
   world_sound(5);
   world_sound_volume(300, 17); // a number the bank may not hold is dumped as asked
   std::string dump = written([](FILE *f) { write_world_dump(f); });
-  clear_sound_requests();
   EXPECT_EQ(dump,
             "frame 7 cursor 123 players 2 next_start 3 level 00000000 material 00000000\n"
             "worm 0 slot=0 health=1 kills=2 lives=3 facing=1 aim=5 walk_frame=2 join_state=2 team=6 px=7 py=8 "

@@ -2,7 +2,7 @@
 // full, eight worms with ropes and laser dots, the heads-up display; against the 25 ms frame
 // budget at 40 frames per second (target: at most 1 ms).
 #include "app/program_state.h"
-#include "content/game_rules.h"
+#include "content/content_load.h"
 #include "content/images.h"
 #include "content/level.h"
 #include "content/object_defs.h"
@@ -33,16 +33,13 @@ int next_number(int bound) {
   return static_cast<int>((scene_seed >> 8) % static_cast<uint32_t>(bound));
 }
 
-bool load_content() {
+bool load_shipped_game() {
   if (chdir(GRUBO_CONTENT_DIR) != 0)
     return false;
   reset_program_state();
   images_set_directory(GRUBO_CONTENT_DIR);
-  config_set_main("Grubo!.cfg");
-  load_game_rules();
-  load_weapon_defs();
-  load_object_defs();
-  load_special_defs();
+  config_set_main(SETTINGS_FILE);
+  load_content();
   if (load_worm_image() || load_crosshair_image() || load_weapons_image() || load_special_image() ||
       load_fire_frames() || load_font_image() || load_sniper_image())
     return false;
@@ -122,18 +119,17 @@ void fill_scene(bool all_in_view) {
     e.born_at = game.frame_counter - i % 20;
   }
   view.flash_until = game.frame_counter + 5; // a fading flash: a translucent fill of the view
-  key[KEY_TAB] = 1;                          // and the scoreboard
 }
 
 void draw_frame() {
   clear_bitmap(zoom_buffer);
   draw_world_view();
   compose_frame();
-  draw_hud();
+  draw_hud(true); // with the scoreboard
 }
 
 void BM_DrawFrame(benchmark::State &state) {
-  if (!load_content()) {
+  if (!load_shipped_game()) {
     state.SkipWithError("the shipped content did not load");
     return;
   }
@@ -142,7 +138,6 @@ void BM_DrawFrame(benchmark::State &state) {
     draw_frame();
     benchmark::DoNotOptimize(back_buffer->line[0][0]);
   }
-  key[KEY_TAB] = 0;
   reset_program_state();
 }
 BENCHMARK(BM_DrawFrame)->ArgName("all_in_view")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include "world/game_state.h"
 #include "world/material.h"
 #include "world/sound_requests.h"
+#include "world/state_digest.h"
 #include "world/view_state.h"
 
 #include "../tests/support/battle_script.h"
@@ -298,6 +299,20 @@ void BM_WorldFrame_WorstCase(benchmark::State &state) {
   state.counters["specials"] = static_cast<double>(specials) / frames;
 }
 BENCHMARK(BM_WorldFrame_WorstCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The world's digest, which a peer writing the digest log takes after every frame: every field
+// of every worm and pool slot, alive or not, so its cost does not depend on the battle (target:
+// well under 1 ms of the 25 ms frame).
+void BM_StateDigest(benchmark::State &state) {
+  WorstCase &w = worst_case();
+  if (!w.ready) {
+    state.SkipWithError("no match");
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(state_digest(*w.saved));
+}
+BENCHMARK(BM_StateDigest)->Unit(benchmark::kMicrosecond);
 
 // The counters see a malloc and a new made while counting, or the zero they report means nothing.
 bool counting_works() {

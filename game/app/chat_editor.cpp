@@ -1,8 +1,6 @@
 // The chat prompt and the sending of a finished line.
 #include "app/chat_editor.h"
 
-#include "content/player_profile.h"
-#include "core/keyboard.h"
 #include "core/session.h"
 #include "net/client.h"
 #include "net/server.h"
@@ -56,8 +54,8 @@ void empty_line() {
 
 } // namespace
 
-void chat_open_check() {
-  if (chat_active || !player_key_held(profile.KeyChat))
+void chat_open_check(bool chat_key_held) {
+  if (chat_active || !chat_key_held)
     return;
   chat_active = 1;
   // The press that opened the prompt must not be typed into the line.

@@ -8,7 +8,7 @@ extern char chat_line[CHAT_TEXT_BYTES]; // the line being typed, zero-filled aft
 extern int chat_length;                 // characters in chat_line, 0 to CHAT_TEXT_CHARS
 
 // The chat key held while the prompt is closed: open it and throw away waiting key presses.
-void chat_open_check();
+void chat_open_check(bool chat_key_held);
 // Feeds every waiting key press to chat_type_char, then draws the prompt if the prompt was open
 // when the step began.
 void chat_editor_step();

@@ -1,8 +1,25 @@
-// The local player's input byte, gathered from the keyboard.
+// The keys the local player holds. This is the one place the program reads Allegro's key array:
+// the control keys into the input byte, Escape, and the keys each frame acts on; everyone else
+// is handed what they need as values. (The chat prompt takes typed characters from the keyboard
+// buffer, chat_editor.)
 #pragma once
 
 // The profile's seven control keys as held now, one bit each (Jump, Fire, Change, Left, Right,
 // Up, Down from bit 0); 0 while the chat prompt is open, so the worm gets no controls meanwhile.
+// Read when the input exchange asks for it.
 int gather_local_input();
-// Escape: the player wants out (also ends an exchange wait).
+// Escape: the player wants out (also ends an exchange wait). On a dedicated server also the
+// Escape typed in its terminal, SIGINT and SIGTERM.
 bool player_gives_up();
+
+// The keys one frame acts on, read once per frame.
+struct FrameKeys {
+  bool start;      // F1 held: in the lobby the host starts the game, a client asks the server to
+  bool screenshot; // F12 went down since the previous reading: one press, one picture
+  bool scoreboard; // Tab held: the scoreboard is drawn over the view
+  bool chat;       // the profile's chat key held: it opens the chat prompt
+};
+FrameKeys read_frame_keys();
+
+// Forgets the keys seen at the previous reading.
+void local_input_reset();

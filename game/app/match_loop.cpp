@@ -10,7 +10,6 @@
 #include "content/level.h"
 #include "content/sound_bank.h"
 #include "core/frame_timer.h"
-#include "core/keyboard.h"
 #include "core/message_log.h"
 #include "core/session.h"
 #include "net/client.h"
@@ -48,12 +47,13 @@ void present_to_screen() {
 }
 
 void lobby_frame() {
+  const FrameKeys keys = read_frame_keys();
   if (is_server) {
     server_welcome_newcomer();
-    server_process(key_held(KEY_F1)); // the host's F1 starts the game
+    server_process(keys.start); // the host's F1 starts the game
   } else {
     client_process();
-    if (key_held(KEY_F1))
+    if (keys.start)
       client_send_start_request();
   }
   if (!is_dedicated) {
@@ -115,13 +115,14 @@ void play_frame() {
   world_frame(input_table);
   recorder_after_frame();
   play_requested_sounds();
+  const FrameKeys keys = read_frame_keys();
   clear_bitmap(zoom_buffer);
   draw_world_view();
   compose_frame();
-  draw_hud();
+  draw_hud(keys.scoreboard);
   wait_for_tick();
-  screenshot_step();
-  chat_open_check();
+  screenshot_step(keys.screenshot);
+  chat_open_check(keys.chat);
   chat_editor_step();
   present_to_screen();
   game.frame_counter++;
@@ -152,7 +153,7 @@ int leave(bool after_play) {
 } // namespace
 
 int run_matches() {
-  while (!escape_held()) {
+  while (!player_gives_up()) {
     if (is_server) {
       if (server_start_match() != 0)
         return fatal_error("Error spawning serv0r\n");
@@ -160,14 +161,14 @@ int run_matches() {
       return fatal_error("Error connecting to serv0r\n");
     }
     game_started = 0;
-    while (!game_started && !escape_held())
+    while (!game_started && !player_gives_up())
       lobby_frame();
-    if (escape_held())
+    if (player_gives_up())
       return leave(false);
     if (start_match() != 0)
       return 1;
     recorder_start_match();
-    while (!escape_held() && !all_clients_gone)
+    while (!player_gives_up() && !all_clients_gone)
       play_frame();
   }
   return leave(true);

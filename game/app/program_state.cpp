@@ -2,6 +2,7 @@
 #include "app/program_state.h"
 
 #include "app/chat_editor.h"
+#include "app/local_input.h"
 #include "app/startup.h"
 
 #include "content/game_rules.h"
@@ -19,12 +20,15 @@
 #include "core/settings.h"
 #include "net/net_reset.h"
 #include "world/game_state.h"
+#include "world/laser_trace.h"
+#include "world/sound_requests.h"
 #include "world/view_state.h"
 
 void reset_program_state() {
   config_reset();
   reset_session();
   keyboard_reset();
+  local_input_reset();
   reset_settings();
   reset_game_rules();
   reset_player_profile();
@@ -33,6 +37,8 @@ void reset_program_state() {
   reset_special_defs();
   reset_game_state();
   reset_view_state();
+  clear_sound_requests();
+  reset_laser_traces();
   release_display_resources();
   images_set_directory("");
   level = Level{};

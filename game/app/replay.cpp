@@ -2,13 +2,9 @@
 // window and no sound device.
 #include "app/replay.h"
 
-#include "content/game_rules.h"
+#include "content/content_load.h"
 #include "content/images.h"
 #include "content/level.h"
-#include "content/object_defs.h"
-#include "content/player_profile.h"
-#include "content/special_defs.h"
-#include "content/weapon_defs.h"
 #include "core/config.h"
 #include "core/settings.h"
 #include "world/frame.h"
@@ -22,21 +18,15 @@
 
 int replay_load_content(char error[RECORDING_ERROR_BYTES]) {
   error[0] = 0;
-  // The game's start-up order: each loader's override file stays in front of "Grubo!.cfg" for
-  // the loaders after it, so the order decides which values the definitions get.
-  config_set_main("Grubo!.cfg");
+  config_set_main(SETTINGS_FILE);
   read_early_settings();
-  load_game_rules();
   read_late_settings(false);
   // Of the images only the hole stamps reach the world (holes are cut with them).
   if (load_hole_stamps() != 0) {
     snprintf(error, RECORDING_ERROR_BYTES, "cannot load data/holes.bmp");
     return 1;
   }
-  load_player_profile();
-  load_weapon_defs();
-  load_object_defs();
-  load_special_defs();
+  load_content();
   return 0;
 }
 

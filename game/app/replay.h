@@ -7,10 +7,9 @@
 #include <cstdint>
 
 // What the game program loads at start-up that the world reads, from the current directory and
-// in the game's order, so that every setting, rule and definition comes out as in the game:
-// "Grubo!.cfg" with the early settings, the game rules ("data/grubo!.cfg" as the override), the
-// later settings, the hole stamps ("data/holes.bmp" in the image directory), the player profile
-// ("Player.cfg" as the override), the weapon, object and special definitions.
+// as the game reads it, so that every setting, rule and definition comes out as in the game: the
+// settings of a playing peer, the hole stamps ("data/holes.bmp" in the image directory), then
+// the content (load_content).
 // Result 0, or 1 with the reason in `error` (only the hole stamps can fail).
 int replay_load_content(char error[RECORDING_ERROR_BYTES]);
 

@@ -26,10 +26,8 @@ int save_screenshot(int frame) {
   return 0;
 }
 
-void screenshot_step() {
+void screenshot_step(bool asked) {
   bool due = rules.AutoScreenshot && view.auto_screenshot_at == game.frame_counter;
-  if (!key[KEY_F12] && !due)
-    return;
-  key[KEY_F12] = 0; // one press, one picture
-  save_screenshot(game.frame_counter);
+  if (asked || due)
+    save_screenshot(game.frame_counter);
 }

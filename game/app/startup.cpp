@@ -5,13 +5,9 @@
 
 #include "render/log_strip.h"
 
-#include "content/game_rules.h"
+#include "content/content_load.h"
 #include "content/images.h"
 #include "content/level.h"
-#include "content/object_defs.h"
-#include "content/player_profile.h"
-#include "content/special_defs.h"
-#include "content/weapon_defs.h"
 #include "core/config.h"
 #include "core/frame_timer.h"
 #include "core/headless.h"
@@ -122,12 +118,10 @@ int start_up(const char *argv0) {
   net_events_start(); // the network's events become log lines and sounds
   if (start_allegro() != 0)
     return 1;
-  config_set_main("Grubo!.cfg");
+  config_set_main(SETTINGS_FILE);
   read_early_settings();
   if (frame_timer_start(effective_fps(), is_dedicated) != 0)
     return fatal_error("Error starting the frame timer\n");
-  if (!is_dedicated)
-    load_game_rules();
   read_late_settings(is_dedicated);
   snprintf(level_name, sizeof level_name, "%s", settings.Map);
   if (is_dedicated) {
@@ -150,10 +144,8 @@ int start_up(const char *argv0) {
   for (const ImageStep &step : image_steps)
     if (step.load() != 0)
       return fail_loading(step.message);
-  load_player_profile();
-  load_weapon_defs();
-  load_object_defs();
-  load_special_defs();
+  // After the images: the definitions' counts go to the log strip, which draws with the font.
+  load_content();
   fade_out_loading_screen();
   return 0;
 }

@@ -5,99 +5,53 @@
 #include "world/game_state.h"
 #include "world/material.h"
 #include "world/sound_requests.h"
+#include "world/state_fields.h"
 
 #include <zlib.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace {
 
-// Writes "name=v0,v1,..." for an array field.
-template <typename T, int N> void put_array(FILE *f, const char *name, const T (&a)[N]) {
-  fprintf(f, " %s=", name);
-  for (int i = 0; i < N; i++)
-    fprintf(f, i ? ",%d" : "%d", static_cast<int>(a[i]));
-}
-
-void put(FILE *f, const char *name, int value) { fprintf(f, " %s=%d", name, value); }
-
-// A reference: its number, or "-" for none.
-void put_ref(FILE *f, const char *name, int value) {
-  if (value < 0)
-    fprintf(f, " %s=-", name);
-  else
-    fprintf(f, " %s=%d", name, value);
+// " name=value" for one field in its list's order: an array's elements joined by commas, a
+// reference below 0 as "-". The worm's name is left out (the line would no longer split at its
+// spaces), and so is a pool slot's alive flag: only slots in use get a line.
+void put_field(FILE *f, const void *record, const StateField &field) {
+  if (field.kind == FieldKind::text || field.kind == FieldKind::in_use || field.kind == FieldKind::records)
+    return;
+  fprintf(f, " %s=", field.name);
+  for (uint32_t i = 0; i < field.count; i++) {
+    int value = field_value(record, field, i);
+    if (field.kind == FieldKind::reference && value < 0)
+      fprintf(f, i ? ",-" : "-");
+    else
+      fprintf(f, i ? ",%d" : "%d", value);
+  }
 }
 
 void write_worm(FILE *f, int slot) {
   const Worm &w = game.worms[slot];
   fprintf(f, "worm %d", slot);
-  put(f, "slot", w.slot);
-  put(f, "health", w.health);
-  put(f, "kills", w.kills);
-  put(f, "lives", w.lives);
-  put(f, "facing", w.facing);
-  put(f, "aim", w.aim);
-  put(f, "walk_frame", w.walk_frame);
-  put(f, "join_state", w.join_state);
-  put(f, "team", w.team);
-  put(f, "px", w.px);
-  put(f, "py", w.py);
-  put(f, "hook_px", w.hook_px);
-  put(f, "hook_py", w.hook_py);
-  put(f, "x", w.x);
-  put(f, "y", w.y);
-  put(f, "vx", w.vx);
-  put(f, "vy", w.vy);
-  put(f, "prev_x", w.prev_x);
-  put(f, "prev_y", w.prev_y);
-  put(f, "rope_length", w.rope_length);
-  if (w.hook_on_worm)
-    put(f, "hooked_worm", w.hooked_worm);
-  else
-    fprintf(f, " hooked_worm=-");
-  put(f, "airborne", w.airborne);
-  put(f, "rope_out", w.rope_out);
-  put(f, "hook_fixed", w.hook_fixed);
-  put(f, "hook_holding", w.hook_holding);
-  put(f, "jump_released", w.jump_released);
-  put(f, "hook_on_worm", w.hook_on_worm);
-  put(f, "walk_frame_rising", w.walk_frame_rising);
-  put(f, "walk_released", w.walk_released);
-  put(f, "standing", w.standing);
-  put(f, "rope_keys_released", w.rope_keys_released);
-  put_array(f, "controls", w.controls);
-  put(f, "hook_x", w.hook_x);
-  put(f, "hook_y", w.hook_y);
-  put(f, "hook_vx", w.hook_vx);
-  put(f, "hook_vy", w.hook_vy);
-  put(f, "aim_ready_at", w.aim_ready_at);
-  put(f, "walk_step_at", w.walk_step_at);
-  put(f, "fire_cone_until", w.fire_cone_until);
-  put(f, "dig_ready_at", w.dig_ready_at);
-  put(f, "respawn_at", w.respawn_at);
-  put(f, "rope_sound_at", w.rope_sound_at);
-  put_array(f, "weapons", w.weapons);
-  put_array(f, "reload_progress", w.reload_progress);
-  put_array(f, "ammo", w.ammo);
-  put_array(f, "ready_at", w.ready_at);
-  put(f, "current_slot", w.current_slot);
+  for (const StateField &field : worm_fields())
+    if (field.offset == offsetof(Worm, hooked_worm) && !w.hook_on_worm)
+      fprintf(f, " %s=-", field.name); // a slot only while the hook holds a worm
+    else
+      put_field(f, &w, field);
   fputc('\n', f);
 }
 
-// The fields a weapon object and a particle share, after their references.
-template <typename T> void put_motion(FILE *f, const T &o) {
-  put(f, "anim", o.anim);
-  put(f, "x", o.x);
-  put(f, "y", o.y);
-  put(f, "vx", o.vx);
-  put(f, "vy", o.vy);
-  put(f, "prev_x", o.prev_x);
-  put(f, "prev_y", o.prev_y);
-  put(f, "px", o.px);
-  put(f, "py", o.py);
-  put(f, "born_at", o.born_at);
-  fputc('\n', f);
+// A line per slot in use, labelled with the slot's number.
+template <typename T, int N>
+void write_pool(FILE *f, const char *label, const T (&pool)[N], std::span<const StateField> fields) {
+  for (int i = 0; i < N; i++) {
+    if (!pool[i].alive)
+      continue;
+    fprintf(f, "%s %d", label, i);
+    for (const StateField &field : fields)
+      put_field(f, &pool[i], field);
+    fputc('\n', f);
+  }
 }
 
 } // namespace
@@ -130,37 +84,9 @@ void write_world_dump(FILE *f) {
           image_crc(level.material));
   for (int i = 0; i < slots_in_use(); i++)
     write_worm(f, i);
-  for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
-    const WeaponObject &o = game.weapon_objects[i];
-    if (!o.alive)
-      continue;
-    fprintf(f, "wobj %d", i);
-    put_ref(f, "owner", o.owner);
-    put_ref(f, "def", o.def);
-    fprintf(f, " weapon=-");
-    put_motion(f, o);
-  }
-  for (int i = 0; i < MAX_PARTICLES; i++) {
-    const Particle &p = game.particles[i];
-    if (!p.alive)
-      continue;
-    fprintf(f, "part %d", i);
-    put_ref(f, "owner", p.owner);
-    put_ref(f, "def", p.def);
-    put_ref(f, "weapon", p.weapon);
-    put_motion(f, p);
-  }
-  for (int i = 0; i < MAX_SPECIAL_OBJECTS; i++) {
-    const SpecialObject &s = game.special_objects[i];
-    if (!s.alive)
-      continue;
-    fprintf(f, "spec %d", i);
-    put_ref(f, "def", s.def);
-    put(f, "px", s.px);
-    put(f, "py", s.py);
-    put(f, "born_at", s.born_at);
-    fputc('\n', f);
-  }
+  write_pool(f, "wobj", game.weapon_objects, weapon_object_fields());
+  write_pool(f, "part", game.particles, particle_fields());
+  write_pool(f, "spec", game.special_objects, special_object_fields());
   for (int i = 0; i < sound_request_count(); i++)
     fprintf(f, "sound %d %d\n", sound_request(i).number, sound_request(i).volume);
 }

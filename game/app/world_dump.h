@@ -13,5 +13,7 @@ uint32_t image_crc(BITMAP *image);
 // One block: the frame line (frame, cursor, players, next start point, the level and material
 // images' CRCs), a line per worm slot below player_count, a line per live weapon object,
 // particle and special object, then the sounds the world asked for since they were last
-// cleared, in order. Writes nothing else and clears nothing.
+// cleared, in order. A record's line holds its fields as the record's field list has them
+// (world/state_fields.h), but the worm's name and the pool's alive flag. Writes nothing else and
+// clears nothing.
 void write_world_dump(FILE *f);

@@ -59,7 +59,7 @@ const ConfigKey<G> keys[] = {
 std::span<const ConfigKey<GameRules>> rules_keys() { return keys; }
 
 void load_game_rules() {
-  config_set_override("data/grubo!.cfg");
+  config_set_override(RULES_FILE);
   GameRules &r = rules;
   read_config_keys<GameRules>(r, keys);
   // The rope colours: NumColors of them, each RopeColor%d, the count kept within the table.

@@ -31,7 +31,7 @@ const ConfigKey<P> keys[] = {
 std::span<const ConfigKey<PlayerProfile>> profile_keys() { return keys; }
 
 void load_player_profile() {
-  config_set_override("Player.cfg");
+  config_set_override(PLAYER_FILE);
   PlayerProfile &p = profile;
   config_text("grubo!", "PlayerName", "Player", p.PlayerName, sizeof p.PlayerName);
   read_config_keys<PlayerProfile>(p, keys);

@@ -3,6 +3,13 @@
 
 #include <cstdint>
 
+// The files of the lookup, relative to the game folder. The settings file is the main file for
+// the whole run; the rules file and the player file go in front of it for the reads that belong
+// to them (a level puts its own "lev/<name>/level.cfg" there at the match start).
+constexpr char SETTINGS_FILE[] = "Grubo!.cfg";
+constexpr char RULES_FILE[] = "data/grubo!.cfg";
+constexpr char PLAYER_FILE[] = "Player.cfg";
+
 // Turns a relative path into the name that exists on disk, matching every component
 // without regard to letter case ("Grubo!.cfg" finds "grubo!.cfg"). Writes the path
 // unchanged when no match exists. Result 0, or 1 when `out` is too small.

@@ -1,4 +1,4 @@
-// Key state for the game loops.
+// Key numbers, and a dedicated server's own Escape.
 #include "core/keyboard.h"
 
 #include <allegro.h>
@@ -45,18 +45,10 @@ int allegro_key_index(int k) {
   return k;
 }
 
-bool key_held(int allegro_index) {
-  if (allegro_index <= 0 || allegro_index >= KEY_MAX)
-    return false;
-  return key[allegro_index] != 0;
-}
-
-bool player_key_held(int player_file_key) { return key_held(allegro_key_index(player_file_key)); }
-
-bool escape_held() {
+bool leave_signalled() {
   if (dedicated_input)
     poll_terminal();
-  return leave_requested || key_held(KEY_ESC);
+  return leave_requested;
 }
 
 void dedicated_keyboard_start() {

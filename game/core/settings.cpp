@@ -43,6 +43,8 @@ void read_early_settings() {
 }
 
 void read_late_settings(bool dedicated) {
+  if (!dedicated)
+    config_set_override(RULES_FILE);
   // A longer level name is cut to the 20 characters of the field.
   config_text("grubo!", "Map", "Default", settings.Map, sizeof settings.Map);
   read_config_keys<Settings>(settings, late_keys);

@@ -29,7 +29,9 @@ extern Settings settings;
 void reset_settings();
 // Start-up reads before the game rules: `AsyncServer`, `LimitFps`, `InputTimeout`.
 void read_early_settings();
-// Start-up reads after the game rules; a dedicated server skips `FullScreen` and `Stretch`.
+// Start-up reads after `LimitFps`. A playing peer reads them with the rules file in front of the
+// settings file (so the rules file may set them) and leaves it there; a dedicated server, which
+// has no rules, reads the settings file alone and skips `FullScreen` and `Stretch`.
 void read_late_settings(bool dedicated);
 
 // The keys of each read with their defaults (`Map` is read beside them): the early reads, the

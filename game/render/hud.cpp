@@ -109,7 +109,7 @@ void name_tags(int local, const WormView &v) {
 
 } // namespace
 
-void draw_hud() {
+void draw_hud(bool show_scoreboard) {
   if (!back_buffer)
     return;
   int local = local_slot_index();
@@ -120,6 +120,7 @@ void draw_hud() {
   brackets();
   weapon_name(w, v);
   name_tags(local, v);
-  draw_scoreboard();
+  if (show_scoreboard)
+    draw_scoreboard();
   draw_flash();
 }

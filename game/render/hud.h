@@ -1,4 +1,5 @@
 // The heads-up display over the composed frame: bars, texts, name tags, scoreboard, flash.
 #pragma once
 
-void draw_hud();
+// The scoreboard is drawn over the rest while `show_scoreboard` (the player holds Tab).
+void draw_hud(bool show_scoreboard);

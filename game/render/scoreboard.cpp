@@ -1,5 +1,4 @@
-// The scoreboard shown while Tab is held: every seated worm's name, lives and kills in slot order.
-#include "core/keyboard.h"
+// The scoreboard: every seated worm's name, lives and kills in slot order.
 #include "core/settings.h"
 #include "render/text.h"
 #include "render/world_steps.h"
@@ -22,7 +21,7 @@ constexpr int ROW_STEP = 10;
 } // namespace
 
 void draw_scoreboard() {
-  if (!back_buffer || !key_held(KEY_TAB))
+  if (!back_buffer)
     return;
   bool lives = settings.GameType == 0;
   draw_text(back_buffer, "NAME", NAME_X, HEADER_Y);

@@ -25,7 +25,7 @@ bool zoom_window_shown();
 // The sniper overlay over the zoom window, and the window into the frame at (271, 151).
 void draw_zoom_window();
 
-// The scoreboard while Tab is held.
+// The scoreboard: every seated worm's name, kills and (in game type 0) lives.
 void draw_scoreboard();
 // The white flash over the view.
 void draw_flash();

@@ -5,6 +5,7 @@
 // pixel per physics step, times in frames (fields ending in _at or _until hold frame numbers),
 // factors per mille. All world arithmetic is signed 32-bit integer with truncating division.
 // References are indices: a worm slot, or a definition number; -1 means none.
+// Each record's fields are also listed as data in state_fields.h: a field added here goes there.
 #pragma once
 
 #include "core/limits.h"
@@ -63,6 +64,8 @@ struct Worm {
   int32_t ammo[WEAPON_SLOTS];
   int32_t ready_at[WEAPON_SLOTS];
   int8_t current_slot;
+
+  bool operator==(const Worm &) const = default; // field by field; padding never counts
 };
 
 // A projectile of a weapon.
@@ -76,6 +79,8 @@ struct WeaponObject {
   int32_t px, py;
   int32_t frame_px, frame_py;
   int32_t born_at;
+
+  bool operator==(const WeaponObject &) const = default;
 };
 
 // An instance of an object definition: shrapnel, trail, blood, flesh, dirt.
@@ -89,6 +94,8 @@ struct Particle {
   int32_t prev_x, prev_y;
   int32_t px, py;
   int32_t born_at;
+
+  bool operator==(const Particle &) const = default;
 };
 
 // An explosion animation.
@@ -97,6 +104,8 @@ struct SpecialObject {
   int16_t def; // special number
   int32_t px, py;
   int32_t born_at;
+
+  bool operator==(const SpecialObject &) const = default;
 };
 
 struct GameState {
@@ -108,6 +117,8 @@ struct GameState {
   SpecialObject special_objects[MAX_SPECIAL_OBJECTS];
   int32_t random_cursor;
   int32_t next_start_point;
+
+  bool operator==(const GameState &) const = default;
 };
 
 extern GameState game;

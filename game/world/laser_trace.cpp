@@ -116,6 +116,11 @@ void trace_one(int s) {
 
 } // namespace
 
+void reset_laser_traces() {
+  for (LaserTrace &t : laser_traces)
+    t = LaserTrace{};
+}
+
 void trace_laser_sights() {
   for (LaserTrace &t : laser_traces)
     t.dot_count = 0;

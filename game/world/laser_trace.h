@@ -25,6 +25,8 @@ extern LaserTrace laser_traces[MAX_PLAYERS];
 
 // Traces the laser of every present, living worm whose ready weapon has one, in slot order.
 void trace_laser_sights();
+// Back to the program-start state: no trace, no dot.
+void reset_laser_traces();
 
 // Walks the line from (x1, y1) to (x2, y2) point by point in exactly the order of Allegro 4's
 // do_line (Bresenham along the longer axis, x on a tie), calling visit(x, y) for each point until

@@ -2,11 +2,7 @@
 #include "fixtures.h"
 
 #include "app/program_state.h"
-#include "content/game_rules.h"
-#include "content/object_defs.h"
-#include "content/player_profile.h"
-#include "content/special_defs.h"
-#include "content/weapon_defs.h"
+#include "content/content_load.h"
 #include "core/config.h"
 #include "core/message_log.h"
 #include "core/settings.h"
@@ -98,17 +94,11 @@ std::string log_text() {
 }
 
 void run_startup_loads(bool dedicated) {
-  config_set_main("Grubo!.cfg");
+  config_set_main(SETTINGS_FILE);
   read_early_settings();
-  if (!dedicated)
-    load_game_rules();
   read_late_settings(dedicated);
-  if (dedicated)
-    return;
-  load_player_profile();
-  load_weapon_defs();
-  load_object_defs();
-  load_special_defs();
+  if (!dedicated)
+    load_content();
 }
 
 int signed_low_byte(int value) {

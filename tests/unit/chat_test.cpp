@@ -148,16 +148,14 @@ TEST_F(Chat, ADedicatedServerSendsNothing) {
 }
 
 TEST_F(Chat, TheChatKeyOpensThePromptAndThrowsAwayWaitingPresses) {
-  profile.KeyChat = 20;
   typed_keys = {'t', 'x'};
-  chat_open_check();
+  chat_open_check(false);
   EXPECT_EQ(chat_active, 0) << "not held";
-  key[20] = 1;
-  chat_open_check();
+  chat_open_check(true);
   EXPECT_EQ(chat_active, 1);
   EXPECT_TRUE(typed_keys.empty());
   typed_keys = {'a'};
-  chat_open_check();
+  chat_open_check(true);
   EXPECT_EQ(typed_keys.size(), 1u) << "an open prompt keeps what is typed";
 }
 

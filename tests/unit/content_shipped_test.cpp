@@ -1,5 +1,6 @@
 // The shipped content as the game loads it: settings, the variety of weapons, levels and art.
 #include "app/program_state.h"
+#include "content/content_load.h"
 #include "content/game_rules.h"
 #include "content/level.h"
 #include "content/object_defs.h"
@@ -33,12 +34,8 @@ protected:
     previous_ = fs::current_path();
     fs::current_path(GRUBO_SOURCE_DIR "/content");
     reset_program_state();
-    config_set_main("Grubo!.cfg");
-    load_game_rules();
-    load_player_profile();
-    load_weapon_defs();
-    load_object_defs();
-    load_special_defs();
+    config_set_main(SETTINGS_FILE);
+    load_content();
   }
   void TearDown() override {
     reset_program_state();

@@ -3,6 +3,7 @@
 #include "render_fixture.h"
 
 #include "app/program_state.h"
+#include "content/content_load.h"
 #include "core/config.h"
 #include "render/compose.h"
 #include "render/hud.h"
@@ -19,11 +20,12 @@
 
 namespace {
 
+// A whole frame's drawing, the scoreboard too.
 void draw_frame() {
   clear_bitmap(zoom_buffer);
   draw_world_view();
   compose_frame();
-  draw_hud();
+  draw_hud(true);
 }
 
 class DrawingMakesNoRandomDraw : public DrawTest {};
@@ -82,7 +84,6 @@ TEST_F(DrawingMakesNoRandomDraw, DrawingAFullSceneChangesNothingInTheWorldNorThe
     game.special_objects[i].py = 120;
   }
   view.flash_until = 80;
-  key[KEY_TAB] = 1;
   zoom(100, 100);
 
   static unsigned char before[sizeof(GameState)];
@@ -93,7 +94,6 @@ TEST_F(DrawingMakesNoRandomDraw, DrawingAFullSceneChangesNothingInTheWorldNorThe
   blit(level.image, image, 0, 0, 0, 0, 640, 300);
   for (int frame = 0; frame < 3; frame++)
     draw_frame();
-  key[KEY_TAB] = 0;
   EXPECT_EQ(game.random_cursor, 1234);
   EXPECT_EQ(state_digest(game), digest);
   EXPECT_EQ(memcmp(before, &game, sizeof game), 0);
@@ -114,7 +114,6 @@ protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(GRUBO_SOURCE_DIR "/content");
-    key[KEY_TAB] = 0;
   }
   void TearDown() override {
     reset_program_state();
@@ -126,11 +125,8 @@ protected:
   void start(bool with_buffers) {
     reset_program_state();
     images_set_directory(GRUBO_SOURCE_DIR "/content");
-    config_set_main("Grubo!.cfg");
-    load_game_rules();
-    load_weapon_defs();
-    load_object_defs();
-    load_special_defs();
+    config_set_main(SETTINGS_FILE);
+    load_content();
     ASSERT_EQ(load_worm_image() | load_crosshair_image() | load_weapons_image() | load_special_image() |
                   load_fire_frames() | load_font_image() | load_hole_stamps(),
               0);

@@ -1,8 +1,10 @@
 // Pieces of the game program that run without a display: mode selection, key numbers, the
-// tick's latches, worms readied for a match, the loading fade and screenshots.
+// tick's latches, worms readied for a match, the loading fade, screenshots and the reset.
 #include "fixtures.h"
 #include "world/view_state.h"
 
+#include "app/local_input.h"
+#include "app/program_state.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
 #include "content/game_rules.h"
@@ -15,7 +17,9 @@
 #include "screen/buffers.h"
 #include "world/game_state.h"
 #include "world/game_tick.h"
+#include "world/laser_trace.h"
 #include "world/match_start.h"
+#include "world/sound_requests.h"
 
 #include <allegro.h>
 
@@ -90,16 +94,6 @@ TEST(KeyNumbers, ModifiersAndLocksMoveToAllegrosNumbersAndTheRestStay) {
   };
   for (const Row &r : rows)
     EXPECT_EQ(allegro_key_index(r.file_key), r.allegro_index) << r.file_key;
-}
-
-TEST(KeyNumbers, FireBoundToCtrlIsHeldWhileCtrlIsDown) {
-  key[KEY_LCONTROL] = 1;
-  EXPECT_TRUE(player_key_held(105));
-  EXPECT_FALSE(key_held(105)); // Allegro's own 105 is another key
-  key[KEY_LCONTROL] = 0;
-  EXPECT_FALSE(player_key_held(105));
-  EXPECT_FALSE(key_held(-1));
-  EXPECT_FALSE(key_held(KEY_MAX));
 }
 
 class ProgramState : public ScratchDir {};
@@ -206,17 +200,47 @@ TEST_F(ProgramState, AScreenshotIsTheFrameSavedUnderItsFrameNumber) {
   release_display_resources();
 }
 
+TEST_F(ProgramState, F12TakesOnePicturePerPressHoweverLongItIsHeld) {
+  back_buffer = create_bitmap(FRAME_W, FRAME_H);
+  clear_bitmap(back_buffer);
+  // Frames 10 to 12 with F12 held, 13 released, 14 and 15 held again.
+  const bool held[] = {true, true, true, false, true, true};
+  for (int i = 0; i < 6; i++) {
+    game.frame_counter = 10 + i;
+    key[KEY_F12] = held[i];
+    screenshot_step(read_frame_keys().screenshot);
+  }
+  key[KEY_F12] = 0;
+  for (int frame = 10; frame <= 15; frame++)
+    EXPECT_EQ(std::filesystem::exists("screen-" + std::to_string(frame) + ".bmp"), frame == 10 || frame == 14) << frame;
+  release_display_resources();
+}
+
+TEST_F(ProgramState, TheResetAlsoForgetsTheWorldsSoundRequestsAndLaserTraces) {
+  world_sound(3);
+  laser_traces[2].color = 0xFF0000;
+  laser_traces[2].dot_count = 1;
+  laser_traces[2].dots[0] = LaserDot{5, 6};
+  reset_program_state();
+  EXPECT_EQ(sound_request_count(), 0);
+  for (const LaserTrace &t : laser_traces) {
+    EXPECT_EQ(t.dot_count, 0);
+    EXPECT_EQ(t.color, 0);
+    EXPECT_EQ(t.dots[0].x, 0);
+  }
+}
+
 TEST_F(ProgramState, TheAutomaticScreenshotIsTakenOnlyOnItsFrame) {
   back_buffer = create_bitmap(FRAME_W, FRAME_H);
   clear_bitmap(back_buffer);
   view.auto_screenshot_at = 30;
   game.frame_counter = 30;
-  screenshot_step(); // automatic screenshots switched off by the rules
+  screenshot_step(false); // automatic screenshots switched off by the rules
   EXPECT_FALSE(std::filesystem::exists("screen-30.bmp"));
   rules.AutoScreenshot = 1;
   for (int frame : {29, 30, 31}) {
     game.frame_counter = frame;
-    screenshot_step();
+    screenshot_step(false);
   }
   EXPECT_FALSE(std::filesystem::exists("screen-29.bmp"));
   EXPECT_TRUE(std::filesystem::exists("screen-30.bmp"));

@@ -5,11 +5,13 @@
 #include "fixtures.h"
 #include "world/game_state.h"
 #include "world/sound_requests.h"
+#include "world/state_fields.h"
 
 #include <allegro.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -274,11 +276,9 @@ TEST_F(WorldDump, OneBlockHasTheFrameLineWormsLiveObjectsAndSounds) {
   game.particles[0] = Particle{1, -1, -1, 3, 0xC08040, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   game.particles[2047] = Particle{1, 0, 6, 2, 1, 10, 20, 30, 40, 50, 60, 70, 80, 90};
   game.special_objects[3] = SpecialObject{1, 4, 12, 13, 14};
-  clear_sound_requests();
   world_sound(5);
   world_sound_volume(300, 17); // a number the bank may not hold is dumped as asked
   std::string dump = written([](FILE *f) { write_world_dump(f); });
-  clear_sound_requests();
   EXPECT_EQ(dump,
             "frame 7 cursor 123 players 2 next_start 3 level 00000000 material 00000000\n"
             "worm 0 slot=0 health=1 kills=2 lives=3 facing=1 aim=5 walk_frame=2 join_state=2 team=6 px=7 py=8 "
@@ -294,13 +294,80 @@ TEST_F(WorldDump, OneBlockHasTheFrameLineWormsLiveObjectsAndSounds) {
             "walk_released=0 standing=0 rope_keys_released=0 controls=0,0,0,0,0,0,0 hook_x=0 hook_y=0 hook_vx=0 "
             "hook_vy=0 aim_ready_at=0 walk_step_at=0 fire_cone_until=0 dig_ready_at=0 respawn_at=0 rope_sound_at=0 "
             "weapons=0,0,0,0,0 reload_progress=0,0,0,0,0 ammo=0,0,0,0,0 ready_at=0,0,0,0,0 current_slot=0\n"
-            "wobj 5 owner=1 def=6 weapon=- anim=2 x=100 y=200 vx=-3 vy=4 prev_x=90 prev_y=190 px=0 py=0 born_at=77\n"
-            "part 0 owner=- def=3 weapon=- anim=12615744 x=1 y=2 vx=3 vy=4 prev_x=5 prev_y=6 px=7 py=8 born_at=9\n"
-            "part 2047 owner=0 def=2 weapon=6 anim=1 x=10 y=20 vx=30 vy=40 prev_x=50 prev_y=60 px=70 py=80 "
+            "wobj 5 owner=1 def=6 anim=2 x=100 y=200 vx=-3 vy=4 prev_x=90 prev_y=190 px=0 py=0 frame_px=44 "
+            "frame_py=55 born_at=77\n"
+            "part 0 owner=- weapon=- def=3 anim=12615744 x=1 y=2 vx=3 vy=4 prev_x=5 prev_y=6 px=7 py=8 born_at=9\n"
+            "part 2047 owner=0 weapon=6 def=2 anim=1 x=10 y=20 vx=30 vy=40 prev_x=50 prev_y=60 px=70 py=80 "
             "born_at=90\n"
             "spec 3 def=4 px=12 py=13 born_at=14\n"
             "sound 5 255\n"
             "sound 300 17\n");
+}
+
+} // namespace
+
+namespace {
+
+// Every field of a record's list gets its own value (element i of the k-th field: 1 + 2k + i),
+// and the record's dump line must show each listed field, in list order, with that value: a
+// field added to a record and its list is dumped without another line of dump code.
+template <typename R> void fill_by_list(R &r, std::span<const StateField> fields) {
+  unsigned char *bytes = reinterpret_cast<unsigned char *>(&r);
+  for (size_t k = 0; k < fields.size(); k++)
+    for (uint32_t i = 0; i < fields[k].count; i++) {
+      int32_t v = static_cast<int32_t>(1 + 2 * k + i);
+      unsigned char *at = bytes + fields[k].offset + i * fields[k].element_size;
+      if (fields[k].element_size == 1) {
+        int8_t b = static_cast<int8_t>(v);
+        memcpy(at, &b, 1);
+      } else if (fields[k].element_size == 2) {
+        int16_t h = static_cast<int16_t>(v);
+        memcpy(at, &h, 2);
+      } else {
+        memcpy(at, &v, 4);
+      }
+    }
+}
+
+// The " name=v0,v1" items the line must hold: every field but the name and the alive flag.
+std::string expected_items(std::span<const StateField> fields) {
+  std::string items;
+  for (size_t k = 0; k < fields.size(); k++) {
+    if (fields[k].kind == FieldKind::text || fields[k].kind == FieldKind::in_use)
+      continue;
+    items += std::string(" ") + fields[k].name + "=";
+    for (uint32_t i = 0; i < fields[k].count; i++)
+      items += (i ? "," : "") + std::to_string(1 + 2 * k + i);
+  }
+  return items;
+}
+
+std::string dump_line(const std::string &dump, const std::string &start) {
+  size_t at = dump.find("\n" + start + " ");
+  if (at == std::string::npos)
+    return "";
+  size_t end = dump.find('\n', at + 1);
+  return dump.substr(at + 1 + start.size(), end - at - 1 - start.size());
+}
+
+TEST_F(WorldDump, EveryListedFieldOfEveryRecordIsDumped) {
+  game.player_count = 1;
+  fill_by_list(game.worms[0], worm_fields()); // hook_on_worm is set, so hooked_worm is a slot
+  fill_by_list(game.weapon_objects[3], weapon_object_fields());
+  fill_by_list(game.particles[4], particle_fields());
+  fill_by_list(game.special_objects[5], special_object_fields());
+  std::string dump = written([](FILE *f) { write_world_dump(f); });
+  struct Row {
+    const char *line;
+    std::span<const StateField> fields;
+  } rows[] = {
+      {"worm 0", worm_fields()},
+      {"wobj 3", weapon_object_fields()},
+      {"part 4", particle_fields()},
+      {"spec 5", special_object_fields()},
+  };
+  for (const Row &r : rows)
+    EXPECT_EQ(dump_line(dump, r.line), expected_items(r.fields)) << r.line;
 }
 
 } // namespace

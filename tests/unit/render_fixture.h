@@ -115,13 +115,9 @@ protected:
     for (int s = 0; s < MAX_PLAYERS; s++)
       for (int c = 0; c < WEAPON_SLOTS; c++)
         game.worms[s].weapons[c] = 0;
-    for (int k = 0; k < MAX_PLAYERS; k++)
-      laser_traces[k].dot_count = 0;
   }
   void TearDown() override {
     free_images(); // the images, the level and the buffers made above
-    for (int k = 0; k < MAX_PLAYERS; k++)
-      laser_traces[k].dot_count = 0;
     WorldTest::TearDown();
   }
 

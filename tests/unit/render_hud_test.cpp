@@ -34,11 +34,6 @@ protected:
     d.Ammo = 7;
     d.LoadTime = 10;
     snprintf(d.Name, sizeof d.Name, "%s", "Blaster");
-    key[KEY_TAB] = 0;
-  }
-  void TearDown() override {
-    key[KEY_TAB] = 0;
-    DrawTest::TearDown();
   }
 };
 
@@ -66,7 +61,7 @@ TEST_F(DrawHud, TheWeaponBarShowsAmmunitionInGreenOrReloadingInRed) {
     w.current_slot = 0;
     w.ammo[0] = r.ammo;
     w.reload_progress[0] = r.progress;
-    draw_hud();
+    draw_hud(false);
     for (int row : {152, 153})
       EXPECT_EQ(bar_end(row, r.colour), r.end) << "row " << row;
     EXPECT_EQ(getpixel(back_buffer, 84, 152), WHITE);
@@ -86,7 +81,7 @@ TEST_F(DrawHud, TheWeaponBarReadsTheCurrentSlotsWeapon) {
   w.current_slot = 3;
   w.ammo[0] = 7;
   w.ammo[3] = 5;
-  draw_hud();
+  draw_hud(false);
   EXPECT_EQ(bar_end(152, GREEN), 85 + 75);
 }
 
@@ -106,7 +101,7 @@ TEST_F(DrawHud, TheHealthBarOfALivingWorm) {
     clear_bitmap(back_buffer);
     rules.MaxHealth = r.max;
     seat(0, 100, 50).health = r.health;
-    draw_hud();
+    draw_hud(false);
     for (int row : {155, 156}) {
       EXPECT_EQ(bar_end(row, HEALTH), r.end) << "row " << row;
       EXPECT_EQ(getpixel(back_buffer, 235, row), WHITE) << "the bracket covers the full bar's last column";
@@ -137,7 +132,7 @@ TEST_F(DrawHud, ADeadWormSeesTheRespawnPromptOrGameOver) {
     w.health = 0;
     w.lives = r.lives;
     w.respawn_at = 1050; // 150 of 200 frames waited: length 112
-    draw_hud();
+    draw_hud(false);
     const char *prompt = "Press CHANGE to respawn...";
     if (r.prompt) {
       EXPECT_EQ(read_text(back_buffer, 160 - 2 * 26, 70, 26), prompt);
@@ -173,7 +168,7 @@ TEST_F(DrawHud, TheRespawnBarFillsUntilTheForcedRespawnAndIsEmptyWithoutOne) {
     Worm &w = seat(0, 100, 50);
     w.health = 0;
     w.respawn_at = 500 + r.left;
-    draw_hud();
+    draw_hud(false);
     EXPECT_EQ(bar_end(155, RED), r.end) << r.forced << " frames, " << r.left << " left";
   }
 }
@@ -196,7 +191,7 @@ TEST_F(DrawHud, TheWeaponNameShowsAboveTheLivingWormWhileChangeIsHeld) {
     w.lives = 1;
     w.controls[CTRL_CHANGE] = static_cast<int8_t>(r.change);
     camera(20, 30);
-    draw_hud();
+    draw_hud(false);
     // "Blaster" centred on x 110, top at y 55.
     EXPECT_EQ(read_text(back_buffer, 110 - 14, 55, 7), r.shown ? "Blaster" : "~~~~~~~");
   }
@@ -235,7 +230,7 @@ TEST_F(DrawHud, NameTagsShowOtherLivingWormsNamesAndHealthAboveTheLogStrip) {
     }
     name(0, "Me");
     camera(0, 0);
-    draw_hud();
+    draw_hud(false);
     int sx = 150, sy = r.py;
     if (!r.shown) {
       EXPECT_EQ(read_text(back_buffer, sx - 6, sy - 7, 3), "~~~");
@@ -259,7 +254,7 @@ TEST_F(DrawHud, NameTagsAreClippedAtTheTopAndTheSides) {
   name(1, "Left");
   name(2, "Top");
   camera(0, 0);
-  draw_hud();
+  draw_hud(false);
   for (int x = 0; x <= 17; x++)
     EXPECT_EQ(getpixel(back_buffer, x, 59), HEALTH) << x;
   // "Left" starts at x -6: the L is cut off, two columns of the e show.
@@ -290,8 +285,7 @@ TEST_F(DrawHud, TabListsEverySeatedWormOnRows30To50InSlotOrder) {
     SCOPED_TRACE(r.game_type);
     settings.GameType = r.game_type;
     clear_bitmap(back_buffer);
-    key[KEY_TAB] = 1;
-    draw_hud();
+    draw_hud(true);
     EXPECT_EQ(read_text(back_buffer, 55, 10, 5), "NAME~");
     EXPECT_EQ(read_text(back_buffer, 195, 10, 5), r.lives ? "LIVES" : "~~~~~");
     EXPECT_EQ(read_text(back_buffer, 245, 10, 6), "KILLS~");
@@ -304,9 +298,8 @@ TEST_F(DrawHud, TabListsEverySeatedWormOnRows30To50InSlotOrder) {
     EXPECT_EQ(read_text(back_buffer, 245, 50, 3), "-2~");
     EXPECT_EQ(read_text(back_buffer, 195, 30, 3), r.lives ? "10~" : "~~~");
     EXPECT_EQ(read_text(back_buffer, 195, 50, 2), r.lives ? "0~" : "~~");
-    key[KEY_TAB] = 0;
     clear_bitmap(back_buffer);
-    draw_hud();
+    draw_hud(false);
     EXPECT_EQ(read_text(back_buffer, 55, 10, 4), "~~~~") << "Tab released";
   }
 }
@@ -333,7 +326,7 @@ TEST_F(DrawHud, TheFlashIsSolidWhiteThenFadesOverItsLastDimFramesOverTheViewOnly
     view.flash_until = 400 + r.t;
     settings.GameType = 1;
     seat(0, 100, 50);
-    draw_hud();
+    draw_hud(false);
     EXPECT_EQ(getpixel(back_buffer, 0, 0), r.want) << "t " << r.t;
     EXPECT_EQ(getpixel(back_buffer, 319, 149), r.want) << "t " << r.t;
     EXPECT_EQ(getpixel(back_buffer, 300, 150), GREY) << "the log strip is not covered, t " << r.t;
@@ -347,7 +340,7 @@ TEST_F(DrawHud, AFlashWithoutDimTimeStaysSolidToItsEnd) {
   game.frame_counter = 10;
   view.flash_until = 11;
   seat(0, 100, 50);
-  draw_hud();
+  draw_hud(false);
   EXPECT_EQ(getpixel(back_buffer, 5, 5), WHITE);
 }
 

@@ -3,6 +3,7 @@
 
 #include "fixtures.h"
 #include "world/game_state.h"
+#include "world/state_fields.h"
 
 #include <cstddef>
 #include <cstring>
@@ -12,131 +13,21 @@
 
 namespace {
 
-// One field of a record: where it lies, how it is aligned, and whether peers share it.
-struct Span {
-  const char *name;
-  size_t offset, size, align;
-  bool shared;
-};
-
-#define SHARED(T, f)                                                                                                   \
-  Span { #f, offsetof(T, f), sizeof(T::f), alignof(decltype(T::f)), true }
-
-// Every field of each record, in declaration order. The layout test below proves that each
-// table covers its record completely (nothing but alignment padding between the fields), so a
-// field added to a record without a row here fails that test.
-const std::vector<Span> worm_spans = {
-    SHARED(Worm, name),
-    SHARED(Worm, slot),
-    SHARED(Worm, health),
-    SHARED(Worm, kills),
-    SHARED(Worm, lives),
-    SHARED(Worm, facing),
-    SHARED(Worm, aim),
-    SHARED(Worm, walk_frame),
-    SHARED(Worm, join_state),
-    SHARED(Worm, team),
-    SHARED(Worm, px),
-    SHARED(Worm, py),
-    SHARED(Worm, hook_px),
-    SHARED(Worm, hook_py),
-    SHARED(Worm, x),
-    SHARED(Worm, y),
-    SHARED(Worm, vx),
-    SHARED(Worm, vy),
-    SHARED(Worm, prev_x),
-    SHARED(Worm, prev_y),
-    SHARED(Worm, rope_length),
-    SHARED(Worm, hooked_worm),
-    SHARED(Worm, airborne),
-    SHARED(Worm, rope_out),
-    SHARED(Worm, hook_fixed),
-    SHARED(Worm, hook_holding),
-    SHARED(Worm, jump_released),
-    SHARED(Worm, hook_on_worm),
-    SHARED(Worm, walk_frame_rising),
-    SHARED(Worm, walk_released),
-    SHARED(Worm, standing),
-    SHARED(Worm, rope_keys_released),
-    SHARED(Worm, controls),
-    SHARED(Worm, hook_x),
-    SHARED(Worm, hook_y),
-    SHARED(Worm, hook_vx),
-    SHARED(Worm, hook_vy),
-    SHARED(Worm, aim_ready_at),
-    SHARED(Worm, walk_step_at),
-    SHARED(Worm, fire_cone_until),
-    SHARED(Worm, dig_ready_at),
-    SHARED(Worm, respawn_at),
-    SHARED(Worm, rope_sound_at),
-    SHARED(Worm, weapons),
-    SHARED(Worm, reload_progress),
-    SHARED(Worm, ammo),
-    SHARED(Worm, ready_at),
-    SHARED(Worm, current_slot),
-};
-
-const std::vector<Span> weapon_object_spans = {
-    SHARED(WeaponObject, alive),    SHARED(WeaponObject, owner),    SHARED(WeaponObject, def),
-    SHARED(WeaponObject, anim),     SHARED(WeaponObject, x),        SHARED(WeaponObject, y),
-    SHARED(WeaponObject, vx),       SHARED(WeaponObject, vy),       SHARED(WeaponObject, prev_x),
-    SHARED(WeaponObject, prev_y),   SHARED(WeaponObject, px),       SHARED(WeaponObject, py),
-    SHARED(WeaponObject, frame_px), SHARED(WeaponObject, frame_py), SHARED(WeaponObject, born_at),
-};
-
-const std::vector<Span> particle_spans = {
-    SHARED(Particle, alive), SHARED(Particle, owner),   SHARED(Particle, weapon), SHARED(Particle, def),
-    SHARED(Particle, anim),  SHARED(Particle, x),       SHARED(Particle, y),      SHARED(Particle, vx),
-    SHARED(Particle, vy),    SHARED(Particle, prev_x),  SHARED(Particle, prev_y), SHARED(Particle, px),
-    SHARED(Particle, py),    SHARED(Particle, born_at),
-};
-
-const std::vector<Span> special_object_spans = {
-    SHARED(SpecialObject, alive), SHARED(SpecialObject, def),     SHARED(SpecialObject, px),
-    SHARED(SpecialObject, py),    SHARED(SpecialObject, born_at),
-};
-
-// The records inside GameState count as one span each here; their own tables cover them.
-const std::vector<Span> game_spans = {
-    SHARED(GameState, frame_counter),  SHARED(GameState, player_count),     SHARED(GameState, worms),
-    SHARED(GameState, weapon_objects), SHARED(GameState, particles),        SHARED(GameState, special_objects),
-    SHARED(GameState, random_cursor),  SHARED(GameState, next_start_point),
-};
-#undef SHARED
-
-size_t align_up(size_t n, size_t a) { return (n + a - 1) / a * a; }
-
-void expect_tiles(const char *record, const std::vector<Span> &spans, size_t size, size_t align) {
-  size_t end = 0;
-  for (const Span &s : spans) {
-    EXPECT_EQ(s.offset, align_up(end, s.align)) << record << ": a field missing from the table lies before " << s.name;
-    end = s.offset + s.size;
-  }
-  EXPECT_EQ(size, align_up(end, align)) << record << ": a field missing from the table lies at the end";
-}
-
-TEST(StateDigestTables, CoverEveryFieldOfEveryRecord) {
-  expect_tiles("Worm", worm_spans, sizeof(Worm), alignof(Worm));
-  expect_tiles("WeaponObject", weapon_object_spans, sizeof(WeaponObject), alignof(WeaponObject));
-  expect_tiles("Particle", particle_spans, sizeof(Particle), alignof(Particle));
-  expect_tiles("SpecialObject", special_object_spans, sizeof(SpecialObject), alignof(SpecialObject));
-  expect_tiles("GameState", game_spans, sizeof(GameState), alignof(GameState));
-}
-
-// A record's bytes sorted into shared, view-only and padding.
-enum class ByteKind { padding, shared, view };
-std::vector<ByteKind> byte_kinds(const std::vector<Span> &spans, size_t size) {
+// A record's bytes as its field list has them: fields are digested, padding never is. (That the
+// lists cover every field of their records is proven in state_fields_test.cpp.)
+enum class ByteKind { padding, field };
+std::vector<ByteKind> byte_kinds(std::span<const StateField> fields, size_t size) {
   std::vector<ByteKind> kinds(size, ByteKind::padding);
-  for (const Span &s : spans)
-    for (size_t b = 0; b < s.size; b++)
-      kinds[s.offset + b] = s.shared ? ByteKind::shared : ByteKind::view;
+  for (const StateField &f : fields)
+    for (size_t b = 0; b < f.element_size * f.count; b++)
+      kinds[f.offset + b] = ByteKind::field;
   return kinds;
 }
 
-const char *field_at(const std::vector<Span> &spans, size_t offset) {
-  for (const Span &s : spans)
-    if (offset >= s.offset && offset < s.offset + s.size)
-      return s.name;
+const char *field_at(std::span<const StateField> fields, size_t offset) {
+  for (const StateField &f : fields)
+    if (offset >= f.offset && offset < f.offset + f.element_size * f.count)
+      return f.name;
   return "padding";
 }
 
@@ -164,16 +55,18 @@ protected:
     return d != baseline;
   }
 
-  // Checks every byte of the record at `base`: shared bytes change the digest (flipping the
-  // lowest bit of each byte, and the sign bit of each field's last byte), others never do.
-  void check_record(const char *what, size_t base, const std::vector<Span> &spans, size_t size) {
-    std::vector<ByteKind> kinds = byte_kinds(spans, size);
+  // Checks every byte of the record at `base`: field bytes change the digest (flipping the
+  // lowest bit of each byte, and the sign bit of each element's last byte), padding never does.
+  void check_record(const char *what, size_t base, std::span<const StateField> fields, size_t size) {
+    std::vector<ByteKind> kinds = byte_kinds(fields, size);
     for (size_t b = 0; b < size; b++) {
       bool changed = poke_changes_digest(base + b, 0x01);
-      EXPECT_EQ(changed, kinds[b] == ByteKind::shared) << what << " " << field_at(spans, b) << " byte " << b;
+      EXPECT_EQ(changed, kinds[b] == ByteKind::field) << what << " " << field_at(fields, b) << " byte " << b;
     }
-    for (const Span &s : spans)
-      EXPECT_EQ(poke_changes_digest(base + s.offset + s.size - 1, 0x80), s.shared) << what << " field " << s.name;
+    for (const StateField &f : fields)
+      for (uint32_t i = 0; i < f.count; i++)
+        EXPECT_TRUE(poke_changes_digest(base + f.offset + (i + 1) * f.element_size - 1, 0x80))
+            << what << " field " << f.name << "[" << i << "]";
   }
 
   std::unique_ptr<GameState> state;
@@ -182,34 +75,33 @@ protected:
 
 TEST_F(StateDigest, EveryWormFieldByteCounts) {
   for (int slot = 0; slot < MAX_PLAYERS; slot++)
-    check_record(("worm " + std::to_string(slot)).c_str(), offsetof(GameState, worms) + slot * sizeof(Worm), worm_spans,
-                 sizeof(Worm));
+    check_record(("worm " + std::to_string(slot)).c_str(), offsetof(GameState, worms) + slot * sizeof(Worm),
+                 worm_fields(), sizeof(Worm));
 }
 
 TEST_F(StateDigest, EveryPoolSlotByteCounts) {
   for (int slot : {0, 1, MAX_WEAPON_OBJECTS / 2, MAX_WEAPON_OBJECTS - 1})
     check_record(("weapon object " + std::to_string(slot)).c_str(),
-                 offsetof(GameState, weapon_objects) + slot * sizeof(WeaponObject), weapon_object_spans,
+                 offsetof(GameState, weapon_objects) + slot * sizeof(WeaponObject), weapon_object_fields(),
                  sizeof(WeaponObject));
   for (int slot : {0, 1, MAX_PARTICLES / 2, MAX_PARTICLES - 1})
     check_record(("particle " + std::to_string(slot)).c_str(), offsetof(GameState, particles) + slot * sizeof(Particle),
-                 particle_spans, sizeof(Particle));
+                 particle_fields(), sizeof(Particle));
   for (int slot : {0, 1, MAX_SPECIAL_OBJECTS / 2, MAX_SPECIAL_OBJECTS - 1})
     check_record(("special object " + std::to_string(slot)).c_str(),
-                 offsetof(GameState, special_objects) + slot * sizeof(SpecialObject), special_object_spans,
+                 offsetof(GameState, special_objects) + slot * sizeof(SpecialObject), special_object_fields(),
                  sizeof(SpecialObject));
 }
 
 TEST_F(StateDigest, EveryCounterCounts) {
-  std::vector<Span> counters;
-  for (const Span &s : game_spans)
-    if (s.size <= sizeof(int32_t))
-      counters.push_back(s);
-  for (const Span &s : counters)
-    for (size_t b = 0; b < s.size; b++)
-      EXPECT_EQ(poke_changes_digest(s.offset + b, 0x01), s.shared) << s.name << " byte " << b;
-  // And the padding between the counters and the records.
-  std::vector<ByteKind> kinds = byte_kinds(game_spans, sizeof(GameState));
+  // The counters, and the padding between them and the records (the records are checked above).
+  for (const StateField &f : game_state_fields()) {
+    if (f.kind == FieldKind::records)
+      continue;
+    for (size_t b = 0; b < f.element_size; b++)
+      EXPECT_TRUE(poke_changes_digest(f.offset + b, 0x01)) << f.name << " byte " << b;
+  }
+  std::vector<ByteKind> kinds = byte_kinds(game_state_fields(), sizeof(GameState));
   for (size_t b = 0; b < sizeof(GameState); b++)
     if (kinds[b] == ByteKind::padding) {
       EXPECT_FALSE(poke_changes_digest(b, 0x01)) << "GameState padding byte " << b;
@@ -279,6 +171,24 @@ void build_world(GameState &g, unsigned char junk) {
     o.def = 4;
     o.px = o.py = o.born_at = 2 * i;
   }
+}
+
+// Digest logs and recordings written before are compared with digests taken now: the same
+// world must keep giving the same number.
+TEST(StateDigestEquality, KnownWorldsKeepTheirDigests) {
+  auto built = std::make_unique<GameState>(), zero = std::make_unique<GameState>(),
+       patterned = std::make_unique<GameState>();
+  build_world(*built, 0xAA);
+  unsigned char *bytes = reinterpret_cast<unsigned char *>(patterned.get());
+  for (size_t i = 0; i < sizeof(GameState); i++)
+    bytes[i] = static_cast<unsigned char>((i * 131 + 17) % 251 + 1);
+  for (Worm &w : patterned->worms) {
+    memset(w.name, 'A', sizeof w.name);
+    w.name[NAME_BYTES - 1] = 0;
+  }
+  EXPECT_EQ(state_digest(*built), 0xdbea6610a7119850ull);
+  EXPECT_EQ(state_digest(*zero), 0x91339a0a6ad6b59aull);
+  EXPECT_EQ(state_digest(*patterned), 0x8846211ffd58651aull);
 }
 
 TEST(StateDigestEquality, TwoWorldsBuiltAlikeDigestAlike) {

@@ -26,7 +26,6 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     make_open_level(40, 30, 20);
-    clear_sound_requests();
     std::strcpy(plain_weapon(GUN).Name, "Gun");
   }
   Worm &named(int slot, const char *name, int team = 0) {

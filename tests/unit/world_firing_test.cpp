@@ -7,8 +7,8 @@
 #include "core/settings.h"
 #include "world/deaths.h"
 #include "world/firing.h"
-#include "world/pools.h"
 #include "world/game_state.h"
+#include "world/pools.h"
 #include "world/random_table.h"
 #include "world/sound_requests.h"
 #include "world/view_state.h"
@@ -25,7 +25,6 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     make_open_level(40, 30, 20);
-    clear_sound_requests();
   }
   // A worm at pixel (20, 10) carrying `weapon` in every slot, with ammunition.
   Worm &gunner(int slot = 0, int weapon = GUN) {

@@ -20,7 +20,6 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     make_open_level(40, 30, 30);
-    clear_sound_requests();
   }
 };
 

@@ -89,12 +89,7 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     simple_defs();
-    clear_sound_requests();
     make_open_level(40, 30, 30);
-  }
-  void TearDown() override {
-    clear_sound_requests();
-    WorldTest::TearDown();
   }
 };
 

@@ -23,7 +23,6 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     make_open_level(40, 30, GROUND_ROW);
-    clear_sound_requests();
   }
   // A worm already standing on the ground, as after a material test.
   Worm &grounded(int slot, int px) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/program_state.h"
+#include "content/content_load.h"
 #include "content/game_rules.h"
 #include "content/level.h"
 #include "content/object_defs.h"
@@ -10,6 +11,7 @@
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
+#include "core/settings.h"
 
 #include <allegro.h>
 #include <loadpng.h>
@@ -372,18 +374,13 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
   check_rules_file(r);
   check_player_file(r);
 
-  config_set_main("Grubo!.cfg");
-  char map[64];
-  config_text("grubo!", "Map", "Default", map, sizeof map);
+  config_set_main(SETTINGS_FILE);
   {
     QuietStdout quiet;
-    load_game_rules();
-    config_text("grubo!", "Map", map, map, sizeof map); // the rules file may override it
-    load_player_profile();
-    load_weapon_defs();
-    load_object_defs();
-    load_special_defs();
+    read_late_settings(false); // `Map` as a playing peer reads it: the rules file may set it
+    load_content();
   }
+  const std::string map = settings.Map;
 
   // Images.
   Limits lim;

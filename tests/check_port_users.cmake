@@ -8,7 +8,7 @@ foreach(source ${sources})
   if(NOT listed EQUAL -1)
     continue()
   endif()
-  file(STRINGS ${source} uses REGEX "server_start_match|server_listen\\(|client_connect\\(|listen_on_port|connect_to_server|connect_when_listening|GAME_PORT|2778")
+  file(STRINGS ${source} uses REGEX "server_start_match|server_listen\\(|client_connect\\(|listen_on_port|connect_to_server|connect_when_listening|lan_socket_open|GAME_PORT|htons\\(2778")
   # A header of helpers is used only where it is included: the files that include it count.
   if(uses AND NOT source MATCHES "\\.h$")
     list(APPEND problems "${source}: ${uses}")

@@ -65,6 +65,11 @@ int load_level(const char *name) {
   }
   level.Width = level.background->w;
   level.Height = level.background->h;
+  read_level_config();
+  return 0;
+}
+
+void read_level_config() {
   level.JumperForce = config_int("Physics", "JumperForce", 1000);
   level.KickerForce = config_int("Physics", "KickerForce", 1000);
   // Only 16 points fit; more are not read.
@@ -77,7 +82,6 @@ int load_level(const char *name) {
     level.start_points[n].x = config_int("Map", kx, 10);
     level.start_points[n].y = config_int("Map", ky, 10);
   }
-  return 0;
 }
 
 void free_level() {

@@ -33,5 +33,8 @@ bool level_name_is_safe(const char *name);
 // cannot be loaded (nothing of the level stays loaded then). Width and Height are set from the
 // background image.
 int load_level(const char *name);
+// The level's numbers from the configuration in force (its level.cfg in front): the two forces
+// and the start points. load_level reads them after the images.
+void read_level_config();
 // Releases the three images that exist, each at most once.
 void free_level();

@@ -33,6 +33,16 @@ bool find_entry_nocase(const char *dir, const char *name, char *found, size_t fo
   return have;
 }
 
+const ConfigMemoryFile *memory_files;
+int memory_file_count;
+
+const ConfigMemoryFile *find_memory_file(const char *path) {
+  for (int i = 0; i < memory_file_count; i++)
+    if (memory_files[i].path && strcasecmp(memory_files[i].path, path) == 0)
+      return &memory_files[i];
+  return nullptr;
+}
+
 } // namespace
 
 int config_resolve_path(const char *path, char *out, int out_size) {
@@ -88,12 +98,22 @@ int config_resolve_path(const char *path, char *out, int out_size) {
 }
 
 void config_set_main(const char *path) {
+  if (memory_files) {
+    const ConfigMemoryFile *f = find_memory_file(path);
+    set_config_data(f ? f->text : "", f ? f->length : 0);
+    return;
+  }
   char resolved[1024];
   config_resolve_path(path, resolved, sizeof resolved);
   set_config_file(resolved);
 }
 
 void config_set_override(const char *path) {
+  if (memory_files) {
+    const ConfigMemoryFile *f = find_memory_file(path);
+    override_config_data(f ? f->text : "", f ? f->length : 0);
+    return;
+  }
   char resolved[1024];
   config_resolve_path(path, resolved, sizeof resolved);
   override_config_file(resolved);
@@ -102,6 +122,13 @@ void config_set_override(const char *path) {
 void config_reset() {
   override_config_file(nullptr);
   set_config_data("", 0);
+  memory_files = nullptr;
+  memory_file_count = 0;
+}
+
+void config_use_memory_files(const ConfigMemoryFile *files, int count) {
+  memory_files = count > 0 ? files : nullptr;
+  memory_file_count = count > 0 ? count : 0;
 }
 
 int config_int(const char *section, const char *name, int def) { return get_config_int(section, name, def); }

@@ -19,8 +19,18 @@ int config_resolve_path(const char *path, char *out, int out_size);
 void config_set_main(const char *path);
 // Makes `path` (resolved case-insensitively) the override file; replaces the previous one.
 void config_set_override(const char *path);
-// Forgets both files, so that every lookup yields its default again.
+// Forgets both files (and any memory files), so that every lookup yields its default again.
 void config_reset();
+
+// Tests and fuzz targets: from now on the main and override files are taken from these texts,
+// found by path without regard to case (a path not among them reads as an empty file). The texts
+// must stay valid while in use. Null or 0 files: the disk again.
+struct ConfigMemoryFile {
+  const char *path;
+  const char *text;
+  int length;
+};
+void config_use_memory_files(const ConfigMemoryFile *files, int count);
 
 int config_int(const char *section, const char *name, int def);
 // A value held in 8 bits keeps the low 8 bits of the configured number, read as signed.

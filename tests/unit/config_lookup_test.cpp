@@ -143,4 +143,25 @@ TEST_F(ConfigLookup, TextIsCutToTheField) {
   EXPECT_EQ(one[0], 0);
 }
 
+TEST_F(ConfigLookup, MemoryFilesStandInForTheDiskUntilTheReset) {
+  write_file("Grubo!.cfg", "[grubo!]\nLimitFps = 11\n");
+  static const char main_text[] = "[grubo!]\nLimitFps = 22\nMap = Memory\n";
+  static const char override_text[] = "[grubo!]\nLimitFps = 33\n";
+  const ConfigMemoryFile files[] = {{"Grubo!.cfg", main_text, static_cast<int>(strlen(main_text))},
+                                    {"data/grubo!.cfg", override_text, static_cast<int>(strlen(override_text))}};
+  config_use_memory_files(files, 2);
+  config_set_main("GRUBO!.CFG");
+  EXPECT_EQ(config_int("grubo!", "LimitFps", 0), 22) << "found without regard to case, not read from the disk";
+  config_set_override("data/grubo!.cfg");
+  EXPECT_EQ(config_int("grubo!", "LimitFps", 0), 33);
+  char map[32];
+  config_text("grubo!", "Map", "", map, sizeof map);
+  EXPECT_STREQ(map, "Memory") << "the main file behind the override";
+  config_set_override("Player.cfg");
+  EXPECT_EQ(config_int("grubo!", "LimitFps", 0), 22) << "a path not among them reads as empty";
+  config_reset();
+  config_set_main("Grubo!.cfg");
+  EXPECT_EQ(config_int("grubo!", "LimitFps", 0), 11) << "the disk again after the reset";
+}
+
 } // namespace

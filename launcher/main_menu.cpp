@@ -78,7 +78,14 @@ MainMenu::MainMenu(const Places &p) : places(p) {
 void MainMenu::host_game() {
   std::string name, why;
   std::vector<std::string> addresses;
-  if (local_host_name(name, why) != 0 || ipv4_addresses(name, addresses, why) != 0) {
+  if (local_host_name(name, why) == 0) {
+    // The interfaces' own addresses: a look-up of the host name gives a loopback address on many
+    // systems, which nobody else can use.
+    addresses = addresses_to_show(network_interfaces());
+    if (addresses.empty())
+      why = "No network interface of this computer has an IPv4 address.";
+  }
+  if (addresses.empty()) {
     show_box(this, QMessageBox::Critical, APP_TITLE,
              QStringLiteral("Could not determine this PC's IP address. TCP/IP must be installed for Grubo! to "
                             "function.\n\n") +

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QNetworkInterface>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -580,11 +581,20 @@ private slots:
     QCOMPARE(lines.value(0), QString("Your PC is known as:"));
     QCOMPARE(lines.value(1), QString::fromLocal8Bit(host));
     QCOMPARE(lines.value(2), QString());
-    QRegularExpression dotted("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$");
-    int at = 3;
-    while (at < lines.size() && dotted.match(lines[at]).hasMatch())
-      at++;
-    QVERIFY2(at > 3, "at least one address");
+    // The IPv4 addresses of the interfaces that are up and not loopback, loopback only without them.
+    QStringList expected, loopback;
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+      if (!i.flags().testFlag(QNetworkInterface::IsUp))
+        continue;
+      for (const QNetworkAddressEntry &e : i.addressEntries())
+        if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+          (i.flags().testFlag(QNetworkInterface::IsLoopBack) ? loopback : expected) << e.ip().toString();
+    }
+    if (expected.isEmpty())
+      expected = loopback;
+    QVERIFY(!expected.isEmpty());
+    int at = 3 + int(expected.size());
+    QCOMPARE(lines.mid(3, expected.size()), expected);
     QCOMPARE(lines.value(at), QString());
     QCOMPARE(lines.value(at + 1), QString());
     QVERIFY(lines.value(at + 2).startsWith("If more than one IP address is displayed"));

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+const char *const GAME_TYPE_NAMES[2] = {"Last Man Standing", "Free for All"};
+
 namespace {
 
 // Descriptions by game type, without and with teamplay.
@@ -103,7 +105,8 @@ void NewGameDialog::update_description() {
 }
 
 void NewGameDialog::load() {
-  game_type->addItems({QStringLiteral("Last Man Standing"), QStringLiteral("Free for All")});
+  for (const char *name : GAME_TYPE_NAMES)
+    game_type->addItem(QString::fromLatin1(name));
   game_type->setCurrentIndex(-1);
   levels->addItems(level_names(places.folder));
 

@@ -12,6 +12,9 @@ class QListWidget;
 class QPushButton;
 class QSlider;
 
+// The game types by their number, the value of "GameType".
+extern const char *const GAME_TYPE_NAMES[2];
+
 class NewGameDialog : public QDialog {
 public:
   explicit NewGameDialog(const Places &places);

@@ -1,6 +1,8 @@
 // Where the launcher works: the folder of the two configuration files and the game program.
 #pragma once
 
+#include "lan_datagram.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,8 @@ struct Places {
   std::function<bool(const QStringList &arguments)> start_game;
   // Ends the launcher once its event loop is free to end.
   std::function<void()> end;
+  // The UDP port the join window queries for games on the local network; tests use their own.
+  int lan_port = LAN_PORT;
 };
 
 // The places of a launcher whose program lives in `program_dir`. A runnable folder works in

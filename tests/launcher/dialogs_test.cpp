@@ -41,28 +41,6 @@ QImage worm_fixture() {
   return image;
 }
 
-template <class T> T *top_level() {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
-      return t;
-  return nullptr;
-}
-
-// Waits up to five seconds for the stand-in game's record: its working directory and arguments.
-bool stand_in_record(const QString &folder, QString &cwd, QStringList &arguments) {
-  for (int waited = 0; waited < 5000 && !file_exists(folder, "stand-in-record.txt"); waited += 20)
-    QTest::qWait(20);
-  QByteArray record = file_bytes(folder, "stand-in-record.txt");
-  if (record == "<missing>")
-    return false;
-  QList<QByteArray> lines = record.split('\n');
-  cwd = QString::fromLocal8Bit(lines.value(0));
-  arguments.clear();
-  for (qsizetype i = 1; i + 1 < lines.size(); i++)
-    arguments << QString::fromLocal8Bit(lines[i].mid(lines[i].indexOf(':') + 1));
-  return true;
-}
-
 } // namespace
 
 class DialogsTest : public QObject {
@@ -492,51 +470,6 @@ private slots:
     QCOMPARE(file_bytes(folder, "Player.cfg"), SMALL_PLAYER);
     QVERIFY(!file_exists(folder, "w-backup.cfg"));
     QVERIFY(!file_exists(folder, "backup.cfg"));
-  }
-
-  void main_menu_join_starts_the_game_with_the_address_as_one_argument() {
-    make_folder();
-    BoxAnswerer boxes;
-    // Shell syntax in the text stays text: it is one argument, run by nothing.
-    const QString typed = "127.0.0.1; touch pwned $(touch pwned2) 'x y'";
-    boxes.answer({QMessageBox::Ok, true, typed});
-    auto *menu = new MainMenu(places);
-    menu->show();
-    QTest::mouseClick(menu->join_button, Qt::LeftButton);
-    QCOMPARE(boxes.seen.size(), size_t(1));
-    QCOMPARE(boxes.seen[0].title, QString("Supply IP address to join"));
-    QCOMPARE(boxes.seen[0].text, JOIN_PROMPT);
-    QCOMPARE(boxes.seen[0].input_default, QString("127.0.0.1"));
-    QString cwd;
-    QStringList arguments;
-    QVERIFY(stand_in_record(folder, cwd, arguments));
-    QCOMPARE(arguments, QStringList{typed});
-    QCOMPARE(QDir(cwd).canonicalPath(), QDir(folder).canonicalPath());
-    QVERIFY(!file_exists(folder, "pwned"));
-    QVERIFY(!file_exists(folder, "pwned2"));
-    QCOMPARE(ended, 1);
-  }
-
-  void main_menu_join_cancelled_or_empty_starts_nothing_data() {
-    QTest::addColumn<bool>("accept");
-    QTest::addColumn<QString>("typed");
-    QTest::newRow("cancelled") << false << "127.0.0.1";
-    QTest::newRow("cleared") << true << "";
-  }
-  void main_menu_join_cancelled_or_empty_starts_nothing() {
-    QFETCH(bool, accept);
-    QFETCH(QString, typed);
-    make_folder();
-    BoxAnswerer boxes;
-    boxes.answer({QMessageBox::Ok, accept, typed});
-    auto *menu = new MainMenu(places);
-    menu->show();
-    QTest::mouseClick(menu->join_button, Qt::LeftButton);
-    QCOMPARE(boxes.seen.size(), size_t(1));
-    QTest::qWait(200);
-    QVERIFY(!file_exists(folder, "stand-in-record.txt"));
-    QVERIFY(menu->isVisible());
-    QCOMPARE(ended, 0);
   }
 
   void main_menu_configuration_dialogs_hide_it_until_they_close() {

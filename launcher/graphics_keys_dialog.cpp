@@ -119,17 +119,16 @@ void GraphicsKeysDialog::load() {
     missing << places.folder + "/" + SETTINGS_FILE;
     text.clear();
   }
-  for (const std::string &line : split_lines(text)) {
-    if (begins_with(line, "FullScreen")) {
-      display_type->setCurrentIndex(value_last_char(line) != 0 ? 1 : 0);
-    } else if (begins_with(line, "Stretch")) {
-      char last = line.empty() ? 0 : line.back();
-      if (last == '0') {
-        resolution->setCurrentIndex(0);
-      } else if (last >= '1' && last <= '3') {
-        resolution->setCurrentIndex(1);
-        processing->setCurrentIndex(last - '1');
-      }
+  const Lines settings = split_lines(text);
+  if (const std::string *line = first_line(settings, "FullScreen"))
+    display_type->setCurrentIndex(value_last_char(*line) != 0 ? 1 : 0);
+  if (const std::string *line = first_line(settings, "Stretch")) {
+    char last = line->empty() ? 0 : line->back();
+    if (last == '0') {
+      resolution->setCurrentIndex(0);
+    } else if (last >= '1' && last <= '3') {
+      resolution->setCurrentIndex(1);
+      processing->setCurrentIndex(last - '1');
     }
   }
   waiting = -1;
@@ -138,10 +137,10 @@ void GraphicsKeysDialog::load() {
     missing << places.folder + "/" + PLAYER_FILE;
     text.clear();
   }
-  for (const std::string &line : split_lines(text))
-    for (int i = 0; i < BINDINGS; i++)
-      if (begins_with(line, binding_keys[i]))
-        keys[i] = value_digits(line);
+  const Lines player = split_lines(text);
+  for (int i = 0; i < BINDINGS; i++)
+    if (const std::string *line = first_line(player, binding_keys[i]))
+      keys[i] = value_digits(*line);
   for (int i = 0; i < BINDINGS; i++)
     show_key(i);
   if (!missing.isEmpty())

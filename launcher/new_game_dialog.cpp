@@ -119,26 +119,27 @@ void NewGameDialog::load() {
                  .arg(SETTINGS_FILE, places.folder));
     return;
   }
-  for (const std::string &line : split_lines(text)) {
-    if (begins_with(line, "GameType")) {
-      int type = value_last_char(line);
-      game_type->setCurrentIndex(type == 0 || type == 1 ? type : -1);
-    } else if (begins_with(line, "Teamplay")) {
-      teamplay->setChecked(value_last_char(line) != 0);
-    } else if (begins_with(line, "FriendlyFire")) {
-      friendly_fire->setValue(leading_number(value_after_key(line, "FriendlyFire")));
-    } else if (begins_with(line, "Map")) {
-      QList<QListWidgetItem *> found = levels->findItems(latin1(value_after_key(line, "Map")), Qt::MatchExactly);
-      levels->setCurrentItem(found.isEmpty() ? nullptr : found.first());
-      if (found.isEmpty())
-        levels->clearSelection();
-    } else if (begins_with(line, "AutoScreenshot")) {
-      death_cam->setChecked(value_last_char(line) != 0);
-    } else if (begins_with(line, "DeathCamDelay")) {
-      delay->setValue(leading_number(value_after_key(line, "DeathCamDelay")));
-      // The label follows the slider even when the value equals the slider's start.
-      delay_label->setText(QStringLiteral("Delay: %1 frames").arg(delay->value()));
-    }
+  const Lines lines = split_lines(text);
+  if (const std::string *line = first_line(lines, "GameType")) {
+    int type = value_last_char(*line);
+    game_type->setCurrentIndex(type == 0 || type == 1 ? type : -1);
+  }
+  if (const std::string *line = first_line(lines, "Teamplay"))
+    teamplay->setChecked(value_last_char(*line) != 0);
+  if (const std::string *line = first_line(lines, "FriendlyFire"))
+    friendly_fire->setValue(leading_number(value_after_key(*line, "FriendlyFire")));
+  if (const std::string *line = first_line(lines, "Map")) {
+    QList<QListWidgetItem *> found = levels->findItems(latin1(value_after_key(*line, "Map")), Qt::MatchExactly);
+    levels->setCurrentItem(found.isEmpty() ? nullptr : found.first());
+    if (found.isEmpty())
+      levels->clearSelection();
+  }
+  if (const std::string *line = first_line(lines, "AutoScreenshot"))
+    death_cam->setChecked(value_last_char(*line) != 0);
+  if (const std::string *line = first_line(lines, "DeathCamDelay")) {
+    delay->setValue(leading_number(value_after_key(*line, "DeathCamDelay")));
+    // The label follows the slider even when the value equals the slider's start.
+    delay_label->setText(QStringLiteral("Delay: %1 frames").arg(delay->value()));
   }
 }
 

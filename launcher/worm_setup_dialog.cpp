@@ -130,21 +130,23 @@ void WormSetupDialog::load() {
     missing << places.folder + "/" + PLAYER_FILE;
     text.clear();
   }
-  for (const std::string &line : split_lines(text)) {
-    if (begins_with(line, "PlayerName")) {
-      name->setText(latin1(value_after_key(line, "PlayerName")));
-    } else if (begins_with(line, "Weapon.") && line.size() > 7 && line[7] >= '0' && line[7] <= '4') {
-      int list = line[7] - '0';
-      int number = leading_number(value_after_key(line, "Weapon.0"));
-      file_weapon[list] = number;
-      if (number >= 0 && number < weapon_names.size())
-        weapons[list]->setCurrentIndex(weapons[list]->findText(weapon_names[number], Qt::MatchExactly));
-      else
-        weapons[list]->setCurrentIndex(-1);
-    } else if (begins_with(line, "Team")) {
-      set_appearance(leading_number(value_after_key(line, "Team")));
-    }
+  const Lines lines = split_lines(text);
+  if (const std::string *line = first_line(lines, "PlayerName"))
+    name->setText(latin1(value_after_key(*line, "PlayerName")));
+  for (int list = 0; list < WEAPON_LISTS; list++) {
+    const std::string key = "Weapon." + std::to_string(list);
+    const std::string *line = first_line(lines, key);
+    if (!line)
+      continue;
+    int number = leading_number(value_after_key(*line, key));
+    file_weapon[list] = number;
+    if (number >= 0 && number < weapon_names.size())
+      weapons[list]->setCurrentIndex(weapons[list]->findText(weapon_names[number], Qt::MatchExactly));
+    else
+      weapons[list]->setCurrentIndex(-1);
   }
+  if (const std::string *line = first_line(lines, "Team"))
+    set_appearance(leading_number(value_after_key(*line, "Team")));
   draw_worm();
   // Drawn once more a moment after opening, when the window has its final colours.
   QTimer::singleShot(100, this, [this] { draw_worm(); });

@@ -456,6 +456,45 @@ private slots:
              resolution < 0 ? "[grubo!]\r\n" + line + "\r\n" : file_bytes(folder, "w-backup.cfg"));
   }
 
+  // The game reads the first entry of a key; so do the dialogs, also behind the lines a rewrite
+  // keeps after "Team", and saving keeps the first value rather than writing a stale one back.
+  void every_dialog_reads_the_first_of_repeated_lines() {
+    make_folder();
+    put_file(folder, "Grubo!.cfg",
+             SMALL_SETTINGS + "\r\n[Other]\r\nGameType=0\r\nTeamplay=0\r\nFriendlyFire=100\r\nMap=Pit\r\n"
+                              "AutoScreenshot=1\r\nDeathCamDelay=99\r\nFullScreen=1\r\nStretch=0\r\n");
+    const QByteArray stale = "PlayerName=Stale\r\nWeapon.0=0\r\nKeyFire=13\r\nKeyFire=14\r\nTeam=9\r\n";
+    put_file(folder, "Player.cfg", SMALL_PLAYER + stale);
+    BoxAnswerer boxes;
+    NewGameDialog game(places);
+    game.load();
+    QCOMPARE(game.game_type->currentIndex(), 1);
+    QVERIFY(game.teamplay->isChecked());
+    QCOMPARE(game.friendly_fire->value(), 500);
+    QCOMPARE(game.levels->selectedItems().value(0)->text(), QString("Cavern"));
+    QVERIFY(!game.death_cam->isChecked());
+    QCOMPARE(game.delay->value(), 25);
+
+    boxes.ok(); // the Alt Gr warning
+    GraphicsKeysDialog keys(places);
+    keys.load();
+    QCOMPARE(keys.display_type->currentIndex(), 0);
+    QCOMPARE(keys.resolution->currentIndex(), 1);
+    QCOMPARE(keys.processing->currentIndex(), 1);
+    QCOMPARE(keys.key_number(4), 12);
+
+    boxes.ok(); // the debug box
+    auto *worm = new WormSetupDialog(places);
+    worm->show();
+    worm->load();
+    QCOMPARE(worm->name->text(), QString("Tester"));
+    QCOMPARE(worm->weapons[0]->currentText(), QString("Bazooka"));
+    QCOMPARE(worm->appearance(), 3);
+    QTest::mouseClick(worm->ok_button, Qt::LeftButton);
+    QCOMPARE(boxes.unexpected, 0);
+    QCOMPARE(file_bytes(folder, "Player.cfg"), SMALL_PLAYER + stale + "\r\n");
+  }
+
   void graphics_cancel_writes_nothing() {
     make_folder();
     BoxAnswerer boxes;

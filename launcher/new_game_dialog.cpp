@@ -15,6 +15,8 @@
 #include <QSlider>
 
 const char *const GAME_TYPE_NAMES[2] = {"Last Man Standing", "Free for All"};
+const QString START_ANYWAY_QUESTION = QStringLiteral(
+    "Start the game anyway, with the settings the file holds now? The choices made in this window are not saved.");
 
 namespace {
 
@@ -163,10 +165,10 @@ void NewGameDialog::go() {
   r.push_back({"AutoScreenshot", "AutoScreenshot=" + std::to_string(death_cam->isChecked() ? 1 : 0)});
   r.push_back({"DeathCamDelay", "DeathCamDelay=" + std::to_string(delay->value())});
   std::string why;
-  if (rewrite_settings_file(folder, r, why) != 0) {
-    show_box(this, QMessageBox::Warning, APP_TITLE, QString::fromStdString(why));
+  // The file as it stands still makes a game; the player may prefer that to no game.
+  if (rewrite_settings_file(folder, r, why) != 0 &&
+      !ask_yes_no(this, APP_TITLE, QString::fromStdString(why) + QStringLiteral("\n\n") + START_ANYWAY_QUESTION))
     return;
-  }
   places.start_game({});
   close();
   places.end();

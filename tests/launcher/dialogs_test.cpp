@@ -192,6 +192,46 @@ private slots:
     QCOMPARE(ended, 0);
   }
 
+  // The settings cannot be saved: the reason, and the choice of starting with the file as it is.
+  void new_game_go_that_cannot_save_offers_to_start_anyway_data() {
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<bool>("start");
+    QTest::newRow("no backup possible, started anyway") << "w-backup.cfg" << true;
+    QTest::newRow("no backup possible, not started") << "w-backup.cfg" << false;
+    QTest::newRow("no scratch file possible, started anyway") << "temp.cfg" << true;
+  }
+  void new_game_go_that_cannot_save_offers_to_start_anyway() {
+    QFETCH(QString, blocker);
+    QFETCH(bool, start);
+    make_folder();
+    QVERIFY(QDir(folder).mkpath(blocker + "/inside"));
+    BoxAnswerer boxes;
+    boxes.answer({start ? QMessageBox::Yes : QMessageBox::No, true, {}});
+    auto *d = new NewGameDialog(places);
+    d->show();
+    d->load();
+    d->levels->setCurrentRow(2);
+    QTest::mouseClick(d->go_button, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
+    QVERIFY(boxes.seen[0].text.contains(blocker));
+    QVERIFY(boxes.seen[0].text.endsWith("\n\n" + START_ANYWAY_QUESTION));
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"), SMALL_SETTINGS);
+    QString cwd;
+    QStringList arguments;
+    if (start) {
+      QVERIFY(stand_in_record(folder, cwd, arguments));
+      QCOMPARE(arguments, QStringList());
+      QCOMPARE(ended, 1);
+    } else {
+      QTest::qWait(200);
+      QVERIFY(!file_exists(folder, "stand-in-record.txt"));
+      QCOMPARE(ended, 0);
+      QVERIFY(d->isVisible());
+    }
+  }
+
   void worm_setup_loads_names_weapons_and_appearance() {
     make_folder();
     // The second weapon's name sorts before the first one's: shown first, saved as 1.

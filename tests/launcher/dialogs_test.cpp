@@ -10,6 +10,7 @@
 #include "worm_setup_dialog.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -311,6 +312,62 @@ private slots:
     QCOMPARE(boxes.seen[0].text,
              QString::fromStdString(player_debug_text(expected.left(expected.size() - 2).toStdString())));
     QVERIFY(top_level<WormSetupDialog>() == nullptr);
+  }
+
+  // What is pasted into the name box, what the box then holds, and the name line saved; a name
+  // with a character outside Latin-1 is refused with the character named, and nothing saved.
+  void worm_setup_name_box_holds_one_showable_line_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QByteArray>("saved"); // empty: refused
+    QTest::newRow("a plain name") << "Ann"
+                                  << "Ann" << QByteArray("PlayerName=Ann");
+    QTest::newRow("a line break inside") << "Ann\r\nBob"
+                                         << "AnnBob" << QByteArray("PlayerName=AnnBob");
+    QTest::newRow("a line end after it") << "Ann\n"
+                                         << "Ann" << QByteArray("PlayerName=Ann");
+    QTest::newRow("a tab and a Unicode line separator") << QString("A\tn") + QChar(0x2028) + "n"
+                                                        << "Ann" << QByteArray("PlayerName=Ann");
+    QTest::newRow("longer than 20 characters")
+        << "abcdefghijklmnopqrstuvwxyz"
+        << "abcdefghijklmnopqrst" << QByteArray("PlayerName=abcdefghijklmnopqrst");
+    QTest::newRow("Latin-1 letters") << QString::fromUtf8("Zoë Sørensen") << QString::fromUtf8("Zoë Sørensen")
+                                     << QByteArray("PlayerName=Zo\xEB S\xF8rensen");
+    QTest::newRow("a letter outside Latin-1")
+        << QString::fromUtf8("Łukasz") << QString::fromUtf8("Łukasz") << QByteArray();
+    QTest::newRow("an emoji") << QString::fromUtf8("Ann \U0001F600") << QString::fromUtf8("Ann \U0001F600")
+                              << QByteArray();
+  }
+  void worm_setup_name_box_holds_one_showable_line() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, held);
+    QFETCH(QByteArray, saved);
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok(); // the debug box, or the refusal
+    auto *d = new WormSetupDialog(places);
+    d->show();
+    d->load();
+    d->name->clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    d->name->paste();
+    QCOMPARE(d->name->text(), held);
+    QTest::mouseClick(d->ok_button, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    if (saved.isEmpty()) {
+      QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
+      QString first_bad = held.mid(held.indexOf(QRegularExpression("[^\\x{0}-\\x{FF}]")), 1);
+      if (first_bad.at(0).isHighSurrogate())
+        first_bad = held.right(2);
+      QCOMPARE(boxes.seen[0].text, "The name cannot hold \"" + first_bad +
+                                       "\": the game can show only the letters and signs of Western European "
+                                       "languages (Latin-1). Please change the name.");
+      QCOMPARE(file_bytes(folder, "Player.cfg"), SMALL_PLAYER);
+      QVERIFY(d->isVisible());
+    } else {
+      QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Debug"));
+      QCOMPARE(file_bytes(folder, "Player.cfg"), QByteArray(SMALL_PLAYER).replace("PlayerName=Tester", saved) + "\r\n");
+    }
   }
 
   void worm_setup_cancel_writes_nothing() {

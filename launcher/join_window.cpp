@@ -29,12 +29,8 @@ constexpr int KEY_ROLE = Qt::UserRole;
 constexpr int ADDRESS_ROLE = Qt::UserRole + 1;
 
 // Names arrive as bytes: a player's name in Latin-1, the level's as the host's file system holds
-// it (UTF-8 here, Latin-1 read instead when it is not). Control characters show as "?".
-QString shown_name(const std::string &bytes, bool file_name) {
-  QByteArray b = QByteArray::fromStdString(bytes);
-  QString s = file_name ? QString::fromUtf8(b) : QString::fromLatin1(b);
-  if (s.contains(QChar::ReplacementCharacter))
-    s = QString::fromLatin1(b);
+// it. Control characters show as "?".
+QString without_controls(QString s) {
   for (QChar &c : s)
     if (c.category() == QChar::Other_Control)
       c = QLatin1Char('?');
@@ -181,9 +177,9 @@ void JoinWindow::show_games() {
     }
     const LanAnswer &a = g.answer;
     QString address_text = QString::fromStdString(g.address);
-    item->setText(COLUMN_SERVER,
-                  shown_name(a.server_name, false) + (a.dedicated ? QStringLiteral(" (dedicated)") : QString()));
-    item->setText(COLUMN_LEVEL, shown_name(a.level_name, true));
+    item->setText(COLUMN_SERVER, without_controls(QString::fromLatin1(QByteArray::fromStdString(a.server_name))) +
+                                     (a.dedicated ? QStringLiteral(" (dedicated)") : QString()));
+    item->setText(COLUMN_LEVEL, without_controls(shown_file_name(a.level_name)));
     item->setText(COLUMN_GAME, game_text(a));
     item->setText(COLUMN_PLAYERS, QStringLiteral("%1/%2").arg(a.players).arg(a.capacity));
     item->setText(COLUMN_STATE, a.state == 0 ? QStringLiteral("waiting") : QStringLiteral("playing"));

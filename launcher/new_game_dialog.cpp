@@ -43,9 +43,6 @@ QSlider *slider(QWidget *parent) {
   return s;
 }
 
-QString latin1(const std::string &s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string bytes(const QString &s) { return s.toLatin1().toStdString(); }
-
 } // namespace
 
 NewGameDialog::NewGameDialog(const Places &p) : places(p) {
@@ -110,7 +107,11 @@ void NewGameDialog::load() {
   for (const char *name : GAME_TYPE_NAMES)
     game_type->addItem(QString::fromLatin1(name));
   game_type->setCurrentIndex(-1);
-  levels->addItems(level_names(places.folder));
+  // Each entry keeps its folder's own bytes for "Map=".
+  for (const std::string &folder_name : level_folders(places.folder)) {
+    auto *item = new QListWidgetItem(shown_file_name(folder_name), levels);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(folder_name));
+  }
 
   std::string path = find_nocase(places.folder.toStdString(), SETTINGS_FILE), text;
   if (read_file(path, text) != 0) {
@@ -131,9 +132,13 @@ void NewGameDialog::load() {
   if (const std::string *line = first_line(lines, "FriendlyFire"))
     friendly_fire->setValue(leading_number(value_after_key(*line, "FriendlyFire")));
   if (const std::string *line = first_line(lines, "Map")) {
-    QList<QListWidgetItem *> found = levels->findItems(latin1(value_after_key(*line, "Map")), Qt::MatchExactly);
-    levels->setCurrentItem(found.isEmpty() ? nullptr : found.first());
-    if (found.isEmpty())
+    QByteArray map = QByteArray::fromStdString(value_after_key(*line, "Map"));
+    QListWidgetItem *found = nullptr;
+    for (int i = 0; i < levels->count() && !found; i++)
+      if (levels->item(i)->data(Qt::UserRole).toByteArray() == map)
+        found = levels->item(i);
+    levels->setCurrentItem(found);
+    if (!found)
       levels->clearSelection();
   }
   if (const std::string *line = first_line(lines, "AutoScreenshot"))
@@ -155,7 +160,7 @@ void NewGameDialog::go() {
     return;
   }
   QList<QListWidgetItem *> chosen = levels->selectedItems();
-  std::string map = chosen.isEmpty() ? std::string() : bytes(chosen.first()->text());
+  std::string map = chosen.isEmpty() ? std::string() : chosen.first()->data(Qt::UserRole).toByteArray().toStdString();
   std::vector<Replacement> r;
   r.push_back({"Teamplay", "Teamplay=" + std::to_string(teamplay->isChecked() ? 1 : 0)});
   if (game_type->currentIndex() >= 0) // with no game type chosen its line stays as it is

@@ -26,6 +26,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 namespace {
 
 // The worm image's cell colour of each appearance row; the cell's top-left pixel is magenta.
@@ -156,6 +158,36 @@ private slots:
     QCOMPARE(arguments, QStringList());
     QCOMPARE(ended, 1);
     QCOMPARE(boxes.seen.size(), size_t(0));
+  }
+
+  // Level folders whose names are not ASCII: shown readably, found by the "Map=" bytes, and
+  // written back in the folder's own bytes.
+  void new_game_level_names_keep_their_bytes_data() {
+    QTest::addColumn<QByteArray>("folder_name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("UTF-8") << QByteArray("H\xc3\xb6hle") << QString::fromUtf8("Höhle");
+    QTest::newRow("Latin-1, not UTF-8") << QByteArray("Gr\xfcn") << QString::fromUtf8("Grün");
+  }
+  void new_game_level_names_keep_their_bytes() {
+    QFETCH(QByteArray, folder_name);
+    QFETCH(QString, shown);
+    make_folder();
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString() + "/lev/" + folder_name.toStdString());
+    put_file(folder, "Grubo!.cfg", QByteArray(SMALL_SETTINGS).replace("Map=Cavern", "Map=" + folder_name));
+    BoxAnswerer boxes;
+    auto *d = new NewGameDialog(places);
+    d->show();
+    d->load();
+    QList<QListWidgetItem *> chosen = d->levels->selectedItems();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first()->text(), shown);
+    // Choosing another level and this one again writes the same bytes.
+    d->levels->setCurrentRow(0);
+    d->levels->setCurrentItem(chosen.first());
+    QTest::mouseClick(d->go_button, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(0));
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"), file_bytes(folder, "w-backup.cfg"));
+    QVERIFY(file_bytes(folder, "Grubo!.cfg").contains("\r\nMap=" + folder_name + "\r\n"));
   }
 
   void new_game_cancel_writes_nothing_and_opens_a_main_menu() {

@@ -514,10 +514,65 @@ private slots:
     QVERIFY(d->ok_button->isEnabled());
     QVERIFY(d->processing->isEnabled());
     QVERIFY(d->isVisible());
+    // Bound again, the label names only the new key, also after the key named "=".
+    QTest::mouseClick(d->change_buttons[4], Qt::LeftButton);
+    QTest::keyClick(d, Qt::Key_Equal);
+    QCOMPARE(d->key_labels[4]->text(), QString("Fire = ="));
+    QTest::mouseClick(d->change_buttons[4], Qt::LeftButton);
+    QTest::keyClick(d, Qt::Key_Space);
+    QCOMPARE(d->key_labels[4]->text(), QString("Fire = SPACE"));
+    number = 75;
     // A key pressed while nothing is waited for binds nothing.
     QTest::keyClick(d, Qt::Key_A);
     QCOMPARE(d->key_number(4), number);
     QCOMPARE(d->key_number(0), 84);
+  }
+
+  // Where key events carry keycodes (X11, Wayland) a key binds by its place, with no question:
+  // each row a key event as such a platform sends it, for "Jump".
+  void graphics_binds_a_key_by_its_place_data() {
+    QTest::addColumn<int>("qt_key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<int>("keycode");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("left Shift") << int(Qt::Key_Shift) << false << 50 << 103 << "Jump = L-SHIFT";
+    QTest::newRow("right Shift") << int(Qt::Key_Shift) << false << 62 << 104 << "Jump = R-SHIFT";
+    QTest::newRow("Alt Gr") << int(Qt::Key_AltGr) << false << 108 << 108 << "Jump = R-ALT";
+    QTest::newRow("pad Enter") << int(Qt::Key_Enter) << true << 104 << 91 << "Jump = Numpad-ENTER";
+    QTest::newRow("the place of A, which types Q on a French layout")
+        << int(Qt::Key_Q) << false << 38 << 1 << "Jump = A";
+    QTest::newRow("the place of 1, which types & on a French layout")
+        << int(Qt::Key_Ampersand) << false << 10 << 28 << "Jump = 1";
+    QTest::newRow("ß on a German layout") << int(Qt::Key_ssharp) << false << 20 << 61 << "Jump = -";
+    QTest::newRow("a dead key (´ on a German layout)") << int(Qt::Key_Dead_Acute) << false << 21 << 62 << "Jump = =";
+    QTest::newRow("Print has no number") << int(Qt::Key_Print) << false << 107 << 0 << "Jump = ";
+    QTest::newRow("an event without a keycode binds by the key it names")
+        << int(Qt::Key_A) << false << 0 << 1 << "Jump = A";
+  }
+  void graphics_binds_a_key_by_its_place() {
+    QFETCH(int, qt_key);
+    QFETCH(bool, keypad);
+    QFETCH(int, keycode);
+    QFETCH(int, number);
+    QFETCH(QString, label);
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok();
+    auto *d = new GraphicsKeysDialog(places);
+    d->by_keycode = true;
+    d->load();
+    d->show();
+    QTest::mouseClick(d->change_buttons[6], Qt::LeftButton);
+    QCOMPARE(d->waiting_for(), 6);
+    QKeyEvent press(QEvent::KeyPress, qt_key, keypad ? Qt::KeypadModifier : Qt::NoModifier, quint32(keycode), 0, 0);
+    QApplication::sendEvent(d, &press);
+    QCOMPARE(boxes.seen.size(), size_t(1)); // the Alt Gr warning only: nothing asked
+    QCOMPARE(boxes.unexpected, 0);
+    QCOMPARE(d->waiting_for(), -1);
+    QCOMPARE(d->key_number(6), number);
+    QCOMPARE(d->key_labels[6]->text(), label);
+    QVERIFY(d->ok_button->isEnabled());
   }
 
   void graphics_ok_writes_both_files() {

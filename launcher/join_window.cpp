@@ -65,9 +65,9 @@ JoinWindow::JoinWindow(const Places &p) : places(p) {
   list->setColumnCount(COLUMNS);
   list->setHeaderLabels({QStringLiteral("Server"), QStringLiteral("Level"), QStringLiteral("Game"),
                          QStringLiteral("Players"), QStringLiteral("State"), QStringLiteral("Address")});
-  const int column_twips[COLUMNS] = {1950, 1350, 2100, 780, 900, 1800};
-  for (int c = 0; c < COLUMNS; c++)
-    list->header()->resizeSection(c, px(column_twips[c]));
+  // Each column as wide as its longest text, whatever the font; the last one takes the rest.
+  list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list->header()->setStretchLastSection(true);
   list->setRootIsDecorated(false);
   list->setAllColumnsShowFocus(true);
   list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -115,6 +115,22 @@ private slots:
     QVERIFY(top_level<JoinWindow>() == nullptr);
   }
 
+  // A server on all of this computer's addresses hears the loopback query and, where the system
+  // loops broadcasts back, the broadcast ones too, answering each from another own address.
+  void a_game_on_this_computer_is_listed_once() {
+    StandInAnswerer server(QHostAddress::AnyIPv4, 0, StandInGame{});
+    QVERIFY(server.bound());
+    places.lan_port = server.port();
+    JoinWindow w(places);
+    w.show();
+    QTRY_COMPARE_WITH_TIMEOUT(w.list->topLevelItemCount(), 1, 2000);
+    QTest::qWait(2200);
+    qInfo("queries heard by the server in about three query rounds: %d", server.queries);
+    QVERIFY(server.queries >= 2);
+    QCOMPARE(w.list->topLevelItemCount(), 1);
+    QCOMPARE(w.list->topLevelItem(0)->text(COLUMN_ADDRESS), QString("127.0.0.1 (this computer)"));
+  }
+
   void the_list_follows_the_answers_and_drops_a_silent_game() {
     StandInAnswerer server(QHostAddress::LocalHost, 0, StandInGame{});
     places.lan_port = server.port();

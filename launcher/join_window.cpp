@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QNetworkDatagram>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTreeWidget>
 
 const QString JOIN_PROMPT = QStringLiteral(
@@ -208,8 +207,9 @@ void JoinWindow::show_games() {
 
 void JoinWindow::join() {
   QString to = typed_address(address->text());
-  if (to.isEmpty())
+  if (to.isEmpty() || joined)
     return;
+  joined = true; // Enter in the box and the default button must not start two games
   query_timer.stop();
   places.start_game({to});
   accept();

@@ -51,4 +51,5 @@ private:
   std::vector<LanGame> heard;
   std::vector<std::string> own; // this computer's addresses, as of the last query
   QString socket_error;         // why nothing can be listed, if so
+  bool joined = false;
 };

@@ -98,6 +98,13 @@ bool begins_with(const std::string &line, const std::string &prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
 }
 
+const std::string *first_line(const Lines &lines, const std::string &prefix) {
+  for (const std::string &line : lines)
+    if (begins_with(line, prefix))
+      return &line;
+  return nullptr;
+}
+
 int leading_number(const std::string &text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))

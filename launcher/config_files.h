@@ -32,6 +32,9 @@ std::string find_nocase(const std::string &folder, const std::string &relative);
 
 // A key line is recognised by its first characters, in the same case, from the first column.
 bool begins_with(const std::string &line, const std::string &prefix);
+// The first line that begins with `prefix`, or null. The game reads the first entry of a key, so
+// the dialogs show that one too.
+const std::string *first_line(const Lines &lines, const std::string &prefix);
 // The leading number of a text: spaces skipped, an optional sign, then digits (0 if none).
 int leading_number(const std::string &text);
 // The three ways a value is read from a key line.

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -29,7 +30,8 @@ QString latin1(const std::string &s) { return QString::fromLatin1(s.data(), stat
 
 } // namespace
 
-GraphicsKeysDialog::GraphicsKeysDialog(const Places &p) : places(p) {
+GraphicsKeysDialog::GraphicsKeysDialog(const Places &p)
+    : by_keycode(scan_codes_are_keycodes(qPrintable(QGuiApplication::platformName()))), places(p) {
   setWindowTitle(CAPTION);
   fix_window(this, 5655, 4095);
   // No close box: the dialog ends through OK or Cancel.
@@ -102,10 +104,10 @@ void GraphicsKeysDialog::resolution_chosen() {
 }
 
 void GraphicsKeysDialog::show_key(int binding) {
-  QString text = key_labels[binding]->text();
-  while (!text.isEmpty() && !text.endsWith('='))
-    text.chop(1);
-  key_labels[binding]->setText(text + " " + QString::fromLatin1(key_name(keys[binding])));
+  // Built from the caption: cutting the label back to its last "=" would keep the name of the
+  // key "=" itself.
+  key_labels[binding]->setText(QString::fromLatin1(binding_captions[binding]) + " " +
+                               QString::fromLatin1(key_name(keys[binding])));
 }
 
 void GraphicsKeysDialog::load() {
@@ -119,17 +121,16 @@ void GraphicsKeysDialog::load() {
     missing << places.folder + "/" + SETTINGS_FILE;
     text.clear();
   }
-  for (const std::string &line : split_lines(text)) {
-    if (begins_with(line, "FullScreen")) {
-      display_type->setCurrentIndex(value_last_char(line) != 0 ? 1 : 0);
-    } else if (begins_with(line, "Stretch")) {
-      char last = line.empty() ? 0 : line.back();
-      if (last == '0') {
-        resolution->setCurrentIndex(0);
-      } else if (last >= '1' && last <= '3') {
-        resolution->setCurrentIndex(1);
-        processing->setCurrentIndex(last - '1');
-      }
+  const Lines settings = split_lines(text);
+  if (const std::string *line = first_line(settings, "FullScreen"))
+    display_type->setCurrentIndex(value_last_char(*line) != 0 ? 1 : 0);
+  if (const std::string *line = first_line(settings, "Stretch")) {
+    char last = line->empty() ? 0 : line->back();
+    if (last == '0') {
+      resolution->setCurrentIndex(0);
+    } else if (last >= '1' && last <= '3') {
+      resolution->setCurrentIndex(1);
+      processing->setCurrentIndex(last - '1');
     }
   }
   waiting = -1;
@@ -138,10 +139,10 @@ void GraphicsKeysDialog::load() {
     missing << places.folder + "/" + PLAYER_FILE;
     text.clear();
   }
-  for (const std::string &line : split_lines(text))
-    for (int i = 0; i < BINDINGS; i++)
-      if (begins_with(line, binding_keys[i]))
-        keys[i] = value_digits(line);
+  const Lines player = split_lines(text);
+  for (int i = 0; i < BINDINGS; i++)
+    if (const std::string *line = first_line(player, binding_keys[i]))
+      keys[i] = value_digits(*line);
   for (int i = 0; i < BINDINGS; i++)
     show_key(i);
   if (!missing.isEmpty())
@@ -178,14 +179,20 @@ bool GraphicsKeysDialog::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
   auto *key = static_cast<QKeyEvent *>(event);
   if (!key->isAutoRepeat())
-    bind(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
+    bind(key->key(), key->modifiers().testFlag(Qt::KeypadModifier), static_cast<int>(key->nativeScanCode()));
   return true; // consumed: it reaches no control
 }
 
-void GraphicsKeysDialog::bind(int qt_key, bool keypad) {
+void GraphicsKeysDialog::bind(int qt_key, bool keypad, int scan_code) {
   int binding = waiting;
   // The question box needs its own keys.
   qApp->removeEventFilter(this);
+  // A keycode names the key itself, left and right ones apart: no question to ask.
+  if (by_keycode && scan_code != 0) {
+    keys[binding] = key_number_of_keycode(scan_code);
+    end_waiting(binding);
+    return;
+  }
   int code = virtual_key_of_qt(qt_key, keypad);
   bool second = false;
   switch (key_question(code)) {
@@ -211,6 +218,10 @@ void GraphicsKeysDialog::bind(int qt_key, bool keypad) {
     break;
   }
   keys[binding] = key_number_of(code, second);
+  end_waiting(binding);
+}
+
+void GraphicsKeysDialog::end_waiting(int binding) {
   show_key(binding);
   waiting = -1;
   set_waiting_controls(true);

@@ -30,13 +30,17 @@ public:
   QPushButton *change_buttons[BINDINGS];
   QPushButton *ok_button;
   QPushButton *cancel_button;
+  // Whether a key binds by its place (the event's keycode) rather than by what it types; set
+  // from the platform, for tests also by hand.
+  bool by_keycode;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  void bind(int qt_key, bool keypad);
+  void bind(int qt_key, bool keypad, int scan_code);
+  void end_waiting(int binding);
   void set_waiting_controls(bool enabled);
   void resolution_chosen();
   void show_key(int binding);

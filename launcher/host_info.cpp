@@ -1,12 +1,11 @@
-// Host name and address look-up, and the text that shows them.
+// The host name, the interfaces' addresses, and the text that shows them.
 #include "host_info.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <QNetworkInterface>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -21,27 +20,60 @@ int local_host_name(std::string &name, std::string &why) {
   return 0;
 }
 
-int ipv4_addresses(const std::string &host, std::vector<std::string> &addresses, std::string &why) {
-  addresses.clear();
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM; // one entry per address rather than one per socket type
-  addrinfo *found = nullptr;
-  int status = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-  if (status != 0) {
-    why = gai_strerror(status);
-    return 1;
+namespace {
+
+void add_once(std::vector<std::string> &list, const std::string &item) {
+  if (std::find(list.begin(), list.end(), item) == list.end())
+    list.push_back(item);
+}
+
+} // namespace
+
+std::vector<NetInterface> network_interfaces() {
+  std::vector<NetInterface> found;
+  for (const QNetworkInterface &qi : QNetworkInterface::allInterfaces()) {
+    NetInterface n;
+    n.up = qi.flags().testFlag(QNetworkInterface::IsUp);
+    n.loopback = qi.flags().testFlag(QNetworkInterface::IsLoopBack);
+    for (const QNetworkAddressEntry &entry : qi.addressEntries()) {
+      if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+        continue;
+      n.ipv4.push_back(entry.ip().toString().toStdString());
+      if (entry.broadcast().protocol() == QAbstractSocket::IPv4Protocol)
+        n.broadcasts.push_back(entry.broadcast().toString().toStdString());
+    }
+    found.push_back(n);
   }
-  for (addrinfo *a = found; a; a = a->ai_next) {
-    if (a->ai_family != AF_INET || !a->ai_addr)
+  return found;
+}
+
+std::vector<std::string> addresses_to_show(const std::vector<NetInterface> &interfaces) {
+  std::vector<std::string> outward, loopback;
+  for (const NetInterface &n : interfaces) {
+    if (!n.up)
       continue;
-    const unsigned char *b =
-        reinterpret_cast<const unsigned char *>(&reinterpret_cast<const sockaddr_in *>(a->ai_addr)->sin_addr.s_addr);
-    addresses.push_back(std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
-                        std::to_string(b[3]));
+    for (const std::string &a : n.ipv4)
+      add_once(n.loopback ? loopback : outward, a);
   }
-  freeaddrinfo(found);
-  return 0;
+  return outward.empty() ? loopback : outward;
+}
+
+std::vector<std::string> lan_query_addresses(const std::vector<NetInterface> &interfaces) {
+  std::vector<std::string> targets = {"255.255.255.255"};
+  for (const NetInterface &n : interfaces)
+    if (n.up && !n.loopback)
+      for (const std::string &b : n.broadcasts)
+        add_once(targets, b);
+  add_once(targets, "127.0.0.1");
+  return targets;
+}
+
+std::vector<std::string> own_addresses(const std::vector<NetInterface> &interfaces) {
+  std::vector<std::string> all;
+  for (const NetInterface &n : interfaces)
+    for (const std::string &a : n.ipv4)
+      add_once(all, a);
+  return all;
 }
 
 std::string ip_address_text(const std::string &host, const std::vector<std::string> &addresses) {

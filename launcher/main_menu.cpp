@@ -4,6 +4,7 @@
 #include "artwork.h"
 #include "graphics_keys_dialog.h"
 #include "host_info.h"
+#include "join_window.h"
 #include "new_game_dialog.h"
 #include "ui_common.h"
 #include "worm_setup_dialog.h"
@@ -11,14 +12,8 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPixmap>
-
-const QString JOIN_PROMPT = QStringLiteral(
-    "Please enter the IP address of the game which you wish to join. If you don't know the address, ask the host. "
-    "If they don't know, give them a copy of this launcher, which will tell them. An IP address takes the form "
-    "xxx.xxx.xxx.xxx or similar.");
 
 MainMenu::MainMenu(const Places &p) : places(p) {
   // A window without a title shows the program's file name on this platform's desktops, so the
@@ -78,7 +73,14 @@ MainMenu::MainMenu(const Places &p) : places(p) {
 void MainMenu::host_game() {
   std::string name, why;
   std::vector<std::string> addresses;
-  if (local_host_name(name, why) != 0 || ipv4_addresses(name, addresses, why) != 0) {
+  if (local_host_name(name, why) == 0) {
+    // The interfaces' own addresses: a look-up of the host name gives a loopback address on many
+    // systems, which nobody else can use.
+    addresses = addresses_to_show(network_interfaces());
+    if (addresses.empty())
+      why = "No network interface of this computer has an IPv4 address.";
+  }
+  if (addresses.empty()) {
     show_box(this, QMessageBox::Critical, APP_TITLE,
              QStringLiteral("Could not determine this PC's IP address. TCP/IP must be installed for Grubo! to "
                             "function.\n\n") +
@@ -94,19 +96,12 @@ void MainMenu::host_game() {
 }
 
 void MainMenu::join_game() {
-  QInputDialog input(this);
-  input.setWindowTitle(QStringLiteral("Supply IP address to join"));
-  input.setLabelText(JOIN_PROMPT);
-  input.setTextValue(QStringLiteral("127.0.0.1"));
-  // The long prompt wraps in a box of ordinary width.
-  for (QLabel *label : input.findChildren<QLabel *>())
-    label->setWordWrap(true);
-  input.resize(px(6000), input.sizeHint().height());
-  if (input.exec() != QDialog::Accepted || input.textValue().isEmpty())
-    return;
-  places.start_game({input.textValue()});
-  close();
-  places.end();
+  auto *window = new JoinWindow(places);
+  // Cancel brings the menu back; joining ends the launcher.
+  connect(window, &QDialog::rejected, this, [this] { show(); });
+  connect(window, &QDialog::accepted, this, [this] { close(); });
+  hide();
+  window->show();
 }
 
 void MainMenu::open_worm_setup() {

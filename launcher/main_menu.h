@@ -26,6 +26,3 @@ public:
 private:
   Places places;
 };
-
-// The prompt of the join flow's input box.
-extern const QString JOIN_PROMPT;

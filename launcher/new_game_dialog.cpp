@@ -14,6 +14,10 @@
 #include <QPushButton>
 #include <QSlider>
 
+const char *const GAME_TYPE_NAMES[2] = {"Last Man Standing", "Free for All"};
+const QString START_ANYWAY_QUESTION = QStringLiteral(
+    "Start the game anyway, with the settings the file holds now? The choices made in this window are not saved.");
+
 namespace {
 
 // Descriptions by game type, without and with teamplay.
@@ -38,9 +42,6 @@ QSlider *slider(QWidget *parent) {
   s->setPageStep(100);
   return s;
 }
-
-QString latin1(const std::string &s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string bytes(const QString &s) { return s.toLatin1().toStdString(); }
 
 } // namespace
 
@@ -103,9 +104,14 @@ void NewGameDialog::update_description() {
 }
 
 void NewGameDialog::load() {
-  game_type->addItems({QStringLiteral("Last Man Standing"), QStringLiteral("Free for All")});
+  for (const char *name : GAME_TYPE_NAMES)
+    game_type->addItem(QString::fromLatin1(name));
   game_type->setCurrentIndex(-1);
-  levels->addItems(level_names(places.folder));
+  // Each entry keeps its folder's own bytes for "Map=".
+  for (const std::string &folder_name : level_folders(places.folder)) {
+    auto *item = new QListWidgetItem(shown_file_name(folder_name), levels);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(folder_name));
+  }
 
   std::string path = find_nocase(places.folder.toStdString(), SETTINGS_FILE), text;
   if (read_file(path, text) != 0) {
@@ -116,26 +122,31 @@ void NewGameDialog::load() {
                  .arg(SETTINGS_FILE, places.folder));
     return;
   }
-  for (const std::string &line : split_lines(text)) {
-    if (begins_with(line, "GameType")) {
-      int type = value_last_char(line);
-      game_type->setCurrentIndex(type == 0 || type == 1 ? type : -1);
-    } else if (begins_with(line, "Teamplay")) {
-      teamplay->setChecked(value_last_char(line) != 0);
-    } else if (begins_with(line, "FriendlyFire")) {
-      friendly_fire->setValue(leading_number(value_after_key(line, "FriendlyFire")));
-    } else if (begins_with(line, "Map")) {
-      QList<QListWidgetItem *> found = levels->findItems(latin1(value_after_key(line, "Map")), Qt::MatchExactly);
-      levels->setCurrentItem(found.isEmpty() ? nullptr : found.first());
-      if (found.isEmpty())
-        levels->clearSelection();
-    } else if (begins_with(line, "AutoScreenshot")) {
-      death_cam->setChecked(value_last_char(line) != 0);
-    } else if (begins_with(line, "DeathCamDelay")) {
-      delay->setValue(leading_number(value_after_key(line, "DeathCamDelay")));
-      // The label follows the slider even when the value equals the slider's start.
-      delay_label->setText(QStringLiteral("Delay: %1 frames").arg(delay->value()));
-    }
+  const Lines lines = split_lines(text);
+  if (const std::string *line = first_line(lines, "GameType")) {
+    int type = value_last_char(*line);
+    game_type->setCurrentIndex(type == 0 || type == 1 ? type : -1);
+  }
+  if (const std::string *line = first_line(lines, "Teamplay"))
+    teamplay->setChecked(value_last_char(*line) != 0);
+  if (const std::string *line = first_line(lines, "FriendlyFire"))
+    friendly_fire->setValue(leading_number(value_after_key(*line, "FriendlyFire")));
+  if (const std::string *line = first_line(lines, "Map")) {
+    QByteArray map = QByteArray::fromStdString(value_after_key(*line, "Map"));
+    QListWidgetItem *found = nullptr;
+    for (int i = 0; i < levels->count() && !found; i++)
+      if (levels->item(i)->data(Qt::UserRole).toByteArray() == map)
+        found = levels->item(i);
+    levels->setCurrentItem(found);
+    if (!found)
+      levels->clearSelection();
+  }
+  if (const std::string *line = first_line(lines, "AutoScreenshot"))
+    death_cam->setChecked(value_last_char(*line) != 0);
+  if (const std::string *line = first_line(lines, "DeathCamDelay")) {
+    delay->setValue(leading_number(value_after_key(*line, "DeathCamDelay")));
+    // The label follows the slider even when the value equals the slider's start.
+    delay_label->setText(QStringLiteral("Delay: %1 frames").arg(delay->value()));
   }
 }
 
@@ -149,7 +160,7 @@ void NewGameDialog::go() {
     return;
   }
   QList<QListWidgetItem *> chosen = levels->selectedItems();
-  std::string map = chosen.isEmpty() ? std::string() : bytes(chosen.first()->text());
+  std::string map = chosen.isEmpty() ? std::string() : chosen.first()->data(Qt::UserRole).toByteArray().toStdString();
   std::vector<Replacement> r;
   r.push_back({"Teamplay", "Teamplay=" + std::to_string(teamplay->isChecked() ? 1 : 0)});
   if (game_type->currentIndex() >= 0) // with no game type chosen its line stays as it is
@@ -159,10 +170,10 @@ void NewGameDialog::go() {
   r.push_back({"AutoScreenshot", "AutoScreenshot=" + std::to_string(death_cam->isChecked() ? 1 : 0)});
   r.push_back({"DeathCamDelay", "DeathCamDelay=" + std::to_string(delay->value())});
   std::string why;
-  if (rewrite_settings_file(folder, r, why) != 0) {
-    show_box(this, QMessageBox::Warning, APP_TITLE, QString::fromStdString(why));
+  // The file as it stands still makes a game; the player may prefer that to no game.
+  if (rewrite_settings_file(folder, r, why) != 0 &&
+      !ask_yes_no(this, APP_TITLE, QString::fromStdString(why) + QStringLiteral("\n\n") + START_ANYWAY_QUESTION))
     return;
-  }
   places.start_game({});
   close();
   places.end();

@@ -12,6 +12,11 @@ class QListWidget;
 class QPushButton;
 class QSlider;
 
+// The game types by their number, the value of "GameType".
+extern const char *const GAME_TYPE_NAMES[2];
+// Asked when "Go!" cannot save the choices.
+extern const QString START_ANYWAY_QUESTION;
+
 class NewGameDialog : public QDialog {
 public:
   explicit NewGameDialog(const Places &places);

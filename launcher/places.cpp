@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -93,9 +95,9 @@ int seed_user_folder(const QString &shared_dir, const QString &user_folder, QStr
        user_lev_dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
     if (entry.isSymLink() && !entry.exists())
       QFile::remove(entry.filePath());
-  for (const QString &name : level_names(shared_dir)) {
-    QString target = shared_lev + "/" + name;
-    QString link = nocase(user_lev, name.toStdString().c_str());
+  for (const std::string &name : level_folders(shared_dir)) {
+    QString target = shared_lev + "/" + QFile::decodeName(QByteArray::fromStdString(name));
+    QString link = nocase(user_lev, name.c_str());
     if (!link_unless_present(target, link)) {
       why = "Could not link " + link + " to " + target + ".";
       return 1;
@@ -104,15 +106,32 @@ int seed_user_folder(const QString &shared_dir, const QString &user_folder, QStr
   return 0;
 }
 
-QStringList level_names(const QString &folder) {
-  QDir lev(nocase(folder, "lev"));
-  QStringList names;
-  for (const QString &name : lev.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted))
-    if (!name.startsWith('.'))
-      names << name;
-  std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-    int c = a.compare(b, Qt::CaseInsensitive);
+std::vector<std::string> level_folders(const QString &folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(QFile::encodeName(nocase(folder, "lev")).toStdString(), ec), done;
+  for (; !ec && it != done; it.increment(ec)) {
+    std::string name = it->path().filename().native();
+    std::error_code type_ec;
+    if (!name.empty() && name[0] != '.' && it->is_directory(type_ec))
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
+    int c = shown_file_name(a).compare(shown_file_name(b), Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a < b;
   });
+  return names;
+}
+
+QString shown_file_name(const std::string &bytes) {
+  QByteArray b = QByteArray::fromStdString(bytes);
+  QString s = QString::fromUtf8(b);
+  return s.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(b) : s;
+}
+
+QStringList level_names(const QString &folder) {
+  QStringList names;
+  for (const std::string &name : level_folders(folder))
+    names << shown_file_name(name);
   return names;
 }

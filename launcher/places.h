@@ -1,10 +1,14 @@
 // Where the launcher works: the folder of the two configuration files and the game program.
 #pragma once
 
+#include "lan_datagram.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // The file beside the programs that marks a copy installed for every user of the computer.
 inline constexpr const char *SYSTEM_INSTALL_MARK = "system-install.txt";
@@ -19,6 +23,8 @@ struct Places {
   std::function<bool(const QStringList &arguments)> start_game;
   // Ends the launcher once its event loop is free to end.
   std::function<void()> end;
+  // The UDP port the join window queries for games on the local network; tests use their own.
+  int lan_port = LAN_PORT;
 };
 
 // The places of a launcher whose program lives in `program_dir`. A runnable folder works in
@@ -32,6 +38,11 @@ Places find_places(const QString &program_dir, const QString &user_data_dir);
 // level removed from the shipped copy disappears). Result 0, or 1 with the reason in `why`.
 int seed_user_folder(const QString &shared_dir, const QString &user_folder, QString &why);
 
-// The level names: the subfolders of "lev" in `folder`, without those beginning with ".",
-// sorted by name without regard to case.
+// The level folders: the subfolders of "lev" in `folder`, without those beginning with ".",
+// sorted by name without regard to case. Each name as the file system holds it, byte for byte:
+// that is what "Map=" must say for the game to find the folder.
+std::vector<std::string> level_folders(const QString &folder);
+// A folder name for showing: UTF-8, or Latin-1 where the bytes are not UTF-8.
+QString shown_file_name(const std::string &bytes);
+// The level folders' names for showing, in the same order.
 QStringList level_names(const QString &folder);

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 
 namespace {
 
@@ -24,6 +25,26 @@ QLabel *bordered_label(const QString &text, QWidget *parent) {
 
 QString latin1(const std::string &s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 std::string bytes(const QString &s) { return s.toLatin1().toStdString(); }
+
+bool breaks_the_line(QChar c) {
+  QChar::Category k = c.category();
+  return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
+}
+
+// Keeps the name box to one line whatever is typed or pasted: "Player.cfg" is read line by line.
+class OneLineValidator : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString &input, int &pos) const override {
+    for (qsizetype i = input.size() - 1; i >= 0; i--)
+      if (breaks_the_line(input[i])) {
+        input.remove(i, 1);
+        if (i < pos)
+          pos--;
+      }
+    return Acceptable;
+  }
+};
 
 // The worm's cell in the worm image: 10 x 10 pixels at x 211, one 16-pixel row per appearance.
 constexpr int WORM_X = 211, WORM_ROW = 16, WORM_SIZE = 10, WORM_SHOWN = 20;
@@ -46,6 +67,21 @@ QStringList weapon_names_of(const std::string &settings_text) {
   return names;
 }
 
+QString one_line(const QString &text) {
+  QString out;
+  for (QChar c : text)
+    if (!breaks_the_line(c))
+      out += c;
+  return out;
+}
+
+QString unshowable_character(const QString &name) {
+  for (char32_t c : name.toUcs4())
+    if (c > 0xFF)
+      return QString::fromUcs4(&c, 1);
+  return QString();
+}
+
 WormSetupDialog::WormSetupDialog(const Places &p) : places(p) {
   setWindowTitle(QStringLiteral("Worm Setup"));
   fix_window(this, 5415, 3255);
@@ -54,6 +90,8 @@ WormSetupDialog::WormSetupDialog(const Places &p) : places(p) {
   place(bordered_label(QStringLiteral("Name"), this), 120, 120, 1815, 255);
   name = new QLineEdit(this);
   place(name, 2040, 120, 3255, 285);
+  name->setMaxLength(PLAYER_NAME_CHARS);
+  name->setValidator(new OneLineValidator(name));
   place(bordered_label(QStringLiteral("Appearance"), this), 120, 480, 1815, 375);
   left_button = new QPushButton(QStringLiteral("<-------"), this);
   place(left_button, 2040, 480, 1335, 375);
@@ -130,21 +168,23 @@ void WormSetupDialog::load() {
     missing << places.folder + "/" + PLAYER_FILE;
     text.clear();
   }
-  for (const std::string &line : split_lines(text)) {
-    if (begins_with(line, "PlayerName")) {
-      name->setText(latin1(value_after_key(line, "PlayerName")));
-    } else if (begins_with(line, "Weapon.") && line.size() > 7 && line[7] >= '0' && line[7] <= '4') {
-      int list = line[7] - '0';
-      int number = leading_number(value_after_key(line, "Weapon.0"));
-      file_weapon[list] = number;
-      if (number >= 0 && number < weapon_names.size())
-        weapons[list]->setCurrentIndex(weapons[list]->findText(weapon_names[number], Qt::MatchExactly));
-      else
-        weapons[list]->setCurrentIndex(-1);
-    } else if (begins_with(line, "Team")) {
-      set_appearance(leading_number(value_after_key(line, "Team")));
-    }
+  const Lines lines = split_lines(text);
+  if (const std::string *line = first_line(lines, "PlayerName"))
+    name->setText(one_line(latin1(value_after_key(*line, "PlayerName"))));
+  for (int list = 0; list < WEAPON_LISTS; list++) {
+    const std::string key = "Weapon." + std::to_string(list);
+    const std::string *line = first_line(lines, key);
+    if (!line)
+      continue;
+    int number = leading_number(value_after_key(*line, key));
+    file_weapon[list] = number;
+    if (number >= 0 && number < weapon_names.size())
+      weapons[list]->setCurrentIndex(weapons[list]->findText(weapon_names[number], Qt::MatchExactly));
+    else
+      weapons[list]->setCurrentIndex(-1);
   }
+  if (const std::string *line = first_line(lines, "Team"))
+    set_appearance(leading_number(value_after_key(*line, "Team")));
   draw_worm();
   // Drawn once more a moment after opening, when the window has its final colours.
   QTimer::singleShot(100, this, [this] { draw_worm(); });
@@ -161,6 +201,14 @@ void WormSetupDialog::save() {
              QStringLiteral("Nothing was saved: the player file \"%1\" was missing from %2 when this dialog "
                             "opened.")
                  .arg(PLAYER_FILE, places.folder));
+    return;
+  }
+  // The game shows names in Latin-1: another character would be saved as "?".
+  if (QString c = unshowable_character(name->text()); !c.isEmpty()) {
+    show_box(this, QMessageBox::Warning, APP_TITLE,
+             QStringLiteral("The name cannot hold \"%1\": the game can show only the letters and signs of Western "
+                            "European languages (Latin-1). Please change the name.")
+                 .arg(c));
     return;
   }
   PlayerEdit edit;

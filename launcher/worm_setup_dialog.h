@@ -14,10 +14,16 @@ class QPushButton;
 
 inline constexpr int APPEARANCE_LAST = 19; // appearances 0 to 19: the rows of the worm image
 inline constexpr int WEAPON_LISTS = 5;
+inline constexpr int PLAYER_NAME_CHARS = 20; // the game's name field holds 20 and a zero byte
 
 // The weapon names of a settings file, in the order their sections stand: the line after each
 // "[Weapon." line (one empty line skipped), without its first five characters ("Name=").
 QStringList weapon_names_of(const std::string &settings_text);
+
+// The name as one line: line breaks and other control characters dropped.
+QString one_line(const QString &text);
+// The first character of `name` the game cannot show (outside Latin-1), or an empty string.
+QString unshowable_character(const QString &name);
 
 class WormSetupDialog : public QDialog {
 public:

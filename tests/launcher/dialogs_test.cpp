@@ -10,12 +10,14 @@
 #include "worm_setup_dialog.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QNetworkInterface>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -23,6 +25,8 @@
 #include <QtTest>
 
 #include <unistd.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -38,28 +42,6 @@ QImage worm_fixture() {
         if (x || y)
           image.setPixel(211 + x, row * 16 + y, row_colour(row));
   return image;
-}
-
-template <class T> T *top_level() {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
-      return t;
-  return nullptr;
-}
-
-// Waits up to five seconds for the stand-in game's record: its working directory and arguments.
-bool stand_in_record(const QString &folder, QString &cwd, QStringList &arguments) {
-  for (int waited = 0; waited < 5000 && !file_exists(folder, "stand-in-record.txt"); waited += 20)
-    QTest::qWait(20);
-  QByteArray record = file_bytes(folder, "stand-in-record.txt");
-  if (record == "<missing>")
-    return false;
-  QList<QByteArray> lines = record.split('\n');
-  cwd = QString::fromLocal8Bit(lines.value(0));
-  arguments.clear();
-  for (qsizetype i = 1; i + 1 < lines.size(); i++)
-    arguments << QString::fromLocal8Bit(lines[i].mid(lines[i].indexOf(':') + 1));
-  return true;
 }
 
 } // namespace
@@ -178,6 +160,36 @@ private slots:
     QCOMPARE(boxes.seen.size(), size_t(0));
   }
 
+  // Level folders whose names are not ASCII: shown readably, found by the "Map=" bytes, and
+  // written back in the folder's own bytes.
+  void new_game_level_names_keep_their_bytes_data() {
+    QTest::addColumn<QByteArray>("folder_name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("UTF-8") << QByteArray("H\xc3\xb6hle") << QString::fromUtf8("Höhle");
+    QTest::newRow("Latin-1, not UTF-8") << QByteArray("Gr\xfcn") << QString::fromUtf8("Grün");
+  }
+  void new_game_level_names_keep_their_bytes() {
+    QFETCH(QByteArray, folder_name);
+    QFETCH(QString, shown);
+    make_folder();
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString() + "/lev/" + folder_name.toStdString());
+    put_file(folder, "Grubo!.cfg", QByteArray(SMALL_SETTINGS).replace("Map=Cavern", "Map=" + folder_name));
+    BoxAnswerer boxes;
+    auto *d = new NewGameDialog(places);
+    d->show();
+    d->load();
+    QList<QListWidgetItem *> chosen = d->levels->selectedItems();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first()->text(), shown);
+    // Choosing another level and this one again writes the same bytes.
+    d->levels->setCurrentRow(0);
+    d->levels->setCurrentItem(chosen.first());
+    QTest::mouseClick(d->go_button, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(0));
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"), file_bytes(folder, "w-backup.cfg"));
+    QVERIFY(file_bytes(folder, "Grubo!.cfg").contains("\r\nMap=" + folder_name + "\r\n"));
+  }
+
   void new_game_cancel_writes_nothing_and_opens_a_main_menu() {
     make_folder();
     auto *d = new NewGameDialog(places);
@@ -211,6 +223,46 @@ private slots:
     QTest::qWait(200);
     QVERIFY(!file_exists(folder, "stand-in-record.txt"));
     QCOMPARE(ended, 0);
+  }
+
+  // The settings cannot be saved: the reason, and the choice of starting with the file as it is.
+  void new_game_go_that_cannot_save_offers_to_start_anyway_data() {
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<bool>("start");
+    QTest::newRow("no backup possible, started anyway") << "w-backup.cfg" << true;
+    QTest::newRow("no backup possible, not started") << "w-backup.cfg" << false;
+    QTest::newRow("no scratch file possible, started anyway") << "temp.cfg" << true;
+  }
+  void new_game_go_that_cannot_save_offers_to_start_anyway() {
+    QFETCH(QString, blocker);
+    QFETCH(bool, start);
+    make_folder();
+    QVERIFY(QDir(folder).mkpath(blocker + "/inside"));
+    BoxAnswerer boxes;
+    boxes.answer({start ? QMessageBox::Yes : QMessageBox::No, true, {}});
+    auto *d = new NewGameDialog(places);
+    d->show();
+    d->load();
+    d->levels->setCurrentRow(2);
+    QTest::mouseClick(d->go_button, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
+    QVERIFY(boxes.seen[0].text.contains(blocker));
+    QVERIFY(boxes.seen[0].text.endsWith("\n\n" + START_ANYWAY_QUESTION));
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"), SMALL_SETTINGS);
+    QString cwd;
+    QStringList arguments;
+    if (start) {
+      QVERIFY(stand_in_record(folder, cwd, arguments));
+      QCOMPARE(arguments, QStringList());
+      QCOMPARE(ended, 1);
+    } else {
+      QTest::qWait(200);
+      QVERIFY(!file_exists(folder, "stand-in-record.txt"));
+      QCOMPARE(ended, 0);
+      QVERIFY(d->isVisible());
+    }
   }
 
   void worm_setup_loads_names_weapons_and_appearance() {
@@ -292,6 +344,62 @@ private slots:
     QCOMPARE(boxes.seen[0].text,
              QString::fromStdString(player_debug_text(expected.left(expected.size() - 2).toStdString())));
     QVERIFY(top_level<WormSetupDialog>() == nullptr);
+  }
+
+  // What is pasted into the name box, what the box then holds, and the name line saved; a name
+  // with a character outside Latin-1 is refused with the character named, and nothing saved.
+  void worm_setup_name_box_holds_one_showable_line_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QByteArray>("saved"); // empty: refused
+    QTest::newRow("a plain name") << "Ann"
+                                  << "Ann" << QByteArray("PlayerName=Ann");
+    QTest::newRow("a line break inside") << "Ann\r\nBob"
+                                         << "AnnBob" << QByteArray("PlayerName=AnnBob");
+    QTest::newRow("a line end after it") << "Ann\n"
+                                         << "Ann" << QByteArray("PlayerName=Ann");
+    QTest::newRow("a tab and a Unicode line separator") << QString("A\tn") + QChar(0x2028) + "n"
+                                                        << "Ann" << QByteArray("PlayerName=Ann");
+    QTest::newRow("longer than 20 characters")
+        << "abcdefghijklmnopqrstuvwxyz"
+        << "abcdefghijklmnopqrst" << QByteArray("PlayerName=abcdefghijklmnopqrst");
+    QTest::newRow("Latin-1 letters") << QString::fromUtf8("Zoë Sørensen") << QString::fromUtf8("Zoë Sørensen")
+                                     << QByteArray("PlayerName=Zo\xEB S\xF8rensen");
+    QTest::newRow("a letter outside Latin-1")
+        << QString::fromUtf8("Łukasz") << QString::fromUtf8("Łukasz") << QByteArray();
+    QTest::newRow("an emoji") << QString::fromUtf8("Ann \U0001F600") << QString::fromUtf8("Ann \U0001F600")
+                              << QByteArray();
+  }
+  void worm_setup_name_box_holds_one_showable_line() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, held);
+    QFETCH(QByteArray, saved);
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok(); // the debug box, or the refusal
+    auto *d = new WormSetupDialog(places);
+    d->show();
+    d->load();
+    d->name->clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    d->name->paste();
+    QCOMPARE(d->name->text(), held);
+    QTest::mouseClick(d->ok_button, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    if (saved.isEmpty()) {
+      QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
+      QString first_bad = held.mid(held.indexOf(QRegularExpression("[^\\x{0}-\\x{FF}]")), 1);
+      if (first_bad.at(0).isHighSurrogate())
+        first_bad = held.right(2);
+      QCOMPARE(boxes.seen[0].text, "The name cannot hold \"" + first_bad +
+                                       "\": the game can show only the letters and signs of Western European "
+                                       "languages (Latin-1). Please change the name.");
+      QCOMPARE(file_bytes(folder, "Player.cfg"), SMALL_PLAYER);
+      QVERIFY(d->isVisible());
+    } else {
+      QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Debug"));
+      QCOMPARE(file_bytes(folder, "Player.cfg"), QByteArray(SMALL_PLAYER).replace("PlayerName=Tester", saved) + "\r\n");
+    }
   }
 
   void worm_setup_cancel_writes_nothing() {
@@ -406,10 +514,65 @@ private slots:
     QVERIFY(d->ok_button->isEnabled());
     QVERIFY(d->processing->isEnabled());
     QVERIFY(d->isVisible());
+    // Bound again, the label names only the new key, also after the key named "=".
+    QTest::mouseClick(d->change_buttons[4], Qt::LeftButton);
+    QTest::keyClick(d, Qt::Key_Equal);
+    QCOMPARE(d->key_labels[4]->text(), QString("Fire = ="));
+    QTest::mouseClick(d->change_buttons[4], Qt::LeftButton);
+    QTest::keyClick(d, Qt::Key_Space);
+    QCOMPARE(d->key_labels[4]->text(), QString("Fire = SPACE"));
+    number = 75;
     // A key pressed while nothing is waited for binds nothing.
     QTest::keyClick(d, Qt::Key_A);
     QCOMPARE(d->key_number(4), number);
     QCOMPARE(d->key_number(0), 84);
+  }
+
+  // Where key events carry keycodes (X11, Wayland) a key binds by its place, with no question:
+  // each row a key event as such a platform sends it, for "Jump".
+  void graphics_binds_a_key_by_its_place_data() {
+    QTest::addColumn<int>("qt_key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<int>("keycode");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("left Shift") << int(Qt::Key_Shift) << false << 50 << 103 << "Jump = L-SHIFT";
+    QTest::newRow("right Shift") << int(Qt::Key_Shift) << false << 62 << 104 << "Jump = R-SHIFT";
+    QTest::newRow("Alt Gr") << int(Qt::Key_AltGr) << false << 108 << 108 << "Jump = R-ALT";
+    QTest::newRow("pad Enter") << int(Qt::Key_Enter) << true << 104 << 91 << "Jump = Numpad-ENTER";
+    QTest::newRow("the place of A, which types Q on a French layout")
+        << int(Qt::Key_Q) << false << 38 << 1 << "Jump = A";
+    QTest::newRow("the place of 1, which types & on a French layout")
+        << int(Qt::Key_Ampersand) << false << 10 << 28 << "Jump = 1";
+    QTest::newRow("ß on a German layout") << int(Qt::Key_ssharp) << false << 20 << 61 << "Jump = -";
+    QTest::newRow("a dead key (´ on a German layout)") << int(Qt::Key_Dead_Acute) << false << 21 << 62 << "Jump = =";
+    QTest::newRow("Print has no number") << int(Qt::Key_Print) << false << 107 << 0 << "Jump = ";
+    QTest::newRow("an event without a keycode binds by the key it names")
+        << int(Qt::Key_A) << false << 0 << 1 << "Jump = A";
+  }
+  void graphics_binds_a_key_by_its_place() {
+    QFETCH(int, qt_key);
+    QFETCH(bool, keypad);
+    QFETCH(int, keycode);
+    QFETCH(int, number);
+    QFETCH(QString, label);
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok();
+    auto *d = new GraphicsKeysDialog(places);
+    d->by_keycode = true;
+    d->load();
+    d->show();
+    QTest::mouseClick(d->change_buttons[6], Qt::LeftButton);
+    QCOMPARE(d->waiting_for(), 6);
+    QKeyEvent press(QEvent::KeyPress, qt_key, keypad ? Qt::KeypadModifier : Qt::NoModifier, quint32(keycode), 0, 0);
+    QApplication::sendEvent(d, &press);
+    QCOMPARE(boxes.seen.size(), size_t(1)); // the Alt Gr warning only: nothing asked
+    QCOMPARE(boxes.unexpected, 0);
+    QCOMPARE(d->waiting_for(), -1);
+    QCOMPARE(d->key_number(6), number);
+    QCOMPARE(d->key_labels[6]->text(), label);
+    QVERIFY(d->ok_button->isEnabled());
   }
 
   void graphics_ok_writes_both_files() {
@@ -477,6 +640,45 @@ private slots:
              resolution < 0 ? "[grubo!]\r\n" + line + "\r\n" : file_bytes(folder, "w-backup.cfg"));
   }
 
+  // The game reads the first entry of a key; so do the dialogs, also behind the lines a rewrite
+  // keeps after "Team", and saving keeps the first value rather than writing a stale one back.
+  void every_dialog_reads_the_first_of_repeated_lines() {
+    make_folder();
+    put_file(folder, "Grubo!.cfg",
+             SMALL_SETTINGS + "\r\n[Other]\r\nGameType=0\r\nTeamplay=0\r\nFriendlyFire=100\r\nMap=Pit\r\n"
+                              "AutoScreenshot=1\r\nDeathCamDelay=99\r\nFullScreen=1\r\nStretch=0\r\n");
+    const QByteArray stale = "PlayerName=Stale\r\nWeapon.0=0\r\nKeyFire=13\r\nKeyFire=14\r\nTeam=9\r\n";
+    put_file(folder, "Player.cfg", SMALL_PLAYER + stale);
+    BoxAnswerer boxes;
+    NewGameDialog game(places);
+    game.load();
+    QCOMPARE(game.game_type->currentIndex(), 1);
+    QVERIFY(game.teamplay->isChecked());
+    QCOMPARE(game.friendly_fire->value(), 500);
+    QCOMPARE(game.levels->selectedItems().value(0)->text(), QString("Cavern"));
+    QVERIFY(!game.death_cam->isChecked());
+    QCOMPARE(game.delay->value(), 25);
+
+    boxes.ok(); // the Alt Gr warning
+    GraphicsKeysDialog keys(places);
+    keys.load();
+    QCOMPARE(keys.display_type->currentIndex(), 0);
+    QCOMPARE(keys.resolution->currentIndex(), 1);
+    QCOMPARE(keys.processing->currentIndex(), 1);
+    QCOMPARE(keys.key_number(4), 12);
+
+    boxes.ok(); // the debug box
+    auto *worm = new WormSetupDialog(places);
+    worm->show();
+    worm->load();
+    QCOMPARE(worm->name->text(), QString("Tester"));
+    QCOMPARE(worm->weapons[0]->currentText(), QString("Bazooka"));
+    QCOMPARE(worm->appearance(), 3);
+    QTest::mouseClick(worm->ok_button, Qt::LeftButton);
+    QCOMPARE(boxes.unexpected, 0);
+    QCOMPARE(file_bytes(folder, "Player.cfg"), SMALL_PLAYER + stale + "\r\n");
+  }
+
   void graphics_cancel_writes_nothing() {
     make_folder();
     BoxAnswerer boxes;
@@ -491,51 +693,6 @@ private slots:
     QCOMPARE(file_bytes(folder, "Player.cfg"), SMALL_PLAYER);
     QVERIFY(!file_exists(folder, "w-backup.cfg"));
     QVERIFY(!file_exists(folder, "backup.cfg"));
-  }
-
-  void main_menu_join_starts_the_game_with_the_address_as_one_argument() {
-    make_folder();
-    BoxAnswerer boxes;
-    // Shell syntax in the text stays text: it is one argument, run by nothing.
-    const QString typed = "127.0.0.1; touch pwned $(touch pwned2) 'x y'";
-    boxes.answer({QMessageBox::Ok, true, typed});
-    auto *menu = new MainMenu(places);
-    menu->show();
-    QTest::mouseClick(menu->join_button, Qt::LeftButton);
-    QCOMPARE(boxes.seen.size(), size_t(1));
-    QCOMPARE(boxes.seen[0].title, QString("Supply IP address to join"));
-    QCOMPARE(boxes.seen[0].text, JOIN_PROMPT);
-    QCOMPARE(boxes.seen[0].input_default, QString("127.0.0.1"));
-    QString cwd;
-    QStringList arguments;
-    QVERIFY(stand_in_record(folder, cwd, arguments));
-    QCOMPARE(arguments, QStringList{typed});
-    QCOMPARE(QDir(cwd).canonicalPath(), QDir(folder).canonicalPath());
-    QVERIFY(!file_exists(folder, "pwned"));
-    QVERIFY(!file_exists(folder, "pwned2"));
-    QCOMPARE(ended, 1);
-  }
-
-  void main_menu_join_cancelled_or_empty_starts_nothing_data() {
-    QTest::addColumn<bool>("accept");
-    QTest::addColumn<QString>("typed");
-    QTest::newRow("cancelled") << false << "127.0.0.1";
-    QTest::newRow("cleared") << true << "";
-  }
-  void main_menu_join_cancelled_or_empty_starts_nothing() {
-    QFETCH(bool, accept);
-    QFETCH(QString, typed);
-    make_folder();
-    BoxAnswerer boxes;
-    boxes.answer({QMessageBox::Ok, accept, typed});
-    auto *menu = new MainMenu(places);
-    menu->show();
-    QTest::mouseClick(menu->join_button, Qt::LeftButton);
-    QCOMPARE(boxes.seen.size(), size_t(1));
-    QTest::qWait(200);
-    QVERIFY(!file_exists(folder, "stand-in-record.txt"));
-    QVERIFY(menu->isVisible());
-    QCOMPARE(ended, 0);
   }
 
   void main_menu_configuration_dialogs_hide_it_until_they_close() {
@@ -580,11 +737,20 @@ private slots:
     QCOMPARE(lines.value(0), QString("Your PC is known as:"));
     QCOMPARE(lines.value(1), QString::fromLocal8Bit(host));
     QCOMPARE(lines.value(2), QString());
-    QRegularExpression dotted("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$");
-    int at = 3;
-    while (at < lines.size() && dotted.match(lines[at]).hasMatch())
-      at++;
-    QVERIFY2(at > 3, "at least one address");
+    // The IPv4 addresses of the interfaces that are up and not loopback, loopback only without them.
+    QStringList expected, loopback;
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+      if (!i.flags().testFlag(QNetworkInterface::IsUp))
+        continue;
+      for (const QNetworkAddressEntry &e : i.addressEntries())
+        if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+          (i.flags().testFlag(QNetworkInterface::IsLoopBack) ? loopback : expected) << e.ip().toString();
+    }
+    if (expected.isEmpty())
+      expected = loopback;
+    QVERIFY(!expected.isEmpty());
+    int at = 3 + int(expected.size());
+    QCOMPARE(lines.mid(3, expected.size()), expected);
     QCOMPARE(lines.value(at), QString());
     QCOMPARE(lines.value(at + 1), QString());
     QVERIFY(lines.value(at + 2).startsWith("If more than one IP address is displayed"));

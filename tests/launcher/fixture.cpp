@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtTest>
 
 void put_file(const QString &folder, const QString &name, const QByteArray &bytes) {
   QString path = folder + "/" + name;
@@ -57,3 +58,17 @@ const QByteArray SMALL_PLAYER = "[grubo!]\r\n"
                                 "Weapon.3=0\r\n"
                                 "Weapon.4=1\r\n"
                                 "Team=3\r\n";
+
+bool stand_in_record(const QString &folder, QString &cwd, QStringList &arguments) {
+  for (int waited = 0; waited < 5000 && !file_exists(folder, "stand-in-record.txt"); waited += 20)
+    QTest::qWait(20);
+  QByteArray record = file_bytes(folder, "stand-in-record.txt");
+  if (record == "<missing>")
+    return false;
+  QList<QByteArray> lines = record.split('\n');
+  cwd = QString::fromLocal8Bit(lines.value(0));
+  arguments.clear();
+  for (qsizetype i = 1; i + 1 < lines.size(); i++)
+    arguments << QString::fromLocal8Bit(lines[i].mid(lines[i].indexOf(':') + 1));
+  return true;
+}

@@ -1,9 +1,12 @@
 // Launcher test fixtures: a scratch game folder with small files, and reading files back.
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <string>
 
@@ -17,3 +20,15 @@ bool file_exists(const QString &folder, const QString &name);
 extern const QByteArray SMALL_SETTINGS;
 // A player file with every line the dialogs read.
 extern const QByteArray SMALL_PLAYER;
+
+// The visible top-level window of type T, or null.
+template <class T> T *top_level() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
+      return t;
+  return nullptr;
+}
+
+// Waits up to five seconds for the stand-in game's record in `folder`: the working directory
+// it ran in and its arguments. False when it never ran.
+bool stand_in_record(const QString &folder, QString &cwd, QStringList &arguments);

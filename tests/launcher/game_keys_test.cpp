@@ -1,10 +1,14 @@
-// A key bound in the launcher is the key the game reads: L-Ctrl through the dialog to the game's loader.
+// What the launcher writes is what the game reads, through the game's own loaders: a key bound in
+// the dialog (L-Ctrl), and a level folder whose name is not ASCII.
 #include "box_answerer.h"
 #include "fixture.h"
 #include "game_profile_reader.h"
 #include "graphics_keys_dialog.h"
+#include "new_game_dialog.h"
 #include "places.h"
 
+#include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,6 +39,32 @@ private slots:
     QCOMPARE(game_profile_keys(dir.path().toLocal8Bit().constData(), keys), 0);
     QCOMPARE(keys.key_fire, 105);
     QCOMPARE(keys.allegro_index, keys.left_ctrl);
+  }
+
+  void a_level_folder_named_hoehle_chosen_in_the_launcher_is_found_by_the_game() {
+    QTemporaryDir dir;
+    const QString hoehle = QString::fromUtf8("H\xc3\xb6hle");
+    put_file(dir.path(), "Grubo!.cfg", SMALL_SETTINGS);
+    put_file(dir.path(), "lev/" + hoehle + "/level.cfg", "[Physics]\r\n");
+    QVERIFY(QDir(dir.path()).mkpath("lev/Cavern"));
+    Places places = find_places(dir.path(), dir.path() + "/xdg");
+    places.start_game = [](const QStringList &) { return true; };
+    places.end = [] {};
+    BoxAnswerer boxes;
+    auto *d = new NewGameDialog(places);
+    d->show();
+    d->load();
+    QList<QListWidgetItem *> found = d->levels->findItems(hoehle, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    d->levels->setCurrentItem(found.first());
+    d->go();
+    QCOMPARE(boxes.seen.size(), size_t(0));
+
+    std::string map;
+    bool level_found = false;
+    QCOMPARE(game_level_of_settings(QFile::encodeName(dir.path()).constData(), map, level_found), 0);
+    QCOMPARE(QByteArray::fromStdString(map), QByteArray("H\xc3\xb6hle"));
+    QVERIFY(level_found);
   }
 };
 

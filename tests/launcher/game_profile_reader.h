@@ -1,5 +1,7 @@
-// Reading a player file through the game's own profile loader, apart from any Qt code.
+// Reading what the launcher wrote through the game's own loaders, apart from any Qt code.
 #pragma once
+
+#include <string>
 
 struct GameProfileKeys {
   int key_fire = -1;      // the profile's KeyFire after loading
@@ -9,3 +11,7 @@ struct GameProfileKeys {
 
 // Loads "Player.cfg" (over "Grubo!.cfg") from `folder` as the game does at start-up. 0 or 1.
 int game_profile_keys(const char *folder, GameProfileKeys &out);
+
+// Reads the settings in `folder` as the game does at start-up: `map` gets the level name read,
+// `found` whether that level's "level.cfg" is where the game looks for it. 0 or 1.
+int game_level_of_settings(const char *folder, std::string &map, bool &found);

@@ -143,11 +143,16 @@ private slots:
     Child &launcher = started.launcher;
     const QString user = xdg + "/grubo";
     QList<pid_t> games;
+    // Now and then a program started on a busy machine cannot open a brand-new Xvfb's display.
     for (int attempt = 0; attempt < 2; attempt++) {
       kill_child(started.launcher);
       started.launcher = spawn_child({(prefix + "/bin/grubo-launcher").toStdString()}, options);
       std::string menu = find_window(x, "Grubo! Launcher", 20000);
-      QVERIFY2(!menu.empty(), launcher.err.c_str());
+      drain(launcher);
+      // A launcher that could not: started once more.
+      if (menu.empty() && launcher.err.find("could not connect to display") != std::string::npos && attempt == 0)
+        continue;
+      QVERIFY2(!menu.empty(), (launcher.out + launcher.err).c_str());
 
       // The user's folder: the three files copied, the levels and sounds reachable.
       for (const char *cfg : {"Grubo!.cfg", "Player.cfg", "data/grubo!.cfg"}) {
@@ -178,8 +183,7 @@ private slots:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
       drain(launcher);
-      // Now and then a program started on a busy machine cannot open a brand-new Xvfb's display:
-      // the whole host flow is tried once more then.
+      // A game that could not: the whole host flow once more.
       if (games.isEmpty() && launcher.out.find("Error setting video mode") != std::string::npos && attempt == 0)
         continue;
       QVERIFY2(games.size() == 1, ("no game running; its output: " + launcher.out + launcher.err).c_str());

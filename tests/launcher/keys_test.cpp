@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <map>
+#include <set>
+
 class KeysTest : public QObject {
   Q_OBJECT
 
@@ -94,6 +97,87 @@ private slots:
     QFETCH(int, code);
     QFETCH(int, question);
     QCOMPARE(int(key_question(code)), question);
+  }
+
+  // Keys by their place: rows named by the place and what other layouts type there.
+  void keycodes_data() {
+    QTest::addColumn<int>("keycode");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Escape") << 9 << 59 << "ESC";
+    QTest::newRow("1 (& on French)") << 10 << 28 << "1";
+    QTest::newRow("0 (à on French)") << 19 << 27 << "0";
+    QTest::newRow("minus (ß on German)") << 20 << 61 << "-";
+    QTest::newRow("equals (dead ´ on German)") << 21 << 62 << "=";
+    QTest::newRow("Q (A on French)") << 24 << 17 << "Q";
+    QTest::newRow("W (Z on French)") << 25 << 23 << "W";
+    QTest::newRow("Y (Z on German)") << 29 << 25 << "Y";
+    QTest::newRow("[ (ü on German, dead ^ on French)") << 34 << 65 << "[";
+    QTest::newRow("] (+ on German)") << 35 << 66 << "]";
+    QTest::newRow("Enter") << 36 << 67 << "ENTER";
+    QTest::newRow("A (Q on French)") << 38 << 1 << "A";
+    QTest::newRow("; (ö on German, M on French)") << 47 << 68 << ":";
+    QTest::newRow("' (ä on German)") << 48 << 69 << "'";
+    QTest::newRow("left of 1: no number") << 49 << 0 << "";
+    QTest::newRow("# left of Enter") << 51 << 60 << "#";
+    QTest::newRow("Z (Y on German, W on French)") << 52 << 26 << "Z";
+    QTest::newRow("M (comma on French)") << 58 << 13 << "M";
+    QTest::newRow("right of left Shift (< on German)") << 94 << 70 << "\\";
+    QTest::newRow("left Shift") << 50 << 103 << "L-SHIFT";
+    QTest::newRow("right Shift") << 62 << 104 << "R-SHIFT";
+    QTest::newRow("left Ctrl") << 37 << 105 << "L-CTRL";
+    QTest::newRow("right Ctrl") << 105 << 106 << "R-CTRL";
+    QTest::newRow("left Alt") << 64 << 107 << "L-ALT";
+    QTest::newRow("Alt Gr") << 108 << 108 << "R-ALT";
+    QTest::newRow("pad 7") << 79 << 44 << "Numpad-7";
+    QTest::newRow("pad Enter") << 104 << 91 << "Numpad-ENTER";
+    QTest::newRow("F12") << 96 << 58 << "F12";
+    QTest::newRow("cursor left") << 113 << 82 << "LEFT";
+    QTest::newRow("Pause") << 127 << 93 << "PAUSE";
+    QTest::newRow("Menu") << 135 << 111 << "MENU";
+    QTest::newRow("Print: no number") << 107 << 0 << "";
+    QTest::newRow("no key") << 0 << 0 << "";
+  }
+  void keycodes() {
+    QFETCH(int, keycode);
+    QFETCH(int, number);
+    QFETCH(QString, name);
+    QCOMPARE(key_number_of_keycode(keycode), number);
+    QCOMPARE(QString::fromLatin1(key_name(number)), name);
+  }
+
+  // By place, every key number the key-code table names is bound by exactly one key, and no
+  // other number is produced.
+  void every_key_number_has_exactly_one_place() {
+    std::set<int> by_code;
+    for (int code = 0; code < 256; code++)
+      for (bool second : {false, true})
+        if (int n = key_number_of(code, second))
+          by_code.insert(n);
+    int count = 0;
+    const KeycodeRow *rows = keycode_rows(count);
+    std::map<int, int> places_of;
+    for (int i = 0; i < count; i++) {
+      QVERIFY2(by_code.count(rows[i].number), qPrintable(QString::number(rows[i].keycode)));
+      QVERIFY2(++places_of[rows[i].number] == 1, qPrintable(QString::number(rows[i].number)));
+      QCOMPARE(key_number_of_keycode(rows[i].keycode), rows[i].number);
+    }
+    QCOMPARE(places_of.size(), by_code.size());
+  }
+
+  void platforms_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("keycodes");
+    QTest::newRow("X11") << "xcb" << true;
+    QTest::newRow("Wayland") << "wayland" << true;
+    QTest::newRow("Wayland with EGL") << "wayland-egl" << true;
+    QTest::newRow("offscreen") << "offscreen" << false;
+    QTest::newRow("Windows") << "windows" << false;
+  }
+  void platforms() {
+    QFETCH(QString, platform);
+    QFETCH(bool, keycodes);
+    QCOMPARE(scan_codes_are_keycodes(platform.toLatin1().constData()), keycodes);
   }
 
   // Numbers without a name (71, 92, 94 to 102, and outside the table) show an empty name.

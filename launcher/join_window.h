@@ -1,0 +1,55 @@
+// The join window: the games heard on the local network, refreshed every second, and below them
+// the address box for typing a host's address by hand.
+#pragma once
+
+#include "lan_games.h"
+#include "places.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QUdpSocket>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+// The prompt above the address box.
+extern const QString JOIN_PROMPT;
+
+// The list's columns.
+enum JoinColumn { COLUMN_SERVER, COLUMN_LEVEL, COLUMN_GAME, COLUMN_PLAYERS, COLUMN_STATE, COLUMN_ADDRESS, COLUMNS };
+
+// The address a typed text names: the blanks around it trimmed, and of a text with blanks inside
+// its first word, as the game's command line would split it. Empty when there is none.
+QString typed_address(const QString &text);
+
+class JoinWindow : public QDialog {
+public:
+  explicit JoinWindow(const Places &places);
+  // Starts the game with the address box's address and ends the launcher (accepted); nothing
+  // happens while the box names no address.
+  void join();
+  const std::vector<LanGame> &games() const { return heard; }
+
+  QLabel *heading;
+  QTreeWidget *list;
+  QLineEdit *address;
+  QPushButton *join_button;
+  QPushButton *cancel_button;
+
+private:
+  void send_queries();
+  void read_answers();
+  void show_games();
+  Places places;
+  QUdpSocket socket;
+  QTimer query_timer;
+  QTimer show_timer; // many answers at once refresh the list once
+  QElapsedTimer clock;
+  std::vector<LanGame> heard;
+  std::vector<std::string> own; // this computer's addresses, as of the last query
+  QString socket_error;         // why nothing can be listed, if so
+  bool joined = false;
+};

@@ -1,0 +1,305 @@
+// The join window against stand-in servers on this computer's loopback, each on a free UDP port
+// of its own (never the game's): listing, following and dropping games, joining from the list
+// and by a typed address.
+#include "fixture.h"
+#include "join_window.h"
+#include "lan_stand_in.h"
+#include "main_menu.h"
+#include "places.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUdpSocket>
+#include <QtTest>
+
+namespace {
+
+QStringList row_texts(QTreeWidgetItem *item) {
+  QStringList texts;
+  for (int c = 0; c < COLUMNS; c++)
+    texts << item->text(c);
+  return texts;
+}
+
+// The first row's text in `column`, "" while the list is empty.
+QString first_row(QTreeWidget *list, int column) {
+  QTreeWidgetItem *item = list->topLevelItem(0);
+  return item ? item->text(column) : QString();
+}
+
+void double_click(QTreeWidget *list, QTreeWidgetItem *item) {
+  QPoint at = list->visualItemRect(item).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StandInGame)
+
+class JoinTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir *dir = nullptr;
+  QString folder;
+  Places places;
+  int ended = 0;
+
+  // The main menu's "Join" button, as a user opens the window.
+  JoinWindow *open_from_menu() {
+    auto *menu = new MainMenu(places);
+    menu->show();
+    QTest::mouseClick(menu->join_button, Qt::LeftButton);
+    return top_level<JoinWindow>();
+  }
+
+private slots:
+  void init() {
+    dir = new QTemporaryDir;
+    folder = dir->path();
+    QVERIFY(QFile::copy(STAND_IN_GAME, folder + "/Grubo!"));
+    places = find_places(folder, folder + "/xdg");
+    ended = 0;
+    places.end = [this] { ended++; };
+    // A port nothing answers on unless a test puts a stand-in there.
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    places.lan_port = probe.localPort();
+  }
+  void cleanup() {
+    QList<QPointer<QWidget>> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (!w->parentWidget())
+        open << w;
+    for (const QPointer<QWidget> &w : open)
+      delete w.data();
+    delete dir;
+  }
+
+  void a_running_game_is_listed_within_two_seconds_and_joined_by_double_click() {
+    StandInAnswerer server(QHostAddress::LocalHost, 0, StandInGame{});
+    QVERIFY(server.bound());
+    places.lan_port = server.port();
+    QElapsedTimer since_open;
+    since_open.start();
+    JoinWindow *w = open_from_menu();
+    QVERIFY(w != nullptr);
+    QVERIFY(top_level<MainMenu>() == nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(w->list->topLevelItemCount(), 1, 2000);
+    qint64 listed_after = since_open.elapsed();
+    QVERIFY2(listed_after < 2000, qPrintable(QString::number(listed_after)));
+    QCOMPARE(row_texts(w->list->topLevelItem(0)),
+             QStringList({"Anna", "Cavern", "Free for All", "1/8", "waiting", "127.0.0.1 (this computer)"}));
+    QCOMPARE(w->heading->text(), QString("Games on your network (double-click one to join):"));
+    QVERIFY(server.queries >= 1);
+    QCOMPARE(server.malformed, 0);
+
+    double_click(w->list, w->list->topLevelItem(0));
+    QString cwd;
+    QStringList arguments;
+    QVERIFY(stand_in_record(folder, cwd, arguments));
+    QCOMPARE(arguments, QStringList{"127.0.0.1"});
+    QCOMPARE(QDir(cwd).canonicalPath(), QDir(folder).canonicalPath());
+    QCOMPARE(ended, 1);
+    QTest::qWait(20);
+    QVERIFY(top_level<MainMenu>() == nullptr);
+    QVERIFY(top_level<JoinWindow>() == nullptr);
+  }
+
+  // A server on all of this computer's addresses hears the loopback query and, where the system
+  // loops broadcasts back, the broadcast ones too, answering each from another own address.
+  void a_game_on_this_computer_is_listed_once() {
+    StandInAnswerer server(QHostAddress::AnyIPv4, 0, StandInGame{});
+    QVERIFY(server.bound());
+    places.lan_port = server.port();
+    JoinWindow w(places);
+    w.show();
+    QTRY_COMPARE_WITH_TIMEOUT(w.list->topLevelItemCount(), 1, 2000);
+    QTest::qWait(2200);
+    qInfo("queries heard by the server in about three query rounds: %d", server.queries);
+    QVERIFY(server.queries >= 2);
+    QCOMPARE(w.list->topLevelItemCount(), 1);
+    QCOMPARE(w.list->topLevelItem(0)->text(COLUMN_ADDRESS), QString("127.0.0.1 (this computer)"));
+  }
+
+  void the_list_follows_the_answers_and_drops_a_silent_game() {
+    StandInAnswerer server(QHostAddress::LocalHost, 0, StandInGame{});
+    places.lan_port = server.port();
+    JoinWindow w(places);
+    w.show();
+    QTRY_COMPARE_WITH_TIMEOUT(w.list->topLevelItemCount(), 1, 2000);
+    QTreeWidgetItem *row = w.list->topLevelItem(0);
+    w.list->setCurrentItem(row);
+    QCOMPARE(w.address->text(), QString("127.0.0.1"));
+    // The game starts with more players: the same row changes, and stays chosen.
+    server.game.state = 1;
+    server.game.players = 3;
+    server.game.game_type = 0;
+    server.game.teamplay = 1;
+    QTRY_COMPARE_WITH_TIMEOUT(first_row(w.list, COLUMN_STATE), QString("playing"), 2000);
+    QCOMPARE(w.list->topLevelItemCount(), 1);
+    QCOMPARE(w.list->topLevelItem(0), row);
+    QCOMPARE(row->text(COLUMN_PLAYERS), QString("3/8"));
+    QCOMPARE(row->text(COLUMN_GAME), QString("Last Man Standing, teamplay"));
+    QVERIFY(row->isSelected());
+    // Silent from now on: still listed for two seconds at least, gone within five.
+    server.answering = false;
+    QElapsedTimer silent;
+    silent.start();
+    QTest::qWait(1500);
+    QCOMPARE(w.list->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.list->topLevelItemCount(), 0, 3500);
+    QVERIFY(silent.elapsed() >= 2000);
+    QCOMPARE(w.heading->text(), QString("Looking for games on your network..."));
+    QVERIFY(w.games().empty());
+  }
+
+  // Rows the game program cannot join are shown grey and cannot be chosen or joined.
+  void a_game_that_cannot_be_joined_is_shown_but_not_joined_data() {
+    QTest::addColumn<StandInGame>("game");
+    QTest::addColumn<QString>("tooltip");
+    StandInGame full;
+    full.state = 1;
+    full.players = 8;
+    full.flags = 1;
+    full.server_name = "lanbox";
+    StandInGame other_port;
+    other_port.tcp_port = 2779;
+    QTest::newRow("dedicated, playing, full") << full << "This game cannot take a new player now.";
+    QTest::newRow("on another TCP port") << other_port
+                                         << "This game uses TCP port 2779; Grubo! joins games on port 2778 only.";
+  }
+  void a_game_that_cannot_be_joined_is_shown_but_not_joined() {
+    QFETCH(StandInGame, game);
+    QFETCH(QString, tooltip);
+    StandInAnswerer server(QHostAddress::LocalHost, 0, game);
+    places.lan_port = server.port();
+    JoinWindow *w = open_from_menu();
+    QTRY_COMPARE_WITH_TIMEOUT(w->list->topLevelItemCount(), 1, 2000);
+    QTreeWidgetItem *row = w->list->topLevelItem(0);
+    QVERIFY(!row->flags().testFlag(Qt::ItemIsEnabled));
+    QVERIFY(!row->flags().testFlag(Qt::ItemIsSelectable));
+    QCOMPARE(row->toolTip(COLUMN_SERVER), tooltip);
+    if (game.flags & 1)
+      QCOMPARE(row->text(COLUMN_SERVER), QString("lanbox (dedicated)"));
+    w->address->setText("192.0.2.50");
+    double_click(w->list, row);
+    QCOMPARE(w->address->text(), QString("192.0.2.50"));
+    QTest::qWait(200);
+    QVERIFY(!file_exists(folder, "stand-in-record.txt"));
+    QCOMPARE(ended, 0);
+  }
+
+  void typed_addresses_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("as it is") << "192.0.2.50"
+                              << "192.0.2.50";
+    QTest::newRow("pasted with blanks and a line end") << "  192.0.2.50 \r\n"
+                                                       << "192.0.2.50";
+    QTest::newRow("a tab before it") << "\t192.0.2.50"
+                                     << "192.0.2.50";
+    QTest::newRow("blanks inside: the first word") << "192.0.2.50 and more"
+                                                   << "192.0.2.50";
+    QTest::newRow("a host name") << " lanbox.local "
+                                 << "lanbox.local";
+    QTest::newRow("only blanks") << " \t \r\n" << QString();
+    QTest::newRow("nothing") << QString() << QString();
+  }
+  void typed_addresses() {
+    QFETCH(QString, typed);
+    QFETCH(QString, address);
+    QCOMPARE(typed_address(typed), address);
+  }
+
+  // The address box as the old input box was: its prompt, caption and default; a typed address
+  // is the game's one argument, started with no shell.
+  void a_typed_address_is_joined_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("by_enter");
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("the default, by the Join button") << QString() << false << "127.0.0.1";
+    QTest::newRow("pasted with blanks, by Enter") << " 192.0.2.50\r\n" << true << "192.0.2.50";
+    QTest::newRow("shell syntax stays text")
+        << "$(touch${IFS}pwned);touch${IFS}pwned2 x" << false << "$(touch${IFS}pwned);touch${IFS}pwned2";
+  }
+  void a_typed_address_is_joined() {
+    QFETCH(QString, typed);
+    QFETCH(bool, by_enter);
+    QFETCH(QString, argument);
+    JoinWindow *w = open_from_menu();
+    QVERIFY(w != nullptr);
+    auto *frame = dynamic_cast<QGroupBox *>(w->address->parentWidget());
+    QVERIFY(frame != nullptr);
+    QCOMPARE(frame->title(), QString("Supply IP address to join"));
+    QStringList labels;
+    for (QLabel *l : frame->findChildren<QLabel *>())
+      labels << l->text();
+    QCOMPARE(labels, QStringList{JOIN_PROMPT});
+    QCOMPARE(w->address->text(), QString("127.0.0.1"));
+    QCOMPARE(w->heading->text(), QString("Looking for games on your network..."));
+    if (!typed.isEmpty())
+      w->address->setText(typed);
+    if (by_enter)
+      QTest::keyClick(w->address, Qt::Key_Return);
+    else
+      QTest::mouseClick(w->join_button, Qt::LeftButton);
+    QString cwd;
+    QStringList arguments;
+    QVERIFY(stand_in_record(folder, cwd, arguments));
+    QCOMPARE(arguments, QStringList{argument});
+    QVERIFY(!file_exists(folder, "pwned"));
+    QVERIFY(!file_exists(folder, "pwned2"));
+    QCOMPARE(ended, 1);
+  }
+
+  void an_empty_box_joins_nothing_and_cancel_returns_to_the_menu() {
+    JoinWindow *w = open_from_menu();
+    QVERIFY(w != nullptr);
+    w->address->setText("  \t ");
+    QVERIFY(!w->join_button->isEnabled());
+    QTest::keyClick(w->address, Qt::Key_Return);
+    QVERIFY(w->isVisible());
+    QTest::mouseClick(w->cancel_button, Qt::LeftButton);
+    QVERIFY(top_level<JoinWindow>() == nullptr);
+    QVERIFY(top_level<MainMenu>() != nullptr);
+    QTest::qWait(200);
+    QVERIFY(!file_exists(folder, "stand-in-record.txt"));
+    QCOMPARE(ended, 0);
+  }
+
+  // Answers the launcher must not list: malformed, or from another port than the one queried.
+  void only_well_formed_answers_from_the_queried_port_are_listed() {
+    QUdpSocket fake_server;
+    QVERIFY(fake_server.bind(QHostAddress::LocalHost, 0));
+    places.lan_port = fake_server.localPort();
+    JoinWindow w(places);
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(fake_server.hasPendingDatagrams(), 2000);
+    QNetworkDatagram query = fake_server.receiveDatagram();
+    QCOMPARE(query.data(), query_datagram());
+    const QByteArray good = answer_datagram(StandInGame{});
+    QUdpSocket elsewhere;
+    QVERIFY(elsewhere.bind(QHostAddress::LocalHost, 0));
+    for (const QByteArray &bad : {good.left(56), good + '\0', QByteArray(1000, 'x'), query_datagram()})
+      fake_server.writeDatagram(bad, query.senderAddress(), quint16(query.senderPort()));
+    elsewhere.writeDatagram(good, query.senderAddress(), quint16(query.senderPort()));
+    QTest::qWait(300);
+    QCOMPARE(w.list->topLevelItemCount(), 0);
+    // The same answer from the queried port is listed.
+    fake_server.writeDatagram(good, query.senderAddress(), quint16(query.senderPort()));
+    QTRY_COMPARE_WITH_TIMEOUT(w.list->topLevelItemCount(), 1, 1000);
+  }
+};
+
+QTEST_MAIN(JoinTest)
+#include "join_test.moc"

@@ -219,7 +219,9 @@ TEST_F(GameProgram, AMissingLevelEndsTheMatchStartWithTheLevelMessage) {
   ASSERT_TRUE(!window.empty() && wait_for_lobby(window));
   press_key(x, window, "F1");
   EXPECT_EQ(wait_child(game, 20000), 1);
-  EXPECT_EQ(game.out, "Error loading level\n");
+  EXPECT_EQ(last_line(game.out), "Error loading level");
+  EXPECT_NE(all_but_last_line(game.out).find("Game spawned...\n"), std::string::npos) << "the log came before";
+  EXPECT_EQ(all_but_last_line(game.out).find("Error"), std::string::npos) << "one fatal message";
 }
 
 TEST_F(GameProgram, F12DuringPlayWritesAScreenshotNamedByItsFrame) {

@@ -105,7 +105,8 @@ TEST_F(NetHost, AHostWhosePortIsTakenEndsWithTheSpawnMessage) {
   EXPECT_EQ(run_game_to_end(
                 host, [&] { return start_game(host_folder); }, 30000),
             1);
-  EXPECT_EQ(host.out, "Error spawning serv0r\n");
+  EXPECT_EQ(last_line(host.out), "Error spawning serv0r");
+  EXPECT_EQ(all_but_last_line(host.out).find("Error"), std::string::npos) << "one fatal message";
   close(blocker);
 }
 
@@ -116,7 +117,8 @@ TEST_F(NetHost, AClientThatCannotConnectEndsWithTheConnectMessage) {
     EXPECT_EQ(run_game_to_end(
                   client, [&] { return start_game(host_folder, {address}); }, 30000),
               1);
-    EXPECT_EQ(client.out, "Error connecting to serv0r\n");
+    EXPECT_EQ(last_line(client.out), "Error connecting to serv0r");
+    EXPECT_EQ(all_but_last_line(client.out).find("Error"), std::string::npos) << "one fatal message";
     kill_child(client);
   }
 }

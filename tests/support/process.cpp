@@ -333,3 +333,19 @@ void remove_folder(const std::string &path) {
   if (!path.empty())
     fs::remove_all(path, ignored);
 }
+
+std::string last_line(const std::string &out) {
+  std::string text = out;
+  if (!text.empty() && text.back() == '\n')
+    text.pop_back();
+  size_t at = text.rfind('\n');
+  return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+std::string all_but_last_line(const std::string &out) {
+  std::string text = out;
+  if (!text.empty() && text.back() == '\n')
+    text.pop_back();
+  size_t at = text.rfind('\n');
+  return at == std::string::npos ? "" : text.substr(0, at + 1);
+}

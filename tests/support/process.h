@@ -76,5 +76,10 @@ bool grab_window(const XServer &x, const std::string &window, WindowImage &image
 std::string make_game_folder(bool with_program = true);
 void remove_folder(const std::string &path);
 
+// A playing peer writes its log lines to standard output too; a fatal message comes after them.
+// The last line of `out` (without its line break), and the lines before it.
+std::string last_line(const std::string &out);
+std::string all_but_last_line(const std::string &out);
+
 // A free display number and a scratch directory helper.
 std::string scratch_dir(const std::string &prefix);

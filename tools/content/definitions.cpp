@@ -534,6 +534,7 @@ std::string settings_file() {
   o.key("FriendlyFire", 500);
   o.key("InstantReload", 0);
   o.key("AsyncServer", 0);
+  o.key("InputTimeout", 20);
   o.key("AutoScreenshot", 0);
   o.key("DeathCamDelay", 20);
   o.line("");

@@ -1,6 +1,8 @@
 // Key numbers of the player file, their names, and the translation from a pressed key.
 #pragma once
 
+#include "core/key_places.h"
+
 // The player file's key numbers (the older keyboard numbering, 1 to 114; 0 is no key).
 inline constexpr int KEY_NUMBER_LIMIT = 115;
 
@@ -25,10 +27,6 @@ int virtual_key_of_qt(int qt_key, bool keypad);
 // French layout as on an English one. The places are named as on a UK PC keyboard, like the
 // key names: the key left of Enter (ISO) is "#", the key right of the left Shift is "\"; on a US
 // keyboard the first is its "\" key. The key left of 1 and Print have no number.
-struct KeycodeRow {
-  int keycode;
-  int number;
-};
 // Every key with a number, in keycode order.
 const KeycodeRow *keycode_rows(int &count);
 // The key number of an XKB keycode; 0 for a key without one.

@@ -7,7 +7,7 @@ packages=(
   liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev
-  xvfb xdotool x11-apps desktop-file-utils
+  xvfb xdotool x11-apps x11-xkb-utils desktop-file-utils
 )
 
 missing=()

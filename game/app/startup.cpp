@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/frame_timer.h"
 #include "core/headless.h"
+#include "core/key_places.h"
 #include "core/keyboard.h"
 #include "core/message_log.h"
 #include "core/session.h"
@@ -118,6 +119,13 @@ int start_up(const char *argv0) {
   net_events_start(); // the network's events become log lines and sounds
   if (start_allegro() != 0)
     return 1;
+  if (!is_dedicated) {
+    // Allegro rebuilds its X key map (as the window opens, on focus) from the [xkeymap] in force
+    // then: every key by its place, as the launcher binds it, whatever the layout.
+    char key_places[KEY_PLACE_COUNT * 32 + 16];
+    key_places_config(key_places, sizeof key_places);
+    config_set_resident(key_places);
+  }
   config_set_main(SETTINGS_FILE);
   read_early_settings();
   if (frame_timer_start(effective_fps(), is_dedicated) != 0)

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -35,6 +36,7 @@ bool find_entry_nocase(const char *dir, const char *name, char *found, size_t fo
 
 const ConfigMemoryFile *memory_files;
 int memory_file_count;
+std::string resident;
 
 const ConfigMemoryFile *find_memory_file(const char *path) {
   for (int i = 0; i < memory_file_count; i++)
@@ -105,8 +107,26 @@ void config_set_main(const char *path) {
   }
   char resolved[1024];
   config_resolve_path(path, resolved, sizeof resolved);
-  set_config_file(resolved);
+  if (resident.empty()) {
+    set_config_file(resolved);
+    return;
+  }
+  // The file's text and the resident text as one block: Allegro parses it at once and keeps no
+  // file behind it to write to.
+  std::string text;
+  if (FILE *f = fopen(resolved, "rb")) {
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+      text.append(chunk, n);
+    fclose(f);
+  }
+  text += "\n";
+  text += resident;
+  set_config_data(text.data(), static_cast<int>(text.size()));
 }
+
+void config_set_resident(const char *text) { resident = text ? text : ""; }
 
 void config_set_override(const char *path) {
   if (memory_files) {
@@ -124,6 +144,7 @@ void config_reset() {
   set_config_data("", 0);
   memory_files = nullptr;
   memory_file_count = 0;
+  resident.clear();
 }
 
 void config_use_memory_files(const ConfigMemoryFile *files, int count) {

@@ -15,8 +15,13 @@ constexpr char PLAYER_FILE[] = "Player.cfg";
 // unchanged when no match exists. Result 0, or 1 when `out` is too small.
 int config_resolve_path(const char *path, char *out, int out_size);
 
-// Makes `path` (resolved case-insensitively) the main configuration file.
+// Makes `path` (resolved case-insensitively) the main configuration file, read with the resident
+// text (below) after it.
 void config_set_main(const char *path);
+// Text read as if it ended every main file from now on, whatever file is in front (the game puts
+// its keyboard's [xkeymap] there, which Allegro reads whenever it rebuilds its key map). The text
+// is copied; null: none. No file is ever written with it.
+void config_set_resident(const char *text);
 // Makes `path` (resolved case-insensitively) the override file; replaces the previous one.
 void config_set_override(const char *path);
 // Forgets both files (and any memory files), so that every lookup yields its default again.

@@ -1,11 +1,15 @@
 // Key numbers, and a dedicated server's own Escape.
 #include "core/keyboard.h"
 
+#include "core/key_places.h"
+
 #include <allegro.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +40,19 @@ void poll_terminal() {
 }
 
 } // namespace
+
+int key_places_config(char *out, int size) {
+  if (!out || size <= 0)
+    return 0;
+  int n = snprintf(out, static_cast<size_t>(size), "[xkeymap]\n");
+  for (const KeycodeRow &row : KEY_PLACES) {
+    if (n >= size)
+      break;
+    n += snprintf(out + n, static_cast<size_t>(size - n), "keycode%d = %d\n", row.keycode,
+                  allegro_key_index(row.number));
+  }
+  return n < size ? n : size - 1;
+}
 
 int allegro_key_index(int k) {
   if (k <= 0 || k >= KEY_MAX)

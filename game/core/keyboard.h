@@ -8,6 +8,13 @@
 // at 115 to 126. Every other number is the same in both. Out of range: -1.
 int allegro_key_index(int player_file_key);
 
+// Allegro's X11 keyboard gives each key an index of its own choosing (for some keys not the one
+// the launcher binds at that place), unless an [xkeymap] section of its configuration, in force
+// when the window opens, names the index by keycode. This writes that section for every key the
+// player file can name, by its place (core/key_places.h): the result's length (cut to
+// `size` - 1), or 0.
+int key_places_config(char *out, int size);
+
 // On a dedicated server, whether the Escape byte came from its terminal, or SIGINT or SIGTERM
 // arrived (each of which counts from then on). Always false elsewhere.
 bool leave_signalled();

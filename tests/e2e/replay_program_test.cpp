@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -306,6 +307,57 @@ TEST_F(LiveHost, AFireKeyBoundToLeftCtrlFiresWithLeftCtrl) {
   EXPECT_NE(recording.find("exchange 02\n"), std::string::npos) << "Fire alone reached the exchange";
   ASSERT_EQ(replay({folder, dir + "/live.rec"}), 0) << child.err;
   EXPECT_NE(child.out.find("\nwobj "), std::string::npos) << "a projectile flew";
+}
+
+// Keys are read by their place on the keyboard, as the launcher binds them: each of the seven
+// controls bound to a key by its place (the player file's number of that place) acts when the key
+// at that place is pressed, under an English, a German and a French layout. Among them are keys
+// the window system would otherwise name after another place (the key left of Enter).
+TEST_F(LiveHost, KeysAreReadByTheirPlaceWhateverTheLayout) {
+  struct Control {
+    const char *key; // in the player file
+    int number;      // the place's number
+    int keycode;     // the key at that place
+    int bit;         // in the input byte
+  };
+  const Control controls[] = {{"KeyJump", 26, 52, 0x01}, {"KeyFire", 60, 51, 0x02},  {"KeyChange", 17, 24, 0x04},
+                              {"KeyLeft", 61, 20, 0x08}, {"KeyRight", 70, 94, 0x10}, {"KeyUp", 74, 61, 0x20},
+                              {"KeyDown", 66, 35, 0x40}};
+  std::string player = read_file(folder + "/Player.cfg");
+  for (const Control &c : controls) {
+    size_t at = player.find(std::string(c.key) + "=");
+    ASSERT_NE(at, std::string::npos) << c.key;
+    size_t end = player.find_first_of("\r\n", at);
+    player.replace(at, end - at, std::string(c.key) + "=" + std::to_string(c.number));
+  }
+  write_text(folder + "/Player.cfg", player);
+  for (const char *layout : {"us", "de", "fr"}) {
+    SCOPED_TRACE(layout);
+    int status = -1;
+    run_tool({"setxkbmap", layout}, x, &status);
+    ASSERT_EQ(status, 0);
+    std::remove((dir + "/live.digests").c_str());
+    std::string window = start_with_window();
+    ASSERT_FALSE(window.empty()) << host.out << host.err;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (logged_lines() < 20 && std::chrono::steady_clock::now() < deadline) {
+      press_key(x, window, "F1", 100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_GE(logged_lines(), 20u) << "the match began";
+    for (const Control &c : controls)
+      hold(window, {std::to_string(c.keycode)}, 300);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    press_key(x, window, "Escape", 200);
+    ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+    // Every control reached an exchange on its own.
+    std::string recording = read_file(dir + "/live.rec");
+    for (const Control &c : controls) {
+      char line[32];
+      snprintf(line, sizeof line, "exchange %02x\n", c.bit);
+      EXPECT_NE(recording.find(line), std::string::npos) << c.key << " at keycode " << c.keycode;
+    }
+  }
 }
 
 // A host and a client in one match: each one's recording replays into its own digest log, and

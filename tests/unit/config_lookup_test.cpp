@@ -164,4 +164,21 @@ TEST_F(ConfigLookup, MemoryFilesStandInForTheDiskUntilTheReset) {
   EXPECT_EQ(config_int("grubo!", "LimitFps", 0), 11) << "the disk again after the reset";
 }
 
+TEST_F(ConfigLookup, TheResidentTextEndsEveryMainFileWhateverIsInFront) {
+  const std::string settings_text = "[grubo!]\r\nLimitFps = 11\r\n";
+  write_file("Grubo!.cfg", settings_text);
+  write_file("data/grubo!.cfg", "[grubo!]\nLimitFps = 33\n");
+  config_set_resident("[xkeymap]\nkeycode51 = 60\n");
+  config_set_main("Grubo!.cfg");
+  EXPECT_EQ(config_int("grubo!", "LimitFps", 0), 11) << "the file is read as before";
+  EXPECT_EQ(config_int("xkeymap", "keycode51", 0), 60);
+  config_set_override("data/grubo!.cfg");
+  EXPECT_EQ(config_int("grubo!", "LimitFps", 0), 33);
+  EXPECT_EQ(config_int("xkeymap", "keycode51", 0), 60) << "the override does not hide it";
+  EXPECT_EQ(std::filesystem::file_size(path("Grubo!.cfg")), settings_text.size()) << "no file is written with it";
+  config_reset();
+  config_set_main("Grubo!.cfg");
+  EXPECT_EQ(config_int("xkeymap", "keycode51", 0), 0) << "forgotten at the reset";
+}
+
 } // namespace

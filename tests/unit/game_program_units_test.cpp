@@ -11,6 +11,7 @@
 #include "content/images.h"
 #include "content/level.h"
 #include "content/weapon_defs.h"
+#include "core/key_places.h"
 #include "core/keyboard.h"
 #include "core/session.h"
 #include "render/loading_fades.h"
@@ -94,6 +95,31 @@ TEST(KeyNumbers, ModifiersAndLocksMoveToAllegrosNumbersAndTheRestStay) {
   };
   for (const Row &r : rows)
     EXPECT_EQ(allegro_key_index(r.file_key), r.allegro_index) << r.file_key;
+}
+
+TEST(KeyNumbers, TheKeyMapNamesEveryPlaceWithItsAllegroIndex) {
+  char text[4096];
+  int length = key_places_config(text, sizeof text);
+  std::string map(text, static_cast<size_t>(length));
+  ASSERT_EQ(map.rfind("[xkeymap]\n", 0), 0u);
+  struct Row {
+    const char *line; // a key at its place, by keycode
+  } rows[] = {
+      {"keycode9 = 59\n"},   // Escape
+      {"keycode38 = 1\n"},   // A
+      {"keycode52 = 26\n"},  // Z, where a German layout types y
+      {"keycode51 = 60\n"},  // the key left of Enter, which the window system would make 70
+      {"keycode37 = 117\n"}, // left Ctrl: the player file's 105 at Allegro's KEY_LCONTROL
+      {"keycode50 = 115\n"}, // left Shift
+  };
+  for (const Row &r : rows)
+    EXPECT_NE(map.find(r.line), std::string::npos) << r.line;
+  int lines = 0;
+  for (char c : map)
+    lines += c == '\n' ? 1 : 0;
+  EXPECT_EQ(lines, 1 + KEY_PLACE_COUNT) << "the heading and one line per place";
+  EXPECT_EQ(key_places_config(text, 20), 19) << "cut to the room there is";
+  EXPECT_EQ(text[19], 0);
 }
 
 class ProgramState : public ScratchDir {};

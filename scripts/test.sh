@@ -11,13 +11,29 @@ jobs=$(nproc)
 echo "== build (gcc)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRUBO_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-echo "== tests (gcc)"
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
-echo "== build (clang, AddressSanitizer + UndefinedBehaviorSanitizer)"
+# The tests that use the game port run one after another and spend much of their time waiting on
+# real programs; the sanitizer build is compiled meanwhile, at the lowest priority so that the
+# tests keep the processor they need.
+echo "== build (clang, AddressSanitizer + UndefinedBehaviorSanitizer), beside the gcc tests"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DGRUBO_SANITIZE=ON -DGRUBO_FUZZ=ON -DGRUBO_BENCH=OFF -DGRUBO_WERROR=ON >/dev/null
-cmake --build build-sanitize -j "$jobs"
+nice -n 19 cmake --build build-sanitize -j "$jobs" >build-sanitize.log 2>&1 &
+sanitize_build=$!
+
+echo "== tests (gcc)"
+if ! (cd build && ctest --output-on-failure -j "$jobs" --timeout 600); then
+  kill "$sanitize_build" 2>/dev/null || true
+  wait "$sanitize_build" 2>/dev/null || true
+  exit 1
+fi
+
+if ! wait "$sanitize_build"; then
+  cat build-sanitize.log
+  echo "== the sanitizer build failed"
+  exit 1
+fi
+tail -n 1 build-sanitize.log
 echo "== tests (sanitizers)"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

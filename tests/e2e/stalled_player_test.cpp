@@ -211,7 +211,7 @@ TEST_F(StalledPlayer, WithInputTimeoutZeroEveryoneWaitsUntilItComesBack) {
     return;
   signal_child(peer[STOPPED], SIGSTOP);
   EXPECT_TRUE(wait_for_output(peer[0], "Waiting for Gus...", 3000)) << all_output();
-  std::this_thread::sleep_for(std::chrono::seconds(7));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5500)); // past the 5 s that drop a player in the other test
   size_t host_frames = frames_logged(0), ann_frames = frames_logged(1);
   drain(peer[0]);
   EXPECT_EQ(peer[0].out.find("Gus has quit..."), std::string::npos) << "nobody is dropped";

@@ -1,8 +1,10 @@
-# Fails when a file of game/ includes from a folder above its own, when the network reaches for
+# Fails when a file of game/ includes from a folder above its own (computer players, in bots, sit
+# beside net and render: they read the world and the content and are called by the program), when the network reaches for
 # the keyboard or the sound bank, or when the world reaches for Allegro's keyboard, timer or sound
 # (or the whole library header that brings them along).
 # Run as: cmake -DGAME_DIR=<repo>/game -P check_layers.cmake
-set(allowed_app app core content world net render screen)
+set(allowed_app app core content world net render screen bots)
+set(allowed_bots bots core content world)
 set(allowed_net net core content world)
 set(allowed_render render core content world screen)
 set(allowed_world world core content)
@@ -11,7 +13,7 @@ set(allowed_screen screen core)
 set(allowed_core core)
 
 set(problems "")
-foreach(folder app net render world content screen core)
+foreach(folder app net render bots world content screen core)
   file(GLOB_RECURSE sources ${GAME_DIR}/${folder}/*.cpp ${GAME_DIR}/${folder}/*.h)
   foreach(source ${sources})
     file(STRINGS ${source} includes REGEX "^#include [\"<]")

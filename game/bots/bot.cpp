@@ -1,0 +1,408 @@
+// How a computer player picks a target, aims, fires, changes weapon, walks, digs, jumps, swings on
+// its rope and comes back when dead. Distances are in pixels unless a name says otherwise.
+#include "bots/bot.h"
+
+#include "content/game_rules.h"
+#include "content/level.h"
+#include "content/weapon_defs.h"
+#include "core/settings.h"
+#include "world/game_state.h"
+#include "world/material.h"
+#include "world/trig_tables.h"
+
+namespace {
+
+constexpr int JUMP = 1 << CTRL_JUMP;
+constexpr int FIRE = 1 << CTRL_FIRE;
+constexpr int CHANGE = 1 << CTRL_CHANGE;
+constexpr int LEFT = 1 << CTRL_LEFT;
+constexpr int RIGHT = 1 << CTRL_RIGHT;
+constexpr int UP = 1 << CTRL_UP;
+constexpr int DOWN = 1 << CTRL_DOWN;
+
+constexpr int MAX_AIM = 32;
+constexpr int LEVEL_AIM = 16;
+constexpr int SIGHT_PIXELS = 420;    // no line of sight is traced further
+constexpr int SHOOTING_RANGE = 260;  // closer than this, a visible target is shot at from where it stands
+constexpr int CLOSE_IN = 90;         // farther than this it also walks on towards the target
+constexpr int MUZZLE_CLEAR = 10;     // pixels ahead of the muzzle that must be free to fire
+constexpr int STILL_PIXELS = 3;      // moving less than this counts as standing still
+constexpr int32_t STILL_FRAMES = 40; // each second standing still it tries harder to move
+constexpr int32_t CLIMB_FRAMES = 50; // how long it hauls itself up its rope
+constexpr int BALLISTIC_STEPS = 400; // steps of a simulated shot on hard
+
+struct Skill {
+  int32_t reaction; // frames between fresh looks at the world
+  int aim_error;    // aim steps it may be off by, either way
+  int32_t respawn;  // frames it lies dead before pressing Change
+  bool ballistic;   // allows for the weapon's speed and gravity
+};
+constexpr Skill SKILLS[3] = {{16, 3, 60, false}, {8, 1, 30, false}, {2, 0, 8, true}};
+
+BotMind minds[MAX_PLAYERS];
+int32_t dead_since[MAX_PLAYERS];
+
+uint32_t next_random(BotMind &m) {
+  // xorshift32: the computer player's own numbers, never the world's table.
+  uint32_t x = m.random ? m.random : 0x9E3779B9u;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  m.random = x;
+  return x;
+}
+
+int random_between(BotMind &m, int lo, int hi) {
+  return lo + static_cast<int>(next_random(m) % static_cast<uint32_t>(hi - lo + 1));
+}
+
+int abs_int(int v) { return v < 0 ? -v : v; }
+
+bool shot_solid(int x, int y) { return (material_at(x, y) & MAT_OBJECT_SOLID) != 0; }
+bool worm_solid(int x, int y) { return (material_at(x, y) & MAT_WORM_SOLID) != 0; }
+bool diggable(int x, int y) {
+  int32_t m = material_at(x, y);
+  return m != -1 && (m & MAT_DIGGABLE) != 0;
+}
+
+// Whether a shot could fly from (x0, y0) to (x1, y1) through the material image.
+bool line_clear(int x0, int y0, int x1, int y1) {
+  int dx = abs_int(x1 - x0), dy = -abs_int(y1 - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (int n = 0; n < 2 * SIGHT_PIXELS; n++) {
+    if (x0 == x1 && y0 == y1)
+      return true;
+    if (shot_solid(x0, y0))
+      return false;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+  return false;
+}
+
+// Where a worm's body and its muzzle are, in pixels.
+int body_x(const Worm &w) { return w.x / 1000; }
+int body_y(const Worm &w) { return w.y / 1000 + 5; }
+int muzzle_y(const Worm &w) { return w.y / 1000 + 4; }
+
+bool is_enemy(const Worm &me, const Worm &other) {
+  if (other.slot == me.slot || other.join_state == JOIN_EMPTY || other.health <= 0)
+    return false;
+  return !(settings.Teamplay != 0 && other.team == me.team);
+}
+
+// The nearest living enemy, one in sight before any other; -1 when there is none.
+int pick_target(const Worm &me) {
+  int best = -1, best_seen = -1;
+  int64_t best_d = 0, best_seen_d = 0;
+  for (int i = 0; i < slots_in_use(); i++) {
+    const Worm &o = game.worms[i];
+    if (!is_enemy(me, o))
+      continue;
+    int64_t dx = body_x(o) - body_x(me), dy = body_y(o) - body_y(me);
+    int64_t d = dx * dx + dy * dy;
+    if (best < 0 || d < best_d) {
+      best = i;
+      best_d = d;
+    }
+    if (d <= int64_t{SIGHT_PIXELS} * SIGHT_PIXELS && line_clear(body_x(me), muzzle_y(me), body_x(o), body_y(o)) &&
+        (best_seen < 0 || d < best_seen_d)) {
+      best_seen = i;
+      best_seen_d = d;
+    }
+  }
+  return best_seen >= 0 ? best_seen : best;
+}
+
+// The aim step whose direction is nearest (dx, dy) once the worm faces dx's way: the largest dot
+// product of the step's unit vector with the wanted direction.
+int straight_aim(int dx, int dy) {
+  int best = LEVEL_AIM;
+  int64_t best_dot = INT64_MIN;
+  for (int k = 0; k <= MAX_AIM; k++) {
+    int64_t dot = int64_t{SineTable[k]} * abs_int(dx) + int64_t{CosineTable[k]} * dy;
+    if (dot > best_dot) {
+      best_dot = dot;
+      best = k;
+    }
+  }
+  return best;
+}
+
+// Hard: the aim step, near the straight one, whose simulated shot (the weapon's speed, steps and
+// gravity, as the world moves it) passes nearest the target.
+int ballistic_aim(const WeaponDef &W, int dx, int dy, int straight) {
+  if (W.Gravity == 0)
+    return straight;
+  int best = straight;
+  int64_t best_miss = INT64_MAX;
+  int64_t tx = int64_t{abs_int(dx)} * 1000, ty = int64_t{dy} * 1000;
+  for (int k = straight - 8; k <= straight + 8; k++) {
+    if (k < 0 || k > MAX_AIM)
+      continue;
+    int64_t x = 7 * SineTable[k], y = 7 * CosineTable[k];
+    int64_t vx = int64_t{SineTable[k]} * W.InitialSpeed / 1000, vy = int64_t{CosineTable[k]} * W.InitialSpeed / 1000;
+    int64_t miss = INT64_MAX;
+    for (int step = 0; step < BALLISTIC_STEPS; step++) {
+      x += vx;
+      y += vy;
+      vy += W.Gravity;
+      int64_t ex = (x - tx) / 1000, ey = (y - ty) / 1000;
+      int64_t d = ex * ex + ey * ey;
+      if (d < miss)
+        miss = d;
+      if (x > tx + 50000 || y > ty + 200000)
+        break;
+    }
+    if (miss < best_miss) {
+      best_miss = miss;
+      best = k;
+    }
+  }
+  return best;
+}
+
+// Whether the first pixels of a shot at the current aim run into material: firing would only hit
+// the wall at its own feet.
+bool muzzle_blocked(const Worm &w) {
+  int k = w.aim < 0 ? 0 : (w.aim > MAX_AIM ? MAX_AIM : w.aim);
+  int sign = w.facing == 0 ? 1 : -1;
+  for (int n = 7; n <= 7 + MUZZLE_CLEAR; n++) {
+    int x = body_x(w) + sign * SineTable[k] * n / 1000;
+    int y = muzzle_y(w) + CosineTable[k] * n / 1000;
+    if (shot_solid(x, y))
+      return true;
+  }
+  return false;
+}
+
+// Worm-solid pixels in the column `ahead` pixels in front of the worm, beside its body (rows py+2
+// to py+8), as the world's side probe counts them.
+int wall_ahead(const Worm &w, int dir, int ahead) {
+  int count = 0;
+  for (int y = w.py + 2; y <= w.py + 8; y++)
+    count += worm_solid(w.px + dir * ahead, y) ? 1 : 0;
+  return count;
+}
+
+bool dig_would_help(const Worm &w, int dir) {
+  for (int y = w.py + 2; y <= w.py + 8; y++)
+    for (int a = 1; a <= 3; a++)
+      if (diggable(w.px + dir * a, y))
+        return true;
+  return false;
+}
+
+// A step it can jump onto: the body's column ahead is blocked low but free high up.
+bool step_ahead(const Worm &w, int dir) {
+  for (int y = w.py - 8; y <= w.py; y++)
+    if (worm_solid(w.px + dir * 2, y))
+      return false;
+  return true;
+}
+
+int current_slot(const Worm &w) { return w.current_slot < 0 || w.current_slot >= WEAPON_SLOTS ? 0 : w.current_slot; }
+
+// Another weapon slot that is loaded, or -1.
+int loaded_slot_other_than(const Worm &w, int slot) {
+  for (int n = 1; n < WEAPON_SLOTS; n++) {
+    int s = (slot + n) % WEAPON_SLOTS;
+    if (w.ammo[s] > 0)
+      return s;
+  }
+  return -1;
+}
+
+void look_again(BotMind &m, const Worm &w) {
+  const Skill &skill = SKILLS[m.skill];
+  m.decide_at = game.frame_counter + skill.reaction;
+  m.target = pick_target(w);
+  m.aim_error = skill.aim_error ? random_between(m, -skill.aim_error, skill.aim_error) : 0;
+  if (m.target < 0) {
+    // Nobody to fight: it roams, turning at the level's sides.
+    if (w.px < 20)
+      m.walk_dir = 1;
+    else if (w.px > level.Width - 20)
+      m.walk_dir = -1;
+    else if (m.walk_dir == 0)
+      m.walk_dir = random_between(m, 0, 1) ? 1 : -1;
+    m.aim_goal = LEVEL_AIM;
+    return;
+  }
+  const Worm &t = game.worms[m.target];
+  int dx = body_x(t) - body_x(w), dy = body_y(t) - muzzle_y(w);
+  if (dx != 0)
+    m.walk_dir = dx > 0 ? 1 : -1;
+  int aim = straight_aim(dx, dy);
+  const WeaponDef *W = weapon_def(w.weapons[current_slot(w)]);
+  if (skill.ballistic && W)
+    aim = ballistic_aim(*W, dx, dy, aim);
+  m.aim_goal = aim;
+}
+
+// Standing still too long makes it try, in turn: a jump, digging, its rope, the other way.
+void track_stillness(BotMind &m, const Worm &w) {
+  if (abs_int(w.px - m.anchor_x) >= STILL_PIXELS || abs_int(w.py - m.anchor_y) >= STILL_PIXELS) {
+    m.anchor_x = w.px;
+    m.anchor_y = w.py;
+    m.anchor_at = game.frame_counter;
+    m.escape = 0;
+    return;
+  }
+  int level_now = (game.frame_counter - m.anchor_at) / STILL_FRAMES;
+  if (level_now > 4) {
+    // Nothing worked: another way, and start over.
+    m.walk_dir = -m.walk_dir;
+    m.anchor_at = game.frame_counter;
+    level_now = 0;
+  }
+  m.escape = level_now;
+}
+
+int climb_rope(BotMind &m, const Worm &w) {
+  if (game.frame_counter < m.rope_until && w.hook_fixed)
+    return CHANGE | UP;
+  m.rope_until = 0;
+  // Let go: a fresh press of Jump.
+  return (m.last_input & JUMP) ? 0 : JUMP;
+}
+
+int think_alive(BotMind &m, const Worm &w) {
+  track_stillness(m, w);
+  if (w.rope_out && m.rope_until != 0)
+    return climb_rope(m, w);
+  if (w.rope_out) // a rope it did not mean to keep
+    return (m.last_input & JUMP) ? 0 : JUMP;
+  if (game.frame_counter >= m.decide_at || (m.target >= 0 && !is_enemy(w, game.worms[m.target])))
+    look_again(m, w);
+
+  // A weapon that is reloading is swapped for a loaded one: Change with a fresh Right.
+  int slot = current_slot(w);
+  if (w.ammo[slot] <= 0) {
+    int other = loaded_slot_other_than(w, slot);
+    if (other >= 0)
+      return (m.last_input & (LEFT | RIGHT)) ? 0 : CHANGE | RIGHT;
+  }
+
+  int input = 0;
+  bool sees = false;
+  int distance = 0;
+  if (m.target >= 0) {
+    const Worm &t = game.worms[m.target];
+    int dx = body_x(t) - body_x(w), dy = body_y(t) - body_y(w);
+    distance = abs_int(dx) + abs_int(dy);
+    sees = distance < 2 * SIGHT_PIXELS && line_clear(body_x(w), muzzle_y(w), body_x(t), body_y(t));
+  }
+  int dir = m.walk_dir != 0 ? m.walk_dir : 1;
+  int facing_dir = w.facing == 0 ? 1 : -1;
+
+  // Turn and aim.
+  int goal = m.aim_goal + m.aim_error;
+  goal = goal < 0 ? 0 : (goal > MAX_AIM ? MAX_AIM : goal);
+  if (w.aim < goal)
+    input |= UP;
+  else if (w.aim > goal)
+    input |= DOWN;
+
+  bool walk = m.target < 0 || !sees || distance > CLOSE_IN || m.escape >= 2;
+  if (sees && distance <= SHOOTING_RANGE && m.escape < 2)
+    walk = distance > CLOSE_IN && distance > SHOOTING_RANGE / 2;
+  if (facing_dir != dir)
+    walk = true; // turning is a step that way
+
+  if (walk) {
+    int blocked = wall_ahead(w, dir, 2);
+    if (blocked >= 2 && facing_dir == dir && dig_would_help(w, dir) && (m.escape >= 1 || blocked >= 5)) {
+      input |= LEFT | RIGHT; // dig the way it faces
+    } else {
+      input |= dir > 0 ? RIGHT : LEFT;
+      if (blocked >= 2 && step_ahead(w, dir) && !(m.last_input & JUMP) && w.standing)
+        input |= JUMP;
+    }
+  }
+
+  // Stuck: a jump, then (above) digging, then the rope towards the heights.
+  if (m.escape == 1 && !(m.last_input & JUMP) && w.standing)
+    input |= JUMP;
+  if (m.escape >= 3 && !w.rope_out) {
+    // Aim high and throw: Change with a fresh Jump.
+    if (w.aim < 26) {
+      input = UP;
+    } else if ((m.last_input & (CHANGE | JUMP)) != (CHANGE | JUMP)) {
+      m.rope_until = game.frame_counter + CLIMB_FRAMES;
+      return CHANGE | JUMP;
+    }
+  }
+
+  // Fire when aimed at a target in sight, loaded, and not into the wall at its feet.
+  bool aimed = abs_int(w.aim - goal) <= 1 && facing_dir == (m.walk_dir != 0 ? m.walk_dir : facing_dir);
+  if (m.target >= 0 && sees && distance <= SIGHT_PIXELS && aimed && w.ammo[slot] > 0 &&
+      w.ready_at[slot] <= game.frame_counter && !muzzle_blocked(w))
+    input |= FIRE;
+  return input;
+}
+
+} // namespace
+
+void bots_reset() {
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    minds[i] = BotMind{};
+    dead_since[i] = -1;
+  }
+}
+
+void bot_seat(int slot, int skill, uint32_t seed) {
+  if (slot < 0 || slot >= MAX_PLAYERS)
+    return;
+  BotMind &m = minds[slot];
+  m = BotMind{};
+  m.active = true;
+  m.skill = skill < BOT_SKILL_EASY ? BOT_SKILL_EASY : (skill > BOT_SKILL_HARD ? BOT_SKILL_HARD : skill);
+  m.random = seed ? seed : 0x2545F491u;
+  m.target = -1;
+  m.walk_dir = 1;
+  m.aim_goal = LEVEL_AIM;
+  dead_since[slot] = -1;
+}
+
+void bot_leave(int slot) {
+  if (slot >= 0 && slot < MAX_PLAYERS)
+    minds[slot] = BotMind{};
+}
+
+bool bot_in_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS && minds[slot].active; }
+
+int bot_skill(int slot) { return bot_in_slot(slot) ? minds[slot].skill : -1; }
+
+const BotMind &bot_mind(int slot) { return minds[slot >= 0 && slot < MAX_PLAYERS ? slot : 0]; }
+
+int bot_think(int slot) {
+  if (!bot_in_slot(slot))
+    return 0;
+  BotMind &m = minds[slot];
+  const Worm &w = game.worms[slot];
+  int input = 0;
+  if (w.join_state == JOIN_IN_GAME) {
+    if (w.health <= 0) {
+      if (dead_since[slot] < 0)
+        dead_since[slot] = game.frame_counter;
+      // Back to the fight, once it has "noticed": Change.
+      if (game.frame_counter - dead_since[slot] >= SKILLS[m.skill].respawn)
+        input = CHANGE;
+      m.rope_until = 0;
+    } else {
+      dead_since[slot] = -1;
+      input = think_alive(m, w);
+    }
+  }
+  m.last_input = input & 0x7F;
+  return m.last_input;
+}

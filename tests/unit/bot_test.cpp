@@ -1,0 +1,287 @@
+// Computer players' decisions on small levels: turning and aiming, firing only when aimed and
+// loaded, changing weapon while reloading, digging dirt but not rock, the rope out of a pit,
+// Change when dead; and that thinking neither draws from the world's random table nor writes the
+// world.
+#include "world_fixture.h"
+#include "worm_setup.h"
+
+#include "bots/bot.h"
+#include "content/level.h"
+#include "core/settings.h"
+#include "world/game_state.h"
+#include "world/state_digest.h"
+
+#include <allegro.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int JUMP = 1 << CTRL_JUMP, FIRE = 1 << CTRL_FIRE, CHANGE = 1 << CTRL_CHANGE, LEFT = 1 << CTRL_LEFT,
+              RIGHT = 1 << CTRL_RIGHT, UP = 1 << CTRL_UP, DOWN = 1 << CTRL_DOWN;
+
+std::string bits(int input) {
+  std::string s;
+  const char *names[] = {"Jump", "Fire", "Change", "Left", "Right", "Up", "Down"};
+  for (int i = 0; i < 7; i++)
+    if (input & (1 << i))
+      s += std::string(s.empty() ? "" : "+") + names[i];
+  return s.empty() ? "none" : s;
+}
+
+class Bots : public WorldTest {
+protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    bots_reset();
+    plain_weapon(0).InitialSpeed = 3000; // a straight gun
+    WeaponDef &lob = plain_weapon(1);    // a lobbed one
+    lob.InitialSpeed = 2000;
+    lob.Gravity = 30;
+  }
+  void TearDown() override {
+    bots_reset();
+    WorldTest::TearDown();
+  }
+  // The computer player in slot 0 (hard: it looks again at every exchange and aims true) at
+  // (px, py), every slot holding `weapon`, loaded.
+  Worm &bot(int px, int py, int weapon = 0, int skill = BOT_SKILL_HARD) {
+    Worm &w = seat_worm(0, px, py);
+    for (int s = 0; s < WEAPON_SLOTS; s++) {
+      w.weapons[s] = static_cast<int8_t>(weapon);
+      w.ammo[s] = 1;
+    }
+    w.standing = 1;
+    bot_seat(0, skill, 7);
+    return w;
+  }
+  // Thinks at the next odd frame, as an exchange does.
+  static int think() {
+    if (game.frame_counter % 2 == 0)
+      game.frame_counter++;
+    int input = bot_think(0);
+    game.frame_counter += 2;
+    return input;
+  }
+};
+
+TEST_F(Bots, TurnsAndAimsAtATargetOnEitherSideAndAbove) {
+  struct Row {
+    const char *what;
+    int tx, ty;   // the target's pixel
+    int facing;   // the bot's, before
+    int aim;      // the bot's, before
+    int wanted;   // bits that must be in the input
+    int unwanted; // bits that must not
+  };
+  const Row rows[] = {
+      {"level to the right, already facing it", 60, 20, 0, 16, FIRE, LEFT | RIGHT | UP | DOWN},
+      {"to the left while facing right: turns", 10, 20, 0, 16, LEFT, RIGHT | FIRE},
+      {"above to the right: aims up", 40, 2, 0, 16, UP, DOWN | FIRE},
+      {"below to the right while aiming high: aims down", 60, 26, 0, 28, DOWN, UP | FIRE},
+      {"to the left, already facing it and aimed", 4, 20, 1, 16, FIRE, RIGHT | UP | DOWN},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_game_state();
+    make_open_level(80, 40, 30);
+    Worm &w = bot(24, 20);
+    w.facing = static_cast<int8_t>(r.facing);
+    w.aim = static_cast<int8_t>(r.aim);
+    seat_worm(1, r.tx, r.ty);
+    int input = think();
+    EXPECT_EQ(input & r.wanted, r.wanted) << bits(input);
+    EXPECT_EQ(input & r.unwanted, 0) << bits(input);
+  }
+}
+
+TEST_F(Bots, FiresOnlyWhenAimedLoadedAndNotIntoAWall) {
+  struct Row {
+    const char *what;
+    int aim;
+    int ammo;
+    int ready_in; // frames until the weapon is ready
+    bool wall;    // rock right in front of the muzzle
+    bool fires;
+  };
+  const Row rows[] = {
+      {"aimed, loaded, ready", 16, 1, 0, false, true},
+      {"aimed one step off still fires", 17, 1, 0, false, true},
+      {"aimed far off", 24, 1, 0, false, false},
+      {"not ready", 16, 1, 10, false, false},
+      {"empty", 16, 0, 0, false, false},
+      {"aimed a step low into a bump at its feet", 15, 1, 0, true, false},
+      {"aimed a step low over open ground", 15, 1, 0, false, true},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_game_state();
+    bots_reset();
+    make_open_level(40, 12, 10);
+    if (r.wall) // a bump of rock below the line of sight, in the path of a shot aimed a step low
+      for (int y = 5; y < 10; y++)
+        for (int x = 15; x <= 16; x++)
+          putpixel(level.material, x, y, MAT_OBJECT_SOLID | MAT_WORM_SOLID);
+    Worm &w = bot(4, 0);
+    w.aim = static_cast<int8_t>(r.aim);
+    for (int s = 0; s < WEAPON_SLOTS; s++)
+      w.ammo[s] = 0;
+    w.ammo[0] = r.ammo;
+    seat_worm(1, 30, 0);
+    game.frame_counter = 101;
+    w.ready_at[0] = game.frame_counter + r.ready_in;
+    int input = bot_think(0);
+    EXPECT_EQ((input & FIRE) != 0, r.fires) << bits(input);
+  }
+}
+
+TEST_F(Bots, ChangesWeaponWhileTheCurrentOneReloads) {
+  make_open_level(80, 40, 30);
+  Worm &w = bot(24, 20);
+  seat_worm(1, 60, 20);
+  w.ammo[0] = 0; // reloading
+  w.current_slot = 0;
+  int input = think();
+  EXPECT_EQ(input, CHANGE | RIGHT) << bits(input);
+  // The press is let go before the next one.
+  EXPECT_EQ(think() & (LEFT | RIGHT), 0);
+  // With nothing loaded anywhere it does not change.
+  for (int s = 0; s < WEAPON_SLOTS; s++)
+    w.ammo[s] = 0;
+  bot_seat(0, BOT_SKILL_HARD, 7);
+  EXPECT_EQ(think() & CHANGE, 0);
+}
+
+TEST_F(Bots, DigsThroughDirtButNotThroughRock) {
+  struct Row {
+    char wall;
+    bool digs;
+  };
+  for (Row r : {Row{'d', true}, Row{'#', false}}) {
+    SCOPED_TRACE(std::string("wall of ") + r.wall);
+    reset_game_state();
+    bots_reset();
+    std::string row(40, '.');
+    std::string walled = row;
+    for (int x = 12; x < 16; x++)
+      walled[static_cast<size_t>(x)] = r.wall;
+    std::vector<std::string> rows(20, walled);
+    rows[0] = row;
+    rows[1] = row;
+    rows.push_back(std::string(40, '#'));
+    rows.push_back(std::string(40, '#'));
+    std::vector<const char *> c;
+    for (const std::string &s : rows)
+      c.push_back(s.c_str());
+    // A level of 22 rows: the wall from row 2 down, the ground from row 20.
+    make_level({c[0],  c[1],  c[2],  c[3],  c[4],  c[5],  c[6],  c[7],  c[8],  c[9],  c[10],
+                c[11], c[12], c[13], c[14], c[15], c[16], c[17], c[18], c[19], c[20], c[21]});
+    Worm &w = bot(10, 11);
+    w.facing = 0;
+    seat_worm(1, 30, 11); // behind the wall, out of sight
+    int input = think();
+    EXPECT_EQ((input & (LEFT | RIGHT)) == (LEFT | RIGHT), r.digs) << bits(input);
+    if (!r.digs) {
+      EXPECT_TRUE(input & RIGHT) << "it still heads that way: " << bits(input);
+    }
+  }
+}
+
+TEST_F(Bots, ThrowsTheRopeOutOfAPitItCannotLeave) {
+  // A rock pit: it cannot dig, cannot jump out; the target is far above.
+  make_level({"#....................................#", "#....................................#",
+              "#....................................#", "#....................................#",
+              "#################..###################", "#################..###################",
+              "#################..###################", "#################..###################",
+              "#################..###################", "#################..###################",
+              "#################..###################", "#################..###################",
+              "#################..###################", "######################################"});
+  Worm &w = bot(17, 3);
+  w.aim = 28;
+  seat_worm(1, 30, 0);
+  bool thrown = false;
+  for (int exchange = 0; exchange < 120 && !thrown; exchange++) {
+    int input = think();
+    thrown = (input & (CHANGE | JUMP)) == (CHANGE | JUMP);
+  }
+  EXPECT_TRUE(thrown) << "within three seconds of standing still";
+  // Hooked, it hauls itself up: Change and Up.
+  w.rope_out = 1;
+  w.hook_fixed = 1;
+  EXPECT_EQ(think(), CHANGE | UP);
+}
+
+TEST_F(Bots, PressesChangeWhenDeadAfterNoticing) {
+  struct Row {
+    int skill;
+    int frames_dead_before_change; // at least
+  };
+  for (Row r : {Row{BOT_SKILL_EASY, 60}, Row{BOT_SKILL_HARD, 8}}) {
+    SCOPED_TRACE(r.skill);
+    reset_game_state();
+    bots_reset();
+    make_open_level(40, 30, 20);
+    Worm &w = bot(20, 10, 0, r.skill);
+    w.health = 0;
+    game.frame_counter = 1;
+    int32_t died = game.frame_counter;
+    int32_t pressed = -1;
+    for (int exchange = 0; exchange < 100 && pressed < 0; exchange++) {
+      int input = bot_think(0);
+      if (input == CHANGE)
+        pressed = game.frame_counter;
+      else
+        EXPECT_EQ(input, 0);
+      game.frame_counter += 2;
+    }
+    ASSERT_GE(pressed, 0);
+    EXPECT_GE(pressed - died, r.frames_dead_before_change);
+    EXPECT_LT(pressed - died, r.frames_dead_before_change + 4);
+  }
+}
+
+TEST_F(Bots, ThinkingTakesNoDrawAndWritesNothingOfTheWorld) {
+  make_open_level(80, 40, 30);
+  for (int skill : {BOT_SKILL_EASY, BOT_SKILL_NORMAL, BOT_SKILL_HARD}) {
+    SCOPED_TRACE(skill);
+    bots_reset();
+    reset_game_state();
+    settings.Teamplay = 1;
+    for (int slot = 0; slot < MAX_PLAYERS; slot++) {
+      Worm &w = seat_worm(slot, 8 + 9 * slot, slot % 2 ? 10 : 20);
+      w.team = static_cast<int8_t>(slot % 2);
+      w.weapons[0] = 1;
+      w.ammo[0] = slot % 3;
+      w.health = slot == 5 ? 0 : 100;
+      bot_seat(slot, skill, 100u + static_cast<uint32_t>(slot));
+    }
+    game.random_cursor = 1234;
+    uint64_t before = state_digest(game);
+    for (int exchange = 0; exchange < 200; exchange++) {
+      game.frame_counter = 2 * exchange + 1;
+      uint64_t here = state_digest(game);
+      for (int slot = 0; slot < MAX_PLAYERS; slot++)
+        bot_think(slot);
+      EXPECT_EQ(state_digest(game), here) << "exchange " << exchange;
+    }
+    game.frame_counter = 0;
+    EXPECT_EQ(state_digest(game), before);
+    EXPECT_EQ(game.random_cursor, 1234);
+  }
+}
+
+TEST_F(Bots, ATeamMateIsNoTargetWithTeamplayOn) {
+  make_open_level(80, 40, 30);
+  settings.Teamplay = 1;
+  Worm &w = bot(24, 20);
+  w.team = 2;
+  Worm &mate = seat_worm(1, 60, 20);
+  mate.team = 2;
+  EXPECT_EQ(think() & FIRE, 0) << "no fire at a team mate";
+  settings.Teamplay = 0;
+  bot_seat(0, BOT_SKILL_HARD, 7);
+  EXPECT_NE(think() & FIRE, 0) << "every worm is an enemy without teamplay";
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "app/match_loop.h"
 
 #include "app/chat_editor.h"
+#include "app/computer_players.h"
 #include "app/local_input.h"
 #include "app/recorder.h"
 #include "app/screenshot.h"
@@ -25,11 +26,14 @@
 #include "screen/present.h"
 #include "world/frame.h"
 #include "world/game_state.h"
+#include "world/laser_trace.h"
 #include "world/match_start.h"
 #include "world/sound_requests.h"
 #include "world/view_state.h"
 
 #include <allegro.h>
+
+#include <cstring>
 
 namespace {
 
@@ -58,12 +62,45 @@ void lobby_frame() {
   }
   if (!is_dedicated) {
     clear_bitmap(back_buffer);
-    // The log strip is not on this screen: a client whose server went away says so here.
-    draw_status_screen(!is_server && client_server_lost() ? "Connection to serv0r lost..." : nullptr);
+    // The log strip is not on this screen: a client whose server went away says so here, and a
+    // host how many computer players will join.
+    const char *notice = nullptr;
+    if (!is_server && client_server_lost())
+      notice = "Connection to serv0r lost...";
+    else if (computer_players_notice()[0])
+      notice = computer_players_notice();
+    draw_status_screen(notice);
   }
   wait_for_tick();
   if (!is_dedicated)
     present_to_screen();
+}
+
+// A dedicated server that runs the world for its computer players starts each match from a
+// world as fresh as a new client's, with the seated players kept: 0, or 1 when the level cannot
+// be loaded.
+int start_dedicated_world() {
+  Worm kept[MAX_PLAYERS];
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    kept[i] = game.worms[i];
+  int32_t count = game.player_count;
+  reset_game_state();
+  reset_view_state();
+  clear_sound_requests();
+  reset_laser_traces();
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    Worm &w = game.worms[i];
+    w.join_state = kept[i].join_state;
+    w.team = kept[i].team;
+    memcpy(w.name, kept[i].name, sizeof w.name);
+    memcpy(w.weapons, kept[i].weapons, sizeof w.weapons);
+  }
+  game.player_count = count;
+  if (load_level(level_name) != 0)
+    return 1;
+  prepare_worms_for_match();
+  clear_sound_requests();
+  return 0;
 }
 
 // Result 0, or 1 when the level could not be loaded (everything released, message shown).
@@ -73,6 +110,8 @@ int start_match() {
   if (!is_dedicated)
     load_sound_bank();
   log_print("Game spawned...");
+  if (dedicated_runs_world() && start_dedicated_world() != 0)
+    return fatal_error("Error loading level\n");
   if (!is_dedicated) {
     fade_in_loading_screen();
     if (load_level(level_name) != 0) {
@@ -97,7 +136,8 @@ int start_match() {
 void exchange_inputs() {
   if (game.frame_counter % 2 == 0)
     return;
-  ExchangeHooks hooks = {is_dedicated ? nullptr : gather_local_input, player_gives_up};
+  ExchangeHooks hooks = {is_dedicated ? nullptr : gather_local_input, player_gives_up,
+                         is_server ? computer_player_input : nullptr};
   if (is_server)
     server_exchange(hooks);
   else
@@ -107,6 +147,11 @@ void exchange_inputs() {
 void play_frame() {
   exchange_inputs();
   if (is_dedicated) {
+    if (dedicated_runs_world()) {
+      // Only for its computer players to think on: nothing is drawn or heard.
+      world_frame(input_table);
+      clear_sound_requests();
+    }
     wait_for_tick();
     game.frame_counter++;
     return;
@@ -157,6 +202,9 @@ int run_matches() {
     if (is_server) {
       if (server_start_match() != 0)
         return fatal_error("Error spawning serv0r\n");
+      computer_players_start();
+      if (is_dedicated && computer_players_notice()[0])
+        log_print(computer_players_notice());
     } else if (client_connect(server_address) != 0) {
       return fatal_error("Error connecting to serv0r\n");
     }

@@ -2,6 +2,7 @@
 #include "app/recorder.h"
 
 #include "app/recording.h"
+#include "bots/bot.h"
 #include "core/session.h"
 #include "world/game_state.h"
 #include "world/state_digest.h"
@@ -72,6 +73,7 @@ void recorder_start_match() {
     p.name[NAME_CHARS] = 0;
     p.team = w.team;
     memcpy(p.weapons, w.weapons, sizeof p.weapons);
+    p.bot_skill = static_cast<int8_t>(p.seated && bot_in_slot(slot) ? bot_skill(slot) : -1);
   }
   header.player_count = slots_in_use();
   header.local_slot = local_slot_index();

@@ -140,6 +140,21 @@ struct Parser {
     return 0;
   }
 
+  int bot_line(const Token *t, int n) {
+    if (header_item("bot"))
+      return 1;
+    int slot = 0, skill = 0;
+    if (n != 3 || !parse_int(t[1], 0, MAX_PLAYERS - 1, slot) || !parse_int(t[2], 0, 2, skill))
+      return fail("bot needs a slot of 0 to %d and a skill of 0 to 2", MAX_PLAYERS - 1);
+    RecordedPlayer &p = r.players[slot];
+    if (!p.seated)
+      return fail("bot %d is not a seated player", slot);
+    if (p.bot_skill >= 0)
+      return fail("slot %d marked a computer player twice", slot);
+    p.bot_skill = static_cast<int8_t>(skill);
+    return 0;
+  }
+
   int players_line(const Token *t, int n) {
     if (header_item("players"))
       return 1;
@@ -216,6 +231,8 @@ struct Parser {
       return level_line(t, n);
     if (token_is(t[0], "players"))
       return players_line(t, n);
+    if (token_is(t[0], "bot"))
+      return bot_line(t, n);
     if (token_is(t[0], "local"))
       return local_line(t, n);
     if (token_is(t[0], "quit"))
@@ -329,6 +346,9 @@ void write_recording_header(FILE *f, const Recording &r) {
       fprintf(f, " %d", w);
     fputc('\n', f);
   }
+  for (int slot = 0; slot < MAX_PLAYERS; slot++)
+    if (r.players[slot].seated && r.players[slot].bot_skill >= 0)
+      fprintf(f, "bot %d %d\n", slot, r.players[slot].bot_skill);
   fprintf(f, "players %d\nlocal %d\n", r.player_count, r.local_slot);
 }
 

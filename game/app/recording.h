@@ -3,6 +3,8 @@
 // One item per line; '#' starts a comment; blank lines are ignored.
 //   level NAME                                the level's directory name
 //   player SLOT NAME TEAM W0 W1 W2 W3 W4      one per slot in the game at the start
+//   bot SLOT SKILL                            that seated slot is a computer player (skill 0 to
+//                                             2); the world does not depend on it
 //   players COUNT                             player_count (absent: highest player slot + 1)
 //   local SLOT                                the recording peer's own slot
 //   quit SLOT                                 that player left during the next exchange
@@ -22,6 +24,7 @@ struct RecordedPlayer {
   char name[NAME_BYTES];
   int8_t team;
   int8_t weapons[WEAPON_SLOTS];
+  int8_t bot_skill = -1; // a computer player's skill, 0 to 2; -1 for a person
 };
 
 // A departure: `slot` left during exchange number `exchange` (0 = the first), before that

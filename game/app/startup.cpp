@@ -1,6 +1,7 @@
 // The start-up sequence of the game program.
 #include "app/startup.h"
 
+#include "app/computer_players.h"
 #include "app/net_events.h"
 
 #include "render/log_strip.h"
@@ -114,6 +115,21 @@ int fatal_error(const char *message) {
   return 1;
 }
 
+namespace {
+
+// A dedicated server with computer players runs the world as its clients do: their rules (the
+// world settings a player reads, the rules file in front; the game type and teamplay stay the
+// ones the server announces), the hole stamps and the content.
+int load_world_for_computer_players() {
+  read_world_settings_of_a_player();
+  if (load_hole_stamps() != 0)
+    return fatal_error("Error loading fire\n");
+  load_content();
+  return 0;
+}
+
+} // namespace
+
 int start_up(const char *argv0) {
   images_set_program_path(argv0);
   net_events_start(); // the network's events become log lines and sounds
@@ -134,7 +150,7 @@ int start_up(const char *argv0) {
   snprintf(level_name, sizeof level_name, "%s", settings.Map);
   if (is_dedicated) {
     set_display_switch_mode(SWITCH_BACKGROUND);
-    return 0;
+    return dedicated_runs_world() ? load_world_for_computer_players() : 0;
   }
 
   if (open_display() != 0)

@@ -22,14 +22,15 @@ constexpr int DOWN = 1 << CTRL_DOWN;
 
 constexpr int MAX_AIM = 32;
 constexpr int LEVEL_AIM = 16;
-constexpr int SIGHT_PIXELS = 420;    // no line of sight is traced further
-constexpr int SHOOTING_RANGE = 260;  // closer than this, a visible target is shot at from where it stands
-constexpr int CLOSE_IN = 90;         // farther than this it also walks on towards the target
-constexpr int MUZZLE_CLEAR = 10;     // pixels ahead of the muzzle that must be free to fire
-constexpr int STILL_PIXELS = 3;      // moving less than this counts as standing still
-constexpr int32_t STILL_FRAMES = 40; // each second standing still it tries harder to move
-constexpr int32_t CLIMB_FRAMES = 50; // how long it hauls itself up its rope
-constexpr int BALLISTIC_STEPS = 400; // steps of a simulated shot on hard
+constexpr int SIGHT_PIXELS = 420;      // no line of sight is traced further
+constexpr int SHOOTING_RANGE = 260;    // closer than this, a visible target is shot at from where it stands
+constexpr int CLOSE_IN = 90;           // farther than this it also walks on towards the target
+constexpr int MUZZLE_CLEAR = 10;       // pixels ahead of the muzzle that must be free to fire
+constexpr int STILL_PIXELS = 3;        // moving less than this counts as standing still
+constexpr int32_t STILL_FRAMES = 40;   // each second standing still it tries harder to move
+constexpr int32_t CLIMB_FRAMES = 50;   // how long it hauls itself up its rope
+constexpr int BALLISTIC_STEPS = 400;   // steps of a simulated shot on hard
+constexpr int32_t DETOUR_FRAMES = 160; // how long it keeps to the other way once it gave up one
 
 struct Skill {
   int32_t reaction; // frames between fresh looks at the world
@@ -239,7 +240,7 @@ void look_again(BotMind &m, const Worm &w) {
   }
   const Worm &t = game.worms[m.target];
   int dx = body_x(t) - body_x(w), dy = body_y(t) - muzzle_y(w);
-  if (dx != 0)
+  if (dx != 0 && game.frame_counter >= m.detour_until)
     m.walk_dir = dx > 0 ? 1 : -1;
   int aim = straight_aim(dx, dy);
   const WeaponDef *W = weapon_def(w.weapons[current_slot(w)]);
@@ -259,8 +260,9 @@ void track_stillness(BotMind &m, const Worm &w) {
   }
   int level_now = (game.frame_counter - m.anchor_at) / STILL_FRAMES;
   if (level_now > 4) {
-    // Nothing worked: another way, and start over.
-    m.walk_dir = -m.walk_dir;
+    // Nothing worked: the other way for a while, and start over.
+    m.walk_dir = m.walk_dir > 0 ? -1 : 1;
+    m.detour_until = game.frame_counter + DETOUR_FRAMES;
     m.anchor_at = game.frame_counter;
     level_now = 0;
   }
@@ -273,6 +275,61 @@ int climb_rope(BotMind &m, const Worm &w) {
   m.rope_until = 0;
   // Let go: a fresh press of Jump.
   return (m.last_input & JUMP) ? 0 : JUMP;
+}
+
+// The aim step towards `goal`, one step per exchange.
+int aim_towards(const Worm &w, int goal) {
+  if (w.aim < goal)
+    return UP;
+  if (w.aim > goal)
+    return DOWN;
+  return 0;
+}
+
+// Fire when aimed at a target in sight, loaded, and not into the wall at its feet.
+int fire_if_aimed(const BotMind &m, const Worm &w, bool sees, int distance, int goal) {
+  int slot = current_slot(w);
+  int facing_dir = w.facing == 0 ? 1 : -1;
+  bool aimed = abs_int(w.aim - goal) <= 1 && facing_dir == (m.walk_dir != 0 ? m.walk_dir : facing_dir);
+  if (m.target >= 0 && sees && distance <= SIGHT_PIXELS && aimed && w.ammo[slot] > 0 &&
+      w.ready_at[slot] <= game.frame_counter && !muzzle_blocked(w))
+    return FIRE;
+  return 0;
+}
+
+// Standing still: in turn a jump, digging (ahead, else down), the rope at an angle of its own
+// choosing; track_stillness then turns it the other way.
+int unstick(BotMind &m, const Worm &w) {
+  int dir = m.walk_dir != 0 ? m.walk_dir : 1;
+  int facing_dir = w.facing == 0 ? 1 : -1;
+  int walk = dir > 0 ? RIGHT : LEFT;
+  switch (m.escape) {
+  case 1:
+    return walk | (!(m.last_input & JUMP) && w.standing ? JUMP : 0);
+  case 2:
+    if (facing_dir != dir)
+      return walk;
+    if (dig_would_help(w, dir))
+      return aim_towards(w, LEVEL_AIM) | LEFT | RIGHT;
+    if (diggable(w.px, w.py + 12) || diggable(w.px + dir * 3, w.py + 11)) {
+      // Down through the floor: aim low, then dig.
+      if (w.aim > 6)
+        return DOWN;
+      return LEFT | RIGHT;
+    }
+    return walk;
+  default: {
+    if (m.rope_aim == 0)
+      m.rope_aim = random_between(m, 18, 30);
+    if (abs_int(w.aim - m.rope_aim) > 1)
+      return aim_towards(w, m.rope_aim);
+    if ((m.last_input & (CHANGE | JUMP)) == (CHANGE | JUMP))
+      return 0;
+    m.rope_until = game.frame_counter + CLIMB_FRAMES;
+    m.rope_aim = 0; // another angle next time
+    return CHANGE | JUMP;
+  }
+  }
 }
 
 int think_alive(BotMind &m, const Worm &w) {
@@ -292,7 +349,6 @@ int think_alive(BotMind &m, const Worm &w) {
       return (m.last_input & (LEFT | RIGHT)) ? 0 : CHANGE | RIGHT;
   }
 
-  int input = 0;
   bool sees = false;
   int distance = 0;
   if (m.target >= 0) {
@@ -301,53 +357,34 @@ int think_alive(BotMind &m, const Worm &w) {
     distance = abs_int(dx) + abs_int(dy);
     sees = distance < 2 * SIGHT_PIXELS && line_clear(body_x(w), muzzle_y(w), body_x(t), body_y(t));
   }
-  int dir = m.walk_dir != 0 ? m.walk_dir : 1;
-  int facing_dir = w.facing == 0 ? 1 : -1;
-
-  // Turn and aim.
   int goal = m.aim_goal + m.aim_error;
   goal = goal < 0 ? 0 : (goal > MAX_AIM ? MAX_AIM : goal);
-  if (w.aim < goal)
-    input |= UP;
-  else if (w.aim > goal)
-    input |= DOWN;
 
-  bool walk = m.target < 0 || !sees || distance > CLOSE_IN || m.escape >= 2;
-  if (sees && distance <= SHOOTING_RANGE && m.escape < 2)
+  if (m.escape >= 1) {
+    int input = unstick(m, w);
+    // It keeps shooting at what it sees while it tries (never with Change held).
+    return (input & CHANGE) ? input : input | fire_if_aimed(m, w, sees, distance, goal);
+  }
+
+  int input = aim_towards(w, goal);
+  int dir = m.walk_dir != 0 ? m.walk_dir : 1;
+  int facing_dir = w.facing == 0 ? 1 : -1;
+  bool walk = m.target < 0 || !sees || distance > CLOSE_IN;
+  if (sees && distance <= SHOOTING_RANGE)
     walk = distance > CLOSE_IN && distance > SHOOTING_RANGE / 2;
   if (facing_dir != dir)
     walk = true; // turning is a step that way
-
   if (walk) {
     int blocked = wall_ahead(w, dir, 2);
-    if (blocked >= 2 && facing_dir == dir && dig_would_help(w, dir) && (m.escape >= 1 || blocked >= 5)) {
-      input |= LEFT | RIGHT; // dig the way it faces
+    if (blocked >= 5 && facing_dir == dir && dig_would_help(w, dir)) {
+      input |= LEFT | RIGHT; // a wall of earth: dig the way it faces
     } else {
       input |= dir > 0 ? RIGHT : LEFT;
       if (blocked >= 2 && step_ahead(w, dir) && !(m.last_input & JUMP) && w.standing)
         input |= JUMP;
     }
   }
-
-  // Stuck: a jump, then (above) digging, then the rope towards the heights.
-  if (m.escape == 1 && !(m.last_input & JUMP) && w.standing)
-    input |= JUMP;
-  if (m.escape >= 3 && !w.rope_out) {
-    // Aim high and throw: Change with a fresh Jump.
-    if (w.aim < 26) {
-      input = UP;
-    } else if ((m.last_input & (CHANGE | JUMP)) != (CHANGE | JUMP)) {
-      m.rope_until = game.frame_counter + CLIMB_FRAMES;
-      return CHANGE | JUMP;
-    }
-  }
-
-  // Fire when aimed at a target in sight, loaded, and not into the wall at its feet.
-  bool aimed = abs_int(w.aim - goal) <= 1 && facing_dir == (m.walk_dir != 0 ? m.walk_dir : facing_dir);
-  if (m.target >= 0 && sees && distance <= SIGHT_PIXELS && aimed && w.ammo[slot] > 0 &&
-      w.ready_at[slot] <= game.frame_counter && !muzzle_blocked(w))
-    input |= FIRE;
-  return input;
+  return input | fire_if_aimed(m, w, sees, distance, goal);
 }
 
 } // namespace

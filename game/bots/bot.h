@@ -26,6 +26,8 @@ struct BotMind {
   int32_t anchor_at;          // ...since this frame
   int escape;                 // how hard it is trying to get unstuck, 0 to 4
   int32_t rope_until;         // frame until which it climbs its rope
+  int rope_aim;               // the aim it throws its rope at when stuck, 0 until chosen
+  int32_t detour_until;       // frame until which it keeps walk_dir whatever its target
   int last_input;             // the byte it sent at the last exchange
 };
 

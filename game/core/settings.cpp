@@ -18,6 +18,8 @@ const ConfigKey<S> early_keys[] = {
     key_int<S>("grubo!", "AsyncServer", &S::AsyncServer, 0),
     key_int8<S>("grubo!", "LimitFps", &S::LimitFps, DEFAULT_FPS),
     key_int<S>("grubo!", "InputTimeout", &S::InputTimeout, 20),
+    key_int<S>("grubo!", "Bots", &S::Bots, 0),
+    key_int<S>("grubo!", "BotSkill", &S::BotSkill, 1),
 };
 const ConfigKey<S> late_keys[] = {
     key_int<S>("grubo!", "Teamplay", &S::Teamplay, 0),
@@ -40,6 +42,16 @@ void read_early_settings() {
   read_config_keys<Settings>(settings, early_keys);
   if (settings.LimitFps <= 0)
     log_printf("LimitFps %d is not a frame rate; using %d", settings.LimitFps, DEFAULT_FPS);
+  if (settings.Bots < 0 || settings.Bots > MAX_PLAYERS - 1) {
+    int kept = settings.Bots < 0 ? 0 : MAX_PLAYERS - 1;
+    log_printf("Bots %d is not 0 to %d; using %d", settings.Bots, MAX_PLAYERS - 1, kept);
+    settings.Bots = kept;
+  }
+  if (settings.BotSkill < 0 || settings.BotSkill > 2) {
+    int kept = settings.BotSkill < 0 ? 0 : 2;
+    log_printf("BotSkill %d is not 0 to 2; using %d", settings.BotSkill, kept);
+    settings.BotSkill = kept;
+  }
 }
 
 void read_late_settings(bool dedicated) {
@@ -53,6 +65,15 @@ void read_late_settings(bool dedicated) {
   read_config_keys<Settings>(settings, display_keys);
   if (settings.Stretch < 0 || settings.Stretch > 3)
     log_printf("Stretch %d is not a presentation; using pixel doubling", settings.Stretch);
+}
+
+void read_world_settings_of_a_player() {
+  static const ConfigKey<S> world_keys[] = {
+      key_int<S>("grubo!", "FriendlyFire", &S::FriendlyFire, 500),
+      key_int8<S>("grubo!", "InstantReload", &S::InstantReload, 0),
+  };
+  config_set_override(RULES_FILE);
+  read_config_keys<Settings>(settings, world_keys);
 }
 
 int effective_fps() { return settings.LimitFps > 0 ? settings.LimitFps : DEFAULT_FPS; }

@@ -21,18 +21,28 @@ struct Settings {
   // Seconds a server waits for a player's input before dropping the player; 0 (or less) waits
   // for ever. Read with AsyncServer: only the settings file decides how the server waits.
   int InputTimeout = 20;
+  // Computer players the server seats when the game starts (0 to 7) and how well they play (0
+  // easy, 1 normal, 2 hard); read from the settings file only, as the server's own affair.
+  int Bots = 0;
+  int BotSkill = 1;
 };
 
 extern Settings settings;
 
 // Every setting back to its default, as with no settings file at all.
 void reset_settings();
-// Start-up reads before the game rules: `AsyncServer`, `LimitFps`, `InputTimeout`.
+// Start-up reads before the game rules: `AsyncServer`, `LimitFps`, `InputTimeout`, `Bots`,
+// `BotSkill` (both kept within their ranges, which is said).
 void read_early_settings();
 // Start-up reads after `LimitFps`. A playing peer reads them with the rules file in front of the
 // settings file (so the rules file may set them) and leaves it there; a dedicated server, which
 // has no rules, reads the settings file alone and skips `FullScreen` and `Stretch`.
 void read_late_settings(bool dedicated);
+
+// The settings a playing peer's world depends on that a dedicated server reads from its settings
+// file alone (`FriendlyFire`, `InstantReload`), read as a player reads them: the rules file in
+// front. For a dedicated server that runs the world for its computer players.
+void read_world_settings_of_a_player();
 
 // The keys of each read with their defaults (`Map` is read beside them): the early reads, the
 // late reads of every mode, and the late reads only a peer with a display makes.

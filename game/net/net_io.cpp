@@ -9,6 +9,7 @@ namespace {
 
 void (*event_sink)(const NetEvent &event);
 int64_t (*clock_ms)();
+void (*start_hook)();
 
 void copy_field(char *to, int size, const char *from) {
   int i = 0;
@@ -36,3 +37,10 @@ void net_report(NetEventKind kind, int slot, const char *name, const char *text)
 void net_use_clock(int64_t (*now_ms)()) { clock_ms = now_ms; }
 
 int64_t net_now_ms() { return clock_ms ? clock_ms() : monotonic_ms(); }
+
+void net_set_start_hook(void (*hook)()) { start_hook = hook; }
+
+void net_run_start_hook() {
+  if (start_hook)
+    start_hook();
+}

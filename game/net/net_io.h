@@ -7,9 +7,15 @@
 
 // What an exchange needs from the program, asked for at the moment it is needed.
 struct ExchangeHooks {
-  int (*local_input)(); // the local player's input byte now; null: 0 (a dedicated server has none)
-  bool (*give_up)();    // polled between passes: true ends the wait (the player holds Escape)
+  int (*local_input)();                 // the local player's input byte now; null: 0 (a dedicated server has none)
+  bool (*give_up)();                    // polled between passes: true ends the wait (the player holds Escape)
+  int (*bot_input)(int slot) = nullptr; // a computer player's byte; null: 0
 };
+
+// Called by the server as the game starts, before GameStart goes out: the program seats its
+// computer players there (server_seat_computer_player). Null (the default): nobody.
+void net_set_start_hook(void (*hook)());
+void net_run_start_hook();
 
 // Things that happened on the network that the player sees or hears.
 enum class NetEventKind {

@@ -19,4 +19,5 @@ void net_reset() {
   memset(input_received, 0, sizeof input_received);
   net_set_event_sink(nullptr);
   net_use_clock(nullptr);
+  net_set_start_hook(nullptr);
 }

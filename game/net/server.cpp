@@ -62,9 +62,10 @@ void announce_quit(int slot) {
   net_report(NetEventKind::PlayerQuit, slot, game.worms[slot].name, "");
 }
 
+// No client and no playing host left: computer players alone do not keep a match going.
 bool every_slot_free() {
   for (int i = 0; i < MAX_PLAYERS; i++)
-    if (SlotTable[i] != SLOT_NONE)
+    if (SlotTable[i] >= 0 || SlotTable[i] == SLOT_HOST)
       return false;
   return true;
 }
@@ -87,6 +88,7 @@ void start_game() {
   for (int i = 0; i < MAX_PLAYERS; i++)
     if (slot_has_client(i) && game.worms[i].join_state != JOIN_IN_GAME)
       depart(i);
+  net_run_start_hook(); // computer players take their seats as if each had joined
   game_started = 1;
   broadcast(build_game_start());
   net_report(NetEventKind::GameStarted, -1, "", "");
@@ -328,12 +330,42 @@ void server_say(int slot, const char *text) {
   net_report(NetEventKind::ChatLine, slot, game.worms[slot].name, sent);
 }
 
+int server_seat_computer_player(int slot, int team, const char *name, const int8_t *weapons) {
+  if (slot < 0 || slot >= MAX_PLAYERS || SlotTable[slot] != SLOT_NONE || game.worms[slot].join_state != JOIN_EMPTY ||
+      game_started)
+    return -1;
+  // The messages a joining client's name and weapons make, to every client.
+  SlotTable[slot] = SLOT_BOT;
+  Worm &w = game.worms[slot];
+  player_joining(slot);
+  w.team = static_cast<int8_t>(team);
+  copy_name(w.name, name ? name : "");
+  broadcast(player_info(slot));
+  if (game.player_count < slot + 1)
+    game.player_count = slot + 1;
+  broadcast(build_player_count(game.player_count));
+  for (int k = 0; k < WEAPON_SLOTS; k++)
+    w.weapons[k] = weapons ? weapons[k] : 0;
+  broadcast(player_weapons(slot));
+  w.join_state = JOIN_IN_GAME;
+  input_received[slot] = 0;
+  input_table[slot] = 0;
+  return 0;
+}
+
 void server_exchange(const ExchangeHooks &hooks) {
   if (!is_dedicated) {
     // The host's own byte goes straight into its slot, for this same exchange.
     int slot = local_slot_index();
     input_table[slot] = static_cast<uint8_t>((hooks.local_input ? hooks.local_input() : 0) & 0x7F);
     input_received[slot] = 1;
+  }
+  // Computer players decide from the world as it stands after the last frame.
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    if (SlotTable[i] != SLOT_BOT)
+      continue;
+    input_table[i] = static_cast<uint8_t>((hooks.bot_input ? hooks.bot_input(i) : 0) & 0x7F);
+    input_received[i] = 1;
   }
   int64_t began = net_now_ms();
   bool said[MAX_PLAYERS] = {};

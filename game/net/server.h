@@ -33,6 +33,12 @@ void server_exchange(const ExchangeHooks &hooks);
 // The server's own bookkeeping back to program start.
 void server_reset();
 
+// Seats a computer player in the free `slot` as the game starts (from the start hook), with the
+// messages a joining client's name and weapons make: PlayerInfo, PlayerCount, PlayerWeapons, to
+// every client. Its input then comes from hooks.bot_input at each exchange. 0, or -1 when the
+// slot is taken or the game has started.
+int server_seat_computer_player(int slot, int team, const char *name, const int8_t *weapons);
+
 // Per slot: the server holds that slot's input byte for the current exchange.
 extern int8_t input_received[MAX_PLAYERS];
 

@@ -16,6 +16,7 @@ constexpr int SEND_TIMEOUT_MS = 3000;
 // SlotTable entries besides a connected socket.
 constexpr int SLOT_NONE = -1; // free: the next client that connects may take it
 constexpr int SLOT_HOST = -2; // the playing host itself; sends and polls skip it
+constexpr int SLOT_BOT = -3;  // a computer player the server seated; no connection, no one to send to
 
 // Results of the poll operations besides a type byte (0 to 255).
 constexpr int NET_NOTHING = -1; // nothing readable now

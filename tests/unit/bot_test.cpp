@@ -198,18 +198,25 @@ TEST_F(Bots, ThrowsTheRopeOutOfAPitItCannotLeave) {
               "#################..###################", "#################..###################",
               "#################..###################", "######################################"});
   Worm &w = bot(17, 3);
-  w.aim = 28;
   seat_worm(1, 30, 0);
+  // The world runs: its aim turns as it asks.
   bool thrown = false;
-  for (int exchange = 0; exchange < 120 && !thrown; exchange++) {
-    int input = think();
-    thrown = (input & (CHANGE | JUMP)) == (CHANGE | JUMP);
+  game.frame_counter = 1;
+  for (int exchange = 0; exchange < 200 && !thrown; exchange++) {
+    uint8_t inputs[MAX_PLAYERS] = {};
+    inputs[0] = static_cast<uint8_t>(bot_think(0));
+    thrown = (inputs[0] & (CHANGE | JUMP)) == (CHANGE | JUMP);
+    tick_and_move(inputs);
+    tick_and_move(inputs);
   }
-  EXPECT_TRUE(thrown) << "within three seconds of standing still";
+  EXPECT_TRUE(thrown) << "within five seconds of standing still";
+  EXPECT_TRUE(w.rope_out);
+  EXPECT_GE(w.aim, 17) << "upwards";
   // Hooked, it hauls itself up: Change and Up.
-  w.rope_out = 1;
   w.hook_fixed = 1;
-  EXPECT_EQ(think(), CHANGE | UP);
+  uint8_t inputs[MAX_PLAYERS] = {};
+  inputs[0] = static_cast<uint8_t>(bot_think(0));
+  EXPECT_EQ(inputs[0], CHANGE | UP);
 }
 
 TEST_F(Bots, PressesChangeWhenDeadAfterNoticing) {

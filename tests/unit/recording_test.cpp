@@ -87,6 +87,11 @@ TEST(Recording, MalformedRecordingsAreRefusedWithTheLineAndTheReason) {
       {"count after an exchange", header + "exchange 00\nplayers 1\n", "line 5: players after the first exchange"},
       {"quit beyond the count", header + "quit 1\n", "line 4: quit needs a slot below the player count 1"},
       {"long word", header + std::string(65, 'a') + "\n", "line 4: a word longer than 64 bytes"},
+      {"bot of an empty seat", header + "bot 1 2\n", "line 4: bot 1 is not a seated player"},
+      {"bot skill 3", header + "bot 0 3\n", "line 4: bot needs a slot of 0 to 7 and a skill of 0 to 2"},
+      {"bot without a skill", header + "bot 0\n", "line 4: bot needs a slot of 0 to 7 and a skill of 0 to 2"},
+      {"bot twice", header + "bot 0 1\nbot 0 1\n", "line 5: slot 0 marked a computer player twice"},
+      {"bot after an exchange", header + "exchange 00\nbot 0 1\n", "line 5: bot after the first exchange"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,7 +147,7 @@ TEST(Recording, WrittenAndReadBackItIsTheSame) {
   Recording r{};
   snprintf(r.level, sizeof r.level, "FrozenMine");
   r.players[1] = RecordedPlayer{true, "Two", 2, {9, 8, 7, 6, -5}};
-  r.players[4] = RecordedPlayer{true, "Five", -1, {0, 0, 0, 0, 0}};
+  r.players[4] = RecordedPlayer{true, "Five", -1, {0, 0, 0, 0, 0}, 2};
   r.player_count = 6;
   r.local_slot = 4;
   r.inputs = {0x00, 0x01, 0x02, 0x03, 0x04, 0x7f, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
@@ -151,6 +156,7 @@ TEST(Recording, WrittenAndReadBackItIsTheSame) {
   EXPECT_EQ(text, "level FrozenMine\n"
                   "player 1 Two 2 9 8 7 6 -5\n"
                   "player 4 Five -1 0 0 0 0 0\n"
+                  "bot 4 2\n"
                   "players 6\n"
                   "local 4\n"
                   "exchange 00 01 02 03 04 7f\n"
@@ -165,6 +171,8 @@ TEST(Recording, WrittenAndReadBackItIsTheSame) {
   EXPECT_EQ(back.quits[1].exchange, 2);
   EXPECT_EQ(back.quits[1].slot, 1);
   EXPECT_STREQ(back.players[4].name, "Five");
+  EXPECT_EQ(back.players[4].bot_skill, 2) << "a computer player, marked";
+  EXPECT_EQ(back.players[1].bot_skill, -1) << "a person";
   EXPECT_EQ(back.local_slot, 4);
 }
 

@@ -23,6 +23,8 @@ TEST_F(SettingsFile, NoSettingsFileGivesEveryDefault) {
   EXPECT_EQ(settings.Stretch, 0);
   EXPECT_EQ(settings.InstantReload, 0);
   EXPECT_EQ(settings.InputTimeout, 20);
+  EXPECT_EQ(settings.Bots, 0);
+  EXPECT_EQ(settings.BotSkill, 1);
   EXPECT_EQ(effective_fps(), 40);
   EXPECT_EQ(effective_stretch(), 0);
 }
@@ -47,6 +49,8 @@ const OverrideRow override_rows[] = {
     {"Stretch", 2, 3, true, false, 0, [] { return int{settings.Stretch}; }},
     {"InstantReload", 1, 2, true, true, 0, [] { return int{settings.InstantReload}; }},
     {"InputTimeout", 5, 9, false, true, 20, [] { return settings.InputTimeout; }},
+    {"Bots", 3, 5, false, true, 0, [] { return settings.Bots; }},
+    {"BotSkill", 2, 0, false, true, 1, [] { return settings.BotSkill; }},
 };
 
 class SettingsOverride : public ScratchDir {
@@ -77,6 +81,17 @@ TEST_F(SettingsOverride, ADedicatedServerReadsOnlyTheSettingsFile) {
   run_startup_loads(true);
   for (const OverrideRow &r : override_rows)
     EXPECT_EQ(r.get(), r.read_when_dedicated ? r.main_value : r.default_value) << r.key;
+  EXPECT_STREQ(settings.Map, "MainMap");
+}
+
+TEST_F(SettingsOverride, ADedicatedServerThatRunsTheWorldReadsItsWorldSettingsAsAPlayer) {
+  write();
+  run_startup_loads(true);
+  read_world_settings_of_a_player();
+  EXPECT_EQ(settings.FriendlyFire, 750) << "from the rules file, as every playing peer";
+  EXPECT_EQ(settings.InstantReload, 2);
+  EXPECT_EQ(settings.GameType, 0) << "the game type it announces stays the settings file's";
+  EXPECT_EQ(settings.Teamplay, 1);
   EXPECT_STREQ(settings.Map, "MainMap");
 }
 
@@ -127,6 +142,29 @@ TEST_F(SettingsFile, EightBitSettingsAndWhatTheProgramMakesOfThem) {
     EXPECT_EQ(settings.Stretch, r.stretch);
     EXPECT_EQ(effective_stretch(), r.stretch_used);
     EXPECT_EQ(settings.InstantReload, r.instant_reload);
+  }
+}
+
+TEST_F(SettingsFile, ComputerPlayersAreKeptWithinTheirRangesAndSaidSo) {
+  struct Row {
+    const char *lines;
+    int bots, skill;
+    const char *said; // "" when nothing is said
+  } rows[] = {
+      {"Bots = 3\nBotSkill = 2", 3, 2, ""},
+      {"Bots = 9\nBotSkill = 1", 7, 1, "Bots 9 is not 0 to 7; using 7"},
+      {"Bots = -1\nBotSkill = 5", 0, 2, "Bots -1 is not 0 to 7; using 0\nBotSkill 5 is not 0 to 2; using 2"},
+      {"BotSkill = -4", 0, 0, "BotSkill -4 is not 0 to 2; using 0"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.lines);
+    TearDown();
+    SetUp();
+    write_file("Grubo!.cfg", std::string("[grubo!]\n") + r.lines + "\n");
+    run_startup_loads(true);
+    EXPECT_EQ(settings.Bots, r.bots);
+    EXPECT_EQ(settings.BotSkill, r.skill);
+    EXPECT_EQ(log_text(), r.said[0] ? std::string(r.said) + "\n" : std::string());
   }
 }
 

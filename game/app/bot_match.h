@@ -1,0 +1,30 @@
+// A match of computer players only, run headlessly through the real world with the content in
+// force, and what each player did: for tuning them and for judging them.
+#pragma once
+
+#include "core/limits.h"
+
+#include <cstdint>
+
+struct BotMatchStats {
+  int kills;    // others it killed
+  int deaths;   // every death, its own doing or not
+  int suicides; // deaths of its own doing
+  int shots;    // rounds fired (ammunition spent)
+  int rope_throws;
+  int64_t walked;        // pixels moved while alive, along x
+  int32_t longest_still; // frames alive without moving 3 pixels
+};
+
+struct BotMatchResult {
+  int players;
+  BotMatchStats player[MAX_PLAYERS];
+  BotMatchStats total; // sums; longest_still the longest of any
+};
+
+// Seats `players` computer players (1 to 8; skills[i] for slot i) as the server seats them, loads
+// `level_name` and runs `frames` frames, each odd frame with their inputs. `variation` changes the
+// computer players' own numbers (0: as a server seats them). The content (rules, definitions,
+// hole stamps) must be loaded. Result 0, or 1 when the level cannot be loaded.
+int run_bot_match(const char *level_name, int players, const int *skills, int frames, BotMatchResult &out,
+                  uint32_t variation = 0);

@@ -1,0 +1,47 @@
+// Seating computer players and running them.
+#include "app/computer_players.h"
+
+#include "bots/bot.h"
+#include "bots/roster.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "net/net_io.h"
+#include "net/server.h"
+#include "net/sockets.h"
+#include "world/game_state.h"
+
+#include <cstdio>
+
+void computer_players_start() {
+  bots_reset();
+  if (is_server)
+    net_set_start_hook(seat_computer_players);
+}
+
+void seat_computer_players() {
+  bots_reset();
+  int seated = 0;
+  for (int slot = MAX_PLAYERS - 1; slot >= 0 && seated < settings.Bots; slot--) {
+    if (SlotTable[slot] != SLOT_NONE || game.worms[slot].join_state != JOIN_EMPTY)
+      continue;
+    // Each computer player's own numbers start from its slot: the same seats on every run.
+    uint32_t seed = 0x5EED0000u + static_cast<uint32_t>(slot) * 2654435761u;
+    ComputerPlayer p = choose_computer_player(slot, seed);
+    if (server_seat_computer_player(slot, p.team, p.name, p.weapons) != 0)
+      continue;
+    bot_seat(slot, settings.BotSkill, seed);
+    seated++;
+  }
+}
+
+int computer_player_input(int slot) { return bot_think(slot); }
+
+const char *computer_players_notice() {
+  static char text[64];
+  if (!is_server || settings.Bots <= 0)
+    return "";
+  snprintf(text, sizeof text, "%d computer player%s will join", settings.Bots, settings.Bots == 1 ? "" : "s");
+  return text;
+}
+
+bool dedicated_runs_world() { return is_dedicated && settings.Bots > 0; }

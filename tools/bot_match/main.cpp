@@ -1,0 +1,114 @@
+// bot_match: matches of computer players only, run headlessly on a game folder's content, and the
+// table of what they did. For tuning and judging them.
+//
+//   bot_match FOLDER [FRAMES]        eight normal computer players on every level of FOLDER/lev
+//   bot_match --duel FOLDER [N]      N matches (20) of one hard against one easy, levels in turn
+#include "app/bot_match.h"
+#include "app/replay.h"
+#include "bots/bot.h"
+#include "core/headless.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> levels_of(const std::string &folder) {
+  std::vector<std::string> names;
+  if (DIR *d = opendir((folder + "/lev").c_str())) {
+    while (dirent *e = readdir(d))
+      if (e->d_name[0] != '.' && access((folder + "/lev/" + e->d_name + "/level.cfg").c_str(), R_OK) == 0)
+        names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int table(const std::vector<std::string> &levels, int frames) {
+  printf("%-14s %6s %6s %8s %6s %9s %11s %5s\n", "level", "kills", "deaths", "suicides", "shots", "walked px",
+         "still max s", "ropes");
+  int skills[MAX_PLAYERS];
+  for (int &s : skills)
+    s = BOT_SKILL_NORMAL;
+  int failed = 0;
+  for (const std::string &level : levels) {
+    BotMatchResult r;
+    if (run_bot_match(level.c_str(), MAX_PLAYERS, skills, frames, r) != 0) {
+      fprintf(stderr, "bot_match: cannot load the level %s\n", level.c_str());
+      failed = 1;
+      continue;
+    }
+    printf("%-14s %6d %6d %8d %6d %9lld %11.1f %5d\n", level.c_str(), r.total.kills, r.total.deaths, r.total.suicides,
+           r.total.shots, static_cast<long long>(r.total.walked), r.total.longest_still / 40.0, r.total.rope_throws);
+    for (int i = 0; i < r.players; i++) {
+      const BotMatchStats &s = r.player[i];
+      if (s.shots == 0 || s.walked == 0 || s.kills == 0)
+        printf("  slot %d: %d kills, %d shots, %lld px walked\n", i, s.kills, s.shots,
+               static_cast<long long>(s.walked));
+    }
+  }
+  return failed;
+}
+
+int duel(const std::vector<std::string> &levels, int matches, int frames) {
+  int hard_won = 0, easy_won = 0, even = 0;
+  for (int m = 0; m < matches; m++) {
+    const std::string &level = levels[static_cast<size_t>(m) % levels.size()];
+    // The hard one in slot 0 half the time, so the start points do not decide.
+    int hard_slot = m % 2;
+    int skills[2];
+    skills[hard_slot] = BOT_SKILL_HARD;
+    skills[1 - hard_slot] = BOT_SKILL_EASY;
+    BotMatchResult r;
+    if (run_bot_match(level.c_str(), 2, skills, frames, r, static_cast<uint32_t>(m)) != 0)
+      return 1;
+    int hard = r.player[hard_slot].kills, easy = r.player[1 - hard_slot].kills;
+    printf("match %2d %-14s hard %3d kills, easy %3d kills\n", m + 1, level.c_str(), hard, easy);
+    if (hard > easy)
+      hard_won++;
+    else if (easy > hard)
+      easy_won++;
+    else
+      even++;
+  }
+  printf("hard scored more kills in %d of %d matches, easy in %d, %d even\n", hard_won, matches, easy_won, even);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  bool is_duel = argc >= 2 && strcmp(argv[1], "--duel") == 0;
+  int first = is_duel ? 2 : 1;
+  if (argc < first + 1 || argc > first + 2) {
+    fprintf(stderr, "usage: bot_match FOLDER [FRAMES]\n       bot_match --duel FOLDER [MATCHES]\n");
+    return 2;
+  }
+  std::string folder = argv[first];
+  int count = argc > first + 1 ? atoi(argv[first + 1]) : (is_duel ? 20 : 10000);
+  if (start_allegro_headless() != 0)
+    return 1;
+  if (chdir(folder.c_str()) != 0) {
+    fprintf(stderr, "bot_match: no folder %s\n", folder.c_str());
+    return 2;
+  }
+  char error[RECORDING_ERROR_BYTES];
+  if (replay_load_content(error) != 0) {
+    fprintf(stderr, "bot_match: %s\n", error);
+    return 1;
+  }
+  std::vector<std::string> levels = levels_of(".");
+  if (levels.empty()) {
+    fprintf(stderr, "bot_match: no level in %s/lev\n", folder.c_str());
+    return 1;
+  }
+  return is_duel ? duel(levels, count, 10000) : table(levels, count);
+}

@@ -22,15 +22,18 @@ constexpr int DOWN = 1 << CTRL_DOWN;
 
 constexpr int MAX_AIM = 32;
 constexpr int LEVEL_AIM = 16;
-constexpr int SIGHT_PIXELS = 420;      // no line of sight is traced further
-constexpr int SHOOTING_RANGE = 260;    // closer than this, a visible target is shot at from where it stands
-constexpr int CLOSE_IN = 90;           // farther than this it also walks on towards the target
-constexpr int MUZZLE_CLEAR = 10;       // pixels ahead of the muzzle that must be free to fire
-constexpr int STILL_PIXELS = 3;        // moving less than this counts as standing still
-constexpr int32_t STILL_FRAMES = 40;   // each second standing still it tries harder to move
-constexpr int32_t CLIMB_FRAMES = 50;   // how long it hauls itself up its rope
-constexpr int BALLISTIC_STEPS = 400;   // steps of a simulated shot on hard
-constexpr int32_t DETOUR_FRAMES = 160; // how long it keeps to the other way once it gave up one
+constexpr int SIGHT_PIXELS = 420;       // no line of sight is traced further
+constexpr int SHOOTING_RANGE = 260;     // closer than this, a visible target is shot at from where it stands
+constexpr int CLOSE_IN = 90;            // farther than this it also walks on towards the target
+constexpr int MUZZLE_CLEAR = 10;        // pixels ahead of the muzzle that must be free to fire
+constexpr int STILL_PIXELS = 3;         // moving less than this counts as standing still
+constexpr int32_t STILL_FRAMES = 40;    // each second standing still it tries harder to move
+constexpr int32_t CLIMB_FRAMES = 50;    // how long it hauls itself up its rope
+constexpr int BALLISTIC_STEPS = 400;    // steps of a simulated shot on hard
+constexpr int32_t DETOUR_FRAMES = 160;  // how long it keeps to the other way once it gave up one
+constexpr int NEAR_COLUMN = 48;         // a target closer than this sideways is above or below it
+constexpr int HEIGHT_TO_CLIMB = 40;     // a target out of sight this much higher: up the rope
+constexpr int32_t VERTICAL_PAUSE = 200; // frames between two tries to climb or dig towards it
 
 struct Skill {
   int32_t reaction; // frames between fresh looks at the world
@@ -240,7 +243,11 @@ void look_again(BotMind &m, const Worm &w) {
   }
   const Worm &t = game.worms[m.target];
   int dx = body_x(t) - body_x(w), dy = body_y(t) - muzzle_y(w);
-  if (dx != 0 && game.frame_counter >= m.detour_until)
+  if (dx != 0)
+    m.face_dir = dx > 0 ? 1 : -1;
+  // Right above or below it, walking to and fro over the target would get it nowhere: it keeps
+  // going the way it goes, to find a way up or down.
+  if (abs_int(dx) > NEAR_COLUMN && game.frame_counter >= m.detour_until)
     m.walk_dir = dx > 0 ? 1 : -1;
   int aim = straight_aim(dx, dy);
   const WeaponDef *W = weapon_def(w.weapons[current_slot(w)]);
@@ -269,8 +276,14 @@ void track_stillness(BotMind &m, const Worm &w) {
   m.escape = level_now;
 }
 
+// Hauls itself up a rope that holds, until the time is up, the hook is at hand, or it has not
+// moved for a while; then lets go.
 int climb_rope(BotMind &m, const Worm &w) {
-  if (game.frame_counter < m.rope_until && w.hook_fixed)
+  bool hook_at_hand = abs_int(w.hook_px - w.px) < 12 && abs_int(w.hook_py - w.py) < 12;
+  int32_t thrown_at = m.rope_until - CLIMB_FRAMES;
+  int32_t still_since = m.anchor_at > thrown_at ? m.anchor_at : thrown_at;
+  bool getting_nowhere = game.frame_counter - still_since > CLIMB_FRAMES / 2;
+  if (game.frame_counter < m.rope_until && w.hook_fixed && !hook_at_hand && !getting_nowhere)
     return CHANGE | UP;
   m.rope_until = 0;
   // Let go: a fresh press of Jump.
@@ -290,11 +303,27 @@ int aim_towards(const Worm &w, int goal) {
 int fire_if_aimed(const BotMind &m, const Worm &w, bool sees, int distance, int goal) {
   int slot = current_slot(w);
   int facing_dir = w.facing == 0 ? 1 : -1;
-  bool aimed = abs_int(w.aim - goal) <= 1 && facing_dir == (m.walk_dir != 0 ? m.walk_dir : facing_dir);
+  bool aimed = abs_int(w.aim - goal) <= 1 && facing_dir == (m.face_dir != 0 ? m.face_dir : facing_dir);
   if (m.target >= 0 && sees && distance <= SIGHT_PIXELS && aimed && w.ammo[slot] > 0 &&
       w.ready_at[slot] <= game.frame_counter && !muzzle_blocked(w))
     return FIRE;
   return 0;
+}
+
+bool floor_diggable(const Worm &w, int dir) { return diggable(w.px, w.py + 12) || diggable(w.px + dir * 3, w.py + 11); }
+
+// Down through the floor: aim low, then dig.
+int dig_down(const Worm &w) { return w.aim > 6 ? DOWN : LEFT | RIGHT; }
+
+// Turns to m.rope_aim, then throws the rope (Change with a fresh Jump) to climb it.
+int throw_rope_up(BotMind &m, const Worm &w) {
+  if (abs_int(w.aim - m.rope_aim) > 1)
+    return aim_towards(w, m.rope_aim);
+  if ((m.last_input & (CHANGE | JUMP)) == (CHANGE | JUMP))
+    return 0;
+  m.rope_until = game.frame_counter + CLIMB_FRAMES;
+  m.rope_aim = 0; // another angle next time
+  return CHANGE | JUMP;
 }
 
 // Standing still: in turn a jump, digging (ahead, else down), the rope at an angle of its own
@@ -311,24 +340,13 @@ int unstick(BotMind &m, const Worm &w) {
       return walk;
     if (dig_would_help(w, dir))
       return aim_towards(w, LEVEL_AIM) | LEFT | RIGHT;
-    if (diggable(w.px, w.py + 12) || diggable(w.px + dir * 3, w.py + 11)) {
-      // Down through the floor: aim low, then dig.
-      if (w.aim > 6)
-        return DOWN;
-      return LEFT | RIGHT;
-    }
+    if (floor_diggable(w, dir))
+      return dig_down(w);
     return walk;
-  default: {
+  default:
     if (m.rope_aim == 0)
       m.rope_aim = random_between(m, 18, 30);
-    if (abs_int(w.aim - m.rope_aim) > 1)
-      return aim_towards(w, m.rope_aim);
-    if ((m.last_input & (CHANGE | JUMP)) == (CHANGE | JUMP))
-      return 0;
-    m.rope_until = game.frame_counter + CLIMB_FRAMES;
-    m.rope_aim = 0; // another angle next time
-    return CHANGE | JUMP;
-  }
+    return throw_rope_up(m, w);
   }
 }
 
@@ -366,14 +384,33 @@ int think_alive(BotMind &m, const Worm &w) {
     return (input & CHANGE) ? input : input | fire_if_aimed(m, w, sees, distance, goal);
   }
 
-  int input = aim_towards(w, goal);
   int dir = m.walk_dir != 0 ? m.walk_dir : 1;
   int facing_dir = w.facing == 0 ? 1 : -1;
+
+  // A target out of sight far above: up the rope now and then; far below: down through the
+  // floor where it is earth.
+  if (m.target >= 0 && !sees && w.standing) {
+    int dy = body_y(game.worms[m.target]) - body_y(w);
+    if (m.rope_aim != 0 || (dy < -HEIGHT_TO_CLIMB && game.frame_counter >= m.vertical_at)) {
+      if (m.rope_aim == 0) {
+        m.rope_aim = random_between(m, 22, 30);
+        m.vertical_at = game.frame_counter + VERTICAL_PAUSE;
+      }
+      return throw_rope_up(m, w);
+    }
+    if (dy > HEIGHT_TO_CLIMB && abs_int(body_x(game.worms[m.target]) - body_x(w)) < 3 * NEAR_COLUMN &&
+        floor_diggable(w, dir) && facing_dir == dir)
+      return dig_down(w);
+  }
+
+  int input = aim_towards(w, goal);
   bool walk = m.target < 0 || !sees || distance > CLOSE_IN;
   if (sees && distance <= SHOOTING_RANGE)
     walk = distance > CLOSE_IN && distance > SHOOTING_RANGE / 2;
+  if (sees && m.face_dir != 0)
+    dir = m.face_dir; // towards what it sees; turning to it is a step that way
   if (facing_dir != dir)
-    walk = true; // turning is a step that way
+    walk = true;
   if (walk) {
     int blocked = wall_ahead(w, dir, 2);
     if (blocked >= 5 && facing_dir == dir && dig_would_help(w, dir)) {
@@ -406,6 +443,7 @@ void bot_seat(int slot, int skill, uint32_t seed) {
   m.random = seed ? seed : 0x2545F491u;
   m.target = -1;
   m.walk_dir = 1;
+  m.face_dir = 1;
   m.aim_goal = LEVEL_AIM;
   dead_since[slot] = -1;
 }

@@ -22,12 +22,14 @@ struct BotMind {
   int aim_goal;               // the aim step it turns to, 0 down .. 16 level .. 32 up
   int aim_error;              // steps added to the goal at the last look
   int walk_dir;               // -1 left, 1 right: where it goes when it goes
+  int face_dir;               // -1 left, 1 right: where its target is, the way it aims
   int32_t anchor_x, anchor_y; // pixels where it last stood still...
   int32_t anchor_at;          // ...since this frame
   int escape;                 // how hard it is trying to get unstuck, 0 to 4
   int32_t rope_until;         // frame until which it climbs its rope
   int rope_aim;               // the aim it throws its rope at when stuck, 0 until chosen
   int32_t detour_until;       // frame until which it keeps walk_dir whatever its target
+  int32_t vertical_at;        // frame from which it may try again to climb towards a target
   int last_input;             // the byte it sent at the last exchange
 };
 

@@ -6,6 +6,7 @@
 #include "worm_setup.h"
 
 #include "bots/bot.h"
+#include "bots/roster.h"
 #include "content/level.h"
 #include "core/settings.h"
 #include "world/game_state.h"
@@ -13,6 +14,8 @@
 
 #include <allegro.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -212,8 +215,10 @@ TEST_F(Bots, ThrowsTheRopeOutOfAPitItCannotLeave) {
   EXPECT_TRUE(thrown) << "within five seconds of standing still";
   EXPECT_TRUE(w.rope_out);
   EXPECT_GE(w.aim, 17) << "upwards";
-  // Hooked, it hauls itself up: Change and Up.
+  // Hooked high above, it hauls itself up: Change and Up.
   w.hook_fixed = 1;
+  w.hook_px = w.px + 4;
+  w.hook_py = w.py - 40;
   uint8_t inputs[MAX_PLAYERS] = {};
   inputs[0] = static_cast<uint8_t>(bot_think(0));
   EXPECT_EQ(inputs[0], CHANGE | UP);
@@ -289,6 +294,89 @@ TEST_F(Bots, ATeamMateIsNoTargetWithTeamplayOn) {
   settings.Teamplay = 0;
   bot_seat(0, BOT_SKILL_HARD, 7);
   EXPECT_NE(think() & FIRE, 0) << "every worm is an enemy without teamplay";
+}
+
+// Who the computer players are, seated one after another as the server seats them.
+class Roster : public WorldTest {
+protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    for (int n = 0; n < 8; n++)
+      plain_weapon(n).NumBullets = n == 2 || n == 5 ? 0 : 1; // 2 and 5 are not fired (mines laid by hand)
+  }
+  void seat(int slot, const ComputerPlayer &p) {
+    Worm &w = seat_worm(slot, 10, 10);
+    w.team = static_cast<int8_t>(p.team);
+    memcpy(w.name, p.name, sizeof w.name);
+    memcpy(w.weapons, p.weapons, sizeof w.weapons);
+  }
+};
+
+TEST_F(Roster, NamesAreOurOwnAndNeverTwiceWeaponsAllFireAndLooksDiffer) {
+  Worm &human = seat_worm(0, 10, 10);
+  strcpy(human.name, "Gravel"); // a person who took the first name of the list
+  human.team = 3;
+  std::vector<std::string> names;
+  std::vector<int> looks = {3};
+  for (int slot = 7; slot >= 1; slot--) {
+    ComputerPlayer p = choose_computer_player(slot, 1000u + static_cast<uint32_t>(slot));
+    names.push_back(p.name);
+    EXPECT_LE(strlen(p.name), 20u);
+    for (int k = 0; k < WEAPON_SLOTS; k++) {
+      EXPECT_NE(p.weapons[k], 2);
+      EXPECT_NE(p.weapons[k], 5);
+      for (int j = 0; j < k; j++)
+        EXPECT_NE(p.weapons[k], p.weapons[j]) << "six weapons fire: five different ones";
+    }
+    looks.push_back(p.team);
+    seat(slot, p);
+  }
+  for (size_t i = 0; i < names.size(); i++) {
+    EXPECT_NE(names[i], "Gravel") << "the person has that name";
+    for (size_t j = 0; j < i; j++)
+      EXPECT_NE(names[i], names[j]);
+  }
+  for (size_t i = 0; i < looks.size(); i++)
+    for (size_t j = 0; j < i; j++)
+      EXPECT_NE(looks[i], looks[j]) << "without teamplay every worm looks different";
+}
+
+TEST_F(Roster, WithTeamplayComputerPlayersEvenOutTheTeams) {
+  settings.Teamplay = 1;
+  struct Row {
+    const char *what;
+    std::vector<int> humans; // their teams
+    int bots;
+    std::vector<int> sizes; // the teams' sizes afterwards, largest first
+  };
+  const Row rows[] = {
+      {"one person: a team of computer players against", {4}, 3, {2, 2}},
+      {"two against one", {0, 0, 1}, 1, {2, 2}},
+      {"two teams of two", {0, 0, 1, 1}, 4, {4, 4}},
+      {"nobody yet", {}, 2, {1, 1}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_game_state();
+    int slot = 0;
+    for (int team : r.humans) {
+      Worm &w = seat_worm(slot++, 10, 10);
+      w.team = static_cast<int8_t>(team);
+      snprintf(w.name, sizeof w.name, "Person %d", slot);
+    }
+    for (int b = 0; b < r.bots; b++)
+      seat(MAX_PLAYERS - 1 - b, choose_computer_player(MAX_PLAYERS - 1 - b, 7u + static_cast<uint32_t>(b)));
+    std::vector<int> sizes;
+    for (int t = 0; t < 20; t++) {
+      int n = 0;
+      for (const Worm &w : game.worms)
+        n += w.join_state != JOIN_EMPTY && w.team == t ? 1 : 0;
+      if (n)
+        sizes.push_back(n);
+    }
+    std::sort(sizes.rbegin(), sizes.rend());
+    EXPECT_EQ(sizes, r.sizes);
+  }
 }
 
 } // namespace

@@ -431,4 +431,51 @@ TEST_F(ExchangeWaits, AClientSaysOncePerWaitThatItWaitsForTheServer) {
   EXPECT_EQ(log_lines_equal_to("Waiting for the serv0r..."), 2);
 }
 
+// Computer players take their seats as the game starts: the messages a joining client's name and
+// weapons make go to every client before GameStart, highest free slot first, and their bytes come
+// from the exchange's hook.
+int seat_two() {
+  const int8_t weapons[WEAPON_SLOTS] = {3, 1, 4, 1, 5};
+  int seated = 0;
+  for (int slot = MAX_PLAYERS - 1; slot >= 0 && seated < 2; slot--)
+    if (server_seat_computer_player(slot, 9 - slot, slot == 7 ? "Gravel" : "Sprocket", weapons) == 0)
+      seated++;
+  return seated;
+}
+int bot_byte(int slot) { return 0x40 | slot; }
+
+TEST_F(BufferedReads, ComputerPlayersAreSeatedAsTheGameStartsAsIfEachHadJoined) {
+  is_server = true;
+  is_dedicated = true;
+  server_begin_match();
+  net_set_start_hook([] { seat_two(); });
+  net_adopt_slot_socket(0, memory_handle(0));
+  memory_peer_send(0, join_name(0, "Ann") + join_weapons(1, 1, 1, 1, 1) + Bytes{0x05});
+  for (int i = 0; i < 4; i++)
+    server_process();
+  ASSERT_EQ(game_started, 1);
+  Bytes sent = memory_peer_take(0);
+  Bytes seat7 = Bytes{0x01, 7, 2} + field("Gravel", 21) + Bytes{0x06, 8} + Bytes{0x04, 7, 3, 1, 4, 1, 5};
+  Bytes seat6 = Bytes{0x01, 6, 3} + field("Sprocket", 21) + Bytes{0x06, 8} + Bytes{0x04, 6, 3, 1, 4, 1, 5};
+  Bytes tail = seat7 + seat6 + Bytes{0x05};
+  ASSERT_GE(sent.size(), tail.size());
+  EXPECT_EQ(Bytes(sent.end() - static_cast<long>(tail.size()), sent.end()), tail);
+  EXPECT_EQ(SlotTable[7], SLOT_BOT);
+  EXPECT_EQ(game.worms[6].join_state, JOIN_IN_GAME);
+  EXPECT_EQ(game.player_count, 8);
+  EXPECT_EQ(seat_two(), 0) << "no seat once the game has started";
+
+  // The exchange: Ann's byte and the computer players' from the hook, in one frame.
+  memory_peer_send(0, input(INPUT_FIRE));
+  ExchangeHooks hooks{nullptr, [] { return false; }, bot_byte};
+  server_exchange(hooks);
+  EXPECT_EQ(memory_peer_take(0), (Bytes{0x02, INPUT_FIRE, 0, 0, 0, 0, 0, 0x46, 0x47}));
+
+  // Ann leaves: computer players alone do not keep a dedicated server's match going.
+  memory_peer_close(0);
+  for (int i = 0; i < 3; i++)
+    server_process();
+  EXPECT_EQ(all_clients_gone, 1);
+}
+
 } // namespace

@@ -1,0 +1,63 @@
+// Matches of computer players only on the shipped content: every one of them walks, fires and
+// kills, none stands still for long, and what the runner counts matches the world.
+#include "fixtures.h"
+
+#include "app/bot_match.h"
+#include "app/replay.h"
+#include "bots/bot.h"
+
+#include <filesystem>
+
+namespace {
+
+// Long enough for every computer player to have met the others on a small level; a debug build
+// (the sanitizer run is one) is many times slower and runs a shorter match.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr int FRAMES = 6000;
+#else
+constexpr int FRAMES = 2400;
+#endif
+constexpr int STILL_LIMIT_FRAMES = 10 * 40; // ten seconds
+
+class BotMatch : public ScratchDir {
+protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    std::filesystem::current_path(GRUBO_SOURCE_DIR "/content");
+    char error[RECORDING_ERROR_BYTES];
+    ASSERT_EQ(replay_load_content(error), 0) << error;
+  }
+};
+
+TEST_F(BotMatch, EightComputerPlayersWalkFireAndKillAndNoneStandsStillForLong) {
+  for (const char *level : {"Pit", "Default"}) {
+    SCOPED_TRACE(level);
+    int skills[MAX_PLAYERS];
+    for (int i = 0; i < MAX_PLAYERS; i++)
+      skills[i] = i % 3;
+    BotMatchResult r;
+    ASSERT_EQ(run_bot_match(level, MAX_PLAYERS, skills, FRAMES, r), 0);
+    EXPECT_EQ(r.players, MAX_PLAYERS);
+    for (int i = 0; i < MAX_PLAYERS; i++) {
+      SCOPED_TRACE(i);
+      EXPECT_GT(r.player[i].walked, 200) << "it moves";
+      EXPECT_GT(r.player[i].shots, 0) << "it fires";
+      EXPECT_LE(r.player[i].longest_still, STILL_LIMIT_FRAMES);
+    }
+    EXPECT_GT(r.total.kills, MAX_PLAYERS) << "they kill";
+    EXPECT_GE(r.total.deaths, r.total.kills + r.total.suicides) << "every kill and every suicide is a death";
+  }
+}
+
+TEST_F(BotMatch, AMatchIsTheSameEveryTimeAndALevelThatCannotLoadIsSaid) {
+  int skills[2] = {BOT_SKILL_HARD, BOT_SKILL_EASY};
+  BotMatchResult a, b;
+  ASSERT_EQ(run_bot_match("Pit", 2, skills, 1200, a), 0);
+  ASSERT_EQ(run_bot_match("Pit", 2, skills, 1200, b), 0);
+  EXPECT_EQ(a.total.shots, b.total.shots);
+  EXPECT_EQ(a.total.walked, b.total.walked);
+  EXPECT_EQ(a.player[0].kills, b.player[0].kills);
+  EXPECT_EQ(run_bot_match("NoSuchLevel", 2, skills, 10, a), 1);
+}
+
+} // namespace

@@ -149,7 +149,9 @@ void play_frame() {
   if (is_dedicated) {
     if (dedicated_runs_world()) {
       // Only for its computer players to think on: nothing is drawn or heard.
+      recorder_before_frame(input_table);
       world_frame(input_table);
+      recorder_after_frame();
       clear_sound_requests();
     }
     wait_for_tick();

@@ -1,6 +1,7 @@
 // The live game's recording and digest log.
 #include "app/recorder.h"
 
+#include "app/computer_players.h"
 #include "app/recording.h"
 #include "bots/bot.h"
 #include "core/session.h"
@@ -56,8 +57,8 @@ void write_held(FILE *f, char *held, int &length) {
 
 void recorder_start_match() {
   recorder_finish();
-  if (is_dedicated)
-    return;
+  if (is_dedicated && !dedicated_runs_world())
+    return; // it simulates nothing
   rec.recording = open_from_environment("GRUBO_RECORD");
   rec.digests = open_from_environment("GRUBO_DIGEST_LOG");
   snapshot_join_states();

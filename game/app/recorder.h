@@ -13,7 +13,8 @@
 
 // At the match start, once the worms are readied: opens the files the environment names and
 // writes the recording's header (level, seated players, player count, local slot). A file that
-// cannot be opened is reported on standard error and left out. Nothing on a dedicated server.
+// cannot be opened is reported on standard error and left out. Nothing on a dedicated server,
+// unless it runs the world for its computer players.
 void recorder_start_match();
 // After the frame's exchange, before its world update: the players who left during the
 // exchange and, on an odd frame, the input table the frame runs with.

@@ -121,6 +121,9 @@ namespace {
 // world settings a player reads, the rules file in front; the game type and teamplay stay the
 // ones the server announces), the hole stamps and the content.
 int load_world_for_computer_players() {
+  // The images the world reads as every playing peer has them: 32-bit 0x00RRGGBB pixels.
+  set_color_depth(32);
+  set_color_conversion(COLORCONV_TOTAL);
   read_world_settings_of_a_player();
   if (load_hole_stamps() != 0)
     return fatal_error("Error loading fire\n");

@@ -3,9 +3,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -105,6 +107,53 @@ const std::string *first_line(const Lines &lines, const std::string &prefix) {
   return nullptr;
 }
 
+bool section_name(const std::string &line, std::string &name) {
+  size_t open = line.find_first_not_of(" \t");
+  if (open == std::string::npos || line[open] != '[')
+    return false;
+  size_t close = line.find(']', open + 1);
+  std::string inside = line.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+  size_t first = inside.find_first_not_of(" \t"), last = inside.find_last_not_of(" \t");
+  name = first == std::string::npos ? std::string() : inside.substr(first, last - first + 1);
+  return true;
+}
+
+namespace {
+
+bool is_section(const std::string &name, const std::string &section) {
+  return strcasecmp(name.c_str(), section.c_str()) == 0;
+}
+
+// A line that holds no entry: blank, or a comment.
+bool holds_no_entry(const std::string &line) {
+  size_t first = line.find_first_not_of(" \t");
+  return first == std::string::npos || line[first] == '#';
+}
+
+} // namespace
+
+const std::string *first_line_in_section(const Lines &lines, const std::string &section, const std::string &prefix) {
+  bool inside = false;
+  for (const std::string &line : lines) {
+    std::string name;
+    if (section_name(line, name))
+      inside = is_section(name, section);
+    else if (inside && begins_with(line, prefix))
+      return &line;
+  }
+  return nullptr;
+}
+
+int value_as_game_reads(const std::string &line, const std::string &key, int def) {
+  size_t i = std::min(key.size(), line.size());
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '='))
+    i++;
+  if (line.find_first_not_of(" \t", i) == std::string::npos)
+    return def;
+  // The library's conversion: base 0, its long cut to the int it returns.
+  return static_cast<int>(strtol(line.c_str() + i, nullptr, 0));
+}
+
 int leading_number(const std::string &text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -137,16 +186,39 @@ int value_digits(const std::string &line) {
 
 Lines replace_settings_lines(const Lines &old_lines, const std::vector<Replacement> &replacements) {
   Lines out;
-  out.reserve(old_lines.size());
+  out.reserve(old_lines.size() + replacements.size() + 1);
+  std::vector<bool> in_settings(replacements.size(), false); // replaced a line of the settings section
+  bool settings = false, first_settings = false, seen_settings = false;
+  size_t add_at = std::string::npos; // where in `out` missing keys go
   for (const std::string &line : old_lines) {
-    const std::string *replaced = nullptr;
-    for (const Replacement &r : replacements)
-      if (begins_with(line, r.prefix)) {
-        replaced = &r.line;
-        break;
-      }
-    out.push_back(replaced ? *replaced : line);
+    std::string name;
+    bool header = section_name(line, name);
+    if (header) {
+      settings = is_section(name, SETTINGS_SECTION);
+      first_settings = settings && !seen_settings;
+      seen_settings = seen_settings || settings;
+    }
+    size_t match = replacements.size();
+    for (size_t i = 0; i < replacements.size() && match == replacements.size(); i++)
+      if (begins_with(line, replacements[i].prefix))
+        match = i;
+    out.push_back(match < replacements.size() ? replacements[match].line : line);
+    if (match < replacements.size() && settings)
+      in_settings[match] = true;
+    if (first_settings && (header || !holds_no_entry(line)))
+      add_at = out.size();
   }
+  Lines added;
+  for (size_t i = 0; i < replacements.size(); i++)
+    if (replacements[i].add_if_missing && !in_settings[i])
+      added.push_back(replacements[i].line);
+  if (added.empty())
+    return out;
+  if (add_at == std::string::npos) {
+    out.push_back("[" + std::string(SETTINGS_SECTION) + "]");
+    add_at = out.size();
+  }
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(add_at), added.begin(), added.end());
   return out;
 }
 

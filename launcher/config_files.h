@@ -12,6 +12,8 @@ inline constexpr const char *PLAYER_FILE = "Player.cfg";
 inline constexpr const char *SCRATCH_FILE = "temp.cfg";
 inline constexpr const char *SETTINGS_BACKUP = "w-backup.cfg";
 inline constexpr const char *PLAYER_BACKUP = "backup.cfg";
+// The section of the game's settings.
+inline constexpr const char *SETTINGS_SECTION = "grubo!";
 
 using Lines = std::vector<std::string>;
 
@@ -37,6 +39,16 @@ bool begins_with(const std::string &line, const std::string &prefix);
 const std::string *first_line(const Lines &lines, const std::string &prefix);
 // The leading number of a text: spaces skipped, an optional sign, then digits (0 if none).
 int leading_number(const std::string &text);
+// The name of the section a line starts, as the game's library reads it: blanks, "[", the name
+// up to "]" with its blanks trimmed. False for a line that starts no section.
+bool section_name(const std::string &line, std::string &name);
+// The first line that begins with `prefix` inside a section named `section` (letter case aside,
+// as the game compares section names; a section may appear more than once), or null.
+const std::string *first_line_in_section(const Lines &lines, const std::string &section, const std::string &prefix);
+// A number as the game's library reads it from the line of `key`: after the name, the blanks and
+// equals signs are skipped; nothing left gives `def`; else a C number (0x hexadecimal, 0 octal)
+// up to the first character that does not belong, 0 when none does, wrapped to 32 bits.
+int value_as_game_reads(const std::string &line, const std::string &key, int def);
 // The three ways a value is read from a key line.
 int value_last_char(const std::string &line);                                 // one-digit values
 std::string value_after_key(const std::string &line, const std::string &key); // key, "=", value
@@ -46,9 +58,15 @@ int value_digits(const std::string &line);                                    //
 struct Replacement {
   std::string prefix;
   std::string line;
+  // For keys that older files lack: when no line of the settings section is replaced, `line` is
+  // added to that section.
+  bool add_if_missing = false;
 };
 // The settings file's new lines: each line is tested against the replacements in their order and
-// the first match replaces it; other lines stay. A key with no line is not added.
+// the first match replaces it; other lines stay. A key with no line is not added, except those
+// marked `add_if_missing`: they go, in their order, after the last entry of the first settings
+// section (a comment or blank line after it belongs to what follows), or, with no such section,
+// into one added at the end of the file.
 Lines replace_settings_lines(const Lines &old_lines, const std::vector<Replacement> &replacements);
 
 // What a dialog changes in the player file.

@@ -14,7 +14,10 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
+
 const char *const GAME_TYPE_NAMES[2] = {"Last Man Standing", "Free for All"};
+const char *const BOT_SKILL_NAMES[3] = {"Easy", "Normal", "Hard"};
 const QString START_ANYWAY_QUESTION = QStringLiteral(
     "Start the game anyway, with the settings the file holds now? The choices made in this window are not saved.");
 
@@ -47,7 +50,9 @@ QSlider *slider(QWidget *parent) {
 
 NewGameDialog::NewGameDialog(const Places &p) : places(p) {
   setWindowTitle(QStringLiteral("New Game"));
-  fix_window(this, 4695, 4215);
+  // One row more than the controls above it: the computer players, below the buttons so that
+  // nothing else moves.
+  fix_window(this, 4695, 4635);
   setAttribute(Qt::WA_DeleteOnClose);
 
   auto *type_label = bordered_label(QStringLiteral("Game type"), this);
@@ -80,11 +85,27 @@ NewGameDialog::NewGameDialog(const Places &p) : places(p) {
   place(cancel_button, 2400, 3720, 2175, 375);
   go_button->setAutoDefault(false);
   cancel_button->setAutoDefault(false);
+  auto *bots_label = bordered_label(QStringLiteral("Computer players"), this);
+  place(bots_label, 120, 4230, 1815, 255);
+  bots = new QComboBox(this);
+  place(bots, 2040, 4200, 855, 315);
+  for (int n = 0; n <= MAX_BOTS; n++)
+    bots->addItem(QString::number(n));
+  bot_skill = new QComboBox(this);
+  place(bot_skill, 3120, 4200, 1455, 315);
+  for (const char *name : BOT_SKILL_NAMES)
+    bot_skill->addItem(QString::fromLatin1(name));
+  // What the game plays with when the file says nothing.
+  bots->setCurrentIndex(0);
+  bot_skill->setCurrentIndex(1);
+  bot_skill->setEnabled(false);
 
   connect(game_type, &QComboBox::currentIndexChanged, this, [this] { update_description(); });
   connect(teamplay, &QCheckBox::toggled, this, [this] { update_description(); });
   connect(delay, &QSlider::valueChanged, this,
           [this](int value) { delay_label->setText(QStringLiteral("Delay: %1 frames").arg(value)); });
+  // Without computer players their skill is kept but has nothing to choose for.
+  connect(bots, &QComboBox::currentIndexChanged, this, [this](int count) { bot_skill->setEnabled(count > 0); });
   connect(go_button, &QPushButton::clicked, this, [this] { go(); });
   connect(cancel_button, &QPushButton::clicked, this, [this] { cancel(); });
 }
@@ -148,6 +169,12 @@ void NewGameDialog::load() {
     // The label follows the slider even when the value equals the slider's start.
     delay_label->setText(QStringLiteral("Delay: %1 frames").arg(delay->value()));
   }
+  // Read from the settings section only, as the game reads them, and kept within their ranges
+  // the way the game keeps them, so the lists show what the game would play with.
+  if (const std::string *line = first_line_in_section(lines, SETTINGS_SECTION, "Bots"))
+    bots->setCurrentIndex(std::clamp(value_as_game_reads(*line, "Bots", 0), 0, MAX_BOTS));
+  if (const std::string *line = first_line_in_section(lines, SETTINGS_SECTION, "BotSkill"))
+    bot_skill->setCurrentIndex(std::clamp(value_as_game_reads(*line, "BotSkill", 1), 0, 2));
 }
 
 void NewGameDialog::go() {
@@ -169,6 +196,9 @@ void NewGameDialog::go() {
   r.push_back({"Map", "Map=" + map});
   r.push_back({"AutoScreenshot", "AutoScreenshot=" + std::to_string(death_cam->isChecked() ? 1 : 0)});
   r.push_back({"DeathCamDelay", "DeathCamDelay=" + std::to_string(delay->value())});
+  // Settings files from before computer players have no lines for them yet.
+  r.push_back({"Bots", "Bots=" + std::to_string(bots->currentIndex()), true});
+  r.push_back({"BotSkill", "BotSkill=" + std::to_string(bot_skill->currentIndex()), true});
   std::string why;
   // The file as it stands still makes a game; the player may prefer that to no game.
   if (rewrite_settings_file(folder, r, why) != 0 &&

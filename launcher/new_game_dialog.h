@@ -1,4 +1,5 @@
-// The new game dialog: game type, teams, friendly fire, death camera and level, then "Go!".
+// The new game dialog: game type, teams, friendly fire, death camera, level and computer players,
+// then "Go!".
 #pragma once
 
 #include "places.h"
@@ -14,6 +15,10 @@ class QSlider;
 
 // The game types by their number, the value of "GameType".
 extern const char *const GAME_TYPE_NAMES[2];
+// The computer players' skills by their number, the value of "BotSkill".
+extern const char *const BOT_SKILL_NAMES[3];
+// The most computer players a game seats: all the seats but the host's.
+inline constexpr int MAX_BOTS = 7;
 // Asked when "Go!" cannot save the choices.
 extern const QString START_ANYWAY_QUESTION;
 
@@ -37,6 +42,8 @@ public:
   QListWidget *levels;
   QPushButton *go_button;
   QPushButton *cancel_button;
+  QComboBox *bots;      // how many computer players, 0 to MAX_BOTS
+  QComboBox *bot_skill; // their skill
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;

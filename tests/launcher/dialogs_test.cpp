@@ -7,6 +7,7 @@
 #include "main_menu.h"
 #include "new_game_dialog.h"
 #include "places.h"
+#include "ui_common.h"
 #include "worm_setup_dialog.h"
 
 #include <QCheckBox>
@@ -143,13 +144,14 @@ private slots:
     d->delay->setValue(40);
     d->levels->setCurrentRow(2);
     QTest::mouseClick(d->go_button, Qt::LeftButton);
-    QCOMPARE(file_bytes(folder, "Grubo!.cfg"), QByteArray(SMALL_SETTINGS)
-                                                   .replace("Map=Cavern", "Map=Pit")
-                                                   .replace("GameType=1", "GameType=0")
-                                                   .replace("Teamplay=1", "Teamplay=0")
-                                                   .replace("FriendlyFire=500", "FriendlyFire=1000")
-                                                   .replace("AutoScreenshot=0", "AutoScreenshot=1")
-                                                   .replace("DeathCamDelay=25", "DeathCamDelay=40"));
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"),
+             QByteArray(SMALL_SETTINGS)
+                 .replace("Map=Cavern", "Map=Pit")
+                 .replace("GameType=1", "GameType=0")
+                 .replace("Teamplay=1", "Teamplay=0")
+                 .replace("FriendlyFire=500", "FriendlyFire=1000")
+                 .replace("AutoScreenshot=0", "AutoScreenshot=1")
+                 .replace("DeathCamDelay=25\r\n", "DeathCamDelay=40\r\nBots=0\r\nBotSkill=1\r\n"));
     QCOMPARE(file_bytes(folder, "w-backup.cfg"), SMALL_SETTINGS);
     QString cwd;
     QStringList arguments;
@@ -173,7 +175,10 @@ private slots:
     QFETCH(QString, shown);
     make_folder();
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString() + "/lev/" + folder_name.toStdString());
-    put_file(folder, "Grubo!.cfg", QByteArray(SMALL_SETTINGS).replace("Map=Cavern", "Map=" + folder_name));
+    put_file(folder, "Grubo!.cfg",
+             QByteArray(SMALL_SETTINGS)
+                 .replace("Map=Cavern", "Map=" + folder_name)
+                 .replace("DeathCamDelay=25\r\n", "DeathCamDelay=25\r\nBots=0\r\nBotSkill=1\r\n"));
     BoxAnswerer boxes;
     auto *d = new NewGameDialog(places);
     d->show();
@@ -188,6 +193,125 @@ private slots:
     QCOMPARE(boxes.seen.size(), size_t(0));
     QCOMPARE(file_bytes(folder, "Grubo!.cfg"), file_bytes(folder, "w-backup.cfg"));
     QVERIFY(file_bytes(folder, "Grubo!.cfg").contains("\r\nMap=" + folder_name + "\r\n"));
+  }
+
+  // Each row: a settings file, the computer players and skill shown, what is then chosen (-1:
+  // nothing), and the file "Go!" writes.
+  void new_game_computer_players_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("shown_bots");
+    QTest::addColumn<QString>("shown_skill");
+    QTest::addColumn<int>("chosen_bots");
+    QTest::addColumn<int>("chosen_skill");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray small = SMALL_SETTINGS;
+    auto with = [&](const QByteArray &after_stretch) {
+      return QByteArray(small).replace("Stretch=2\r\n", "Stretch=2\r\n" + after_stretch);
+    };
+    QTest::newRow("absent: 0 and Normal; both added after the last entry of the section")
+        << small << 0 << "Normal" << 5 << 2
+        << QByteArray(small).replace("DeathCamDelay=25\r\n", "DeathCamDelay=25\r\nBots=5\r\nBotSkill=2\r\n");
+    QTest::newRow("3 and 2, replaced where they stand")
+        << with("Bots=3\r\nBotSkill=2\r\n") << 3 << "Hard" << 1 << 0 << with("Bots=1\r\nBotSkill=0\r\n");
+    QTest::newRow("above the ranges: shown and written as 7 and Hard")
+        << with("Bots=12\r\nBotSkill=5\r\n") << 7 << "Hard" << -1 << -1 << with("Bots=7\r\nBotSkill=2\r\n");
+    QTest::newRow("below the ranges: shown and written as 0 and Easy")
+        << with("Bots=-1\r\nBotSkill=-3\r\n") << 0 << "Easy" << -1 << -1 << with("Bots=0\r\nBotSkill=0\r\n");
+    QTest::newRow("as the game reads: blanks around =, an empty value is the default")
+        << with("Bots = 4\r\nBotSkill=\r\n") << 4 << "Normal" << -1 << -1 << with("Bots=4\r\nBotSkill=1\r\n");
+    QTest::newRow("octal, as the game reads it: 010 is 8, kept at 7")
+        << with("Bots=010\r\nBotSkill=0x2\r\n") << 7 << "Hard" << -1 << -1 << with("Bots=7\r\nBotSkill=2\r\n");
+    // Lines of another section are not the game's settings: not shown, and the missing key is
+    // added to the settings section; like every key, they are replaced all the same.
+    QTest::newRow("the first line of the settings section counts")
+        << "[Other]\r\nBots=6\r\nBotSkill=0\r\n" +
+               with("Bots=2\r\n").replace("DeathCamDelay=25\r\n", "DeathCamDelay=25\r\nBots=4\r\n")
+        << 2 << "Normal" << -1 << -1
+        << "[Other]\r\nBots=2\r\nBotSkill=1\r\n" +
+               with("Bots=2\r\n").replace("DeathCamDelay=25\r\n", "DeathCamDelay=25\r\nBots=2\r\nBotSkill=1\r\n");
+  }
+  void new_game_computer_players() {
+    QFETCH(QByteArray, before);
+    QFETCH(int, shown_bots);
+    QFETCH(QString, shown_skill);
+    QFETCH(int, chosen_bots);
+    QFETCH(int, chosen_skill);
+    QFETCH(QByteArray, after);
+    make_folder();
+    put_file(folder, "Grubo!.cfg", before);
+    BoxAnswerer boxes;
+    auto *d = new NewGameDialog(places);
+    d->show();
+    d->load();
+    QCOMPARE(d->bots->count(), 8);
+    QCOMPARE(d->bots->currentText(), QString::number(shown_bots));
+    QCOMPARE(d->bot_skill->currentText(), shown_skill);
+    QCOMPARE(d->bot_skill->isEnabled(), shown_bots > 0);
+    if (chosen_bots >= 0)
+      d->bots->setCurrentIndex(chosen_bots);
+    if (chosen_skill >= 0)
+      d->bot_skill->setCurrentIndex(chosen_skill);
+    QCOMPARE(d->bot_skill->isEnabled(), d->bots->currentIndex() > 0);
+    QTest::mouseClick(d->go_button, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(0));
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"), after);
+    QCOMPARE(file_bytes(folder, "w-backup.cfg"), before);
+    QString cwd;
+    QStringList arguments;
+    QVERIFY(stand_in_record(folder, cwd, arguments));
+    QCOMPARE(ended, 1);
+  }
+
+  // The window's first thirteen controls where they have always been; the computer players' row
+  // inside the window, clear of them.
+  void new_game_controls_keep_their_places() {
+    make_folder();
+    NewGameDialog d(places);
+    d.load();
+    auto label = [&d](const QString &text) -> QWidget * {
+      for (QLabel *l : d.findChildren<QLabel *>())
+        if (l->text() == text)
+          return l;
+      return nullptr;
+    };
+    struct Spot {
+      const char *what;
+      QWidget *widget;
+      int left, top, width, height; // twips
+    };
+    const Spot kept[] = {
+        {"Game type", label("Game type"), 120, 150, 1215, 255},
+        {"game types", d.game_type, 1440, 120, 3135, 315},
+        {"Enable Teamplay", d.teamplay, 120, 480, 1575, 255},
+        {"Friendly fire %", label("Friendly fire %"), 2040, 510, 1095, 255},
+        {"friendly fire", d.friendly_fire, 3120, 480, 1455, 255},
+        {"description", d.description, 120, 840, 4455, 495},
+        {"Enable the DeathCam!", d.death_cam, 120, 1440, 1935, 255},
+        {"Delay", d.delay_label, 2040, 1440, 1575, 255},
+        {"delay", d.delay, 3240, 1440, 1335, 255},
+        {"Choose a map", label("Choose a map"), 120, 1800, 4455, 255},
+        {"levels", d.levels, 120, 2160, 4455, 1425},
+        {"Go!", d.go_button, 120, 3720, 2175, 375},
+        {"Cancel", d.cancel_button, 2400, 3720, 2175, 375},
+    };
+    for (const Spot &s : kept) {
+      QVERIFY2(s.widget, s.what);
+      QCOMPARE(s.widget->geometry(), QRect(px(s.left), px(s.top), px(s.width), px(s.height)));
+    }
+    QCOMPARE(d.width(), px(4695));
+    QWidget *added[] = {label("Computer players"), d.bots, d.bot_skill};
+    for (QWidget *w : added) {
+      QVERIFY(w);
+      QVERIFY(QRect(QPoint(0, 0), d.size()).contains(w->geometry()));
+      for (const Spot &s : kept)
+        QVERIFY2(!w->geometry().intersects(s.widget->geometry()), s.what);
+      for (QWidget *other : added)
+        QVERIFY(other == w || !w->geometry().intersects(other->geometry()));
+    }
+    QStringList skills;
+    for (int i = 0; i < d.bot_skill->count(); i++)
+      skills << d.bot_skill->itemText(i);
+    QCOMPARE(skills, QStringList({"Easy", "Normal", "Hard"}));
   }
 
   void new_game_cancel_writes_nothing_and_opens_a_main_menu() {

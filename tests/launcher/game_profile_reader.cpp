@@ -59,3 +59,20 @@ int game_level_of_settings(const char *folder, std::string &map, bool &found) {
   reset_settings();
   return chdir(here) == 0 ? 0 : 1;
 }
+
+int game_computer_players(const char *folder, int &bots, int &skill) {
+  if (!allegro_started())
+    return 1;
+  char here[PATH_MAX];
+  if (!getcwd(here, sizeof here) || chdir(folder) != 0)
+    return 1;
+  config_reset();
+  config_set_main("Grubo!.cfg");
+  reset_settings();
+  read_early_settings();
+  bots = settings.Bots;
+  skill = settings.BotSkill;
+  config_reset();
+  reset_settings();
+  return chdir(here) == 0 ? 0 : 1;
+}

@@ -15,3 +15,7 @@ int game_profile_keys(const char *folder, GameProfileKeys &out);
 // Reads the settings in `folder` as the game does at start-up: `map` gets the level name read,
 // `found` whether that level's "level.cfg" is where the game looks for it. 0 or 1.
 int game_level_of_settings(const char *folder, std::string &map, bool &found);
+
+// The computer players and their skill the game in `folder` would seat, read as the game does at
+// start-up (kept within their ranges). 0 or 1.
+int game_computer_players(const char *folder, int &bots, int &skill);

@@ -171,7 +171,7 @@ private slots:
       run_tool({"xdotool", "key", "Return"}, x);
       std::string new_game = find_window(x, "New Game", 10000);
       QVERIFY(!new_game.empty());
-      click_at_twips(x, new_game, {1207, 3907}, {4695, 4215});
+      click_at_twips(x, new_game, {1207, 3907}, {4695, 4635});
       int launcher_status = wait_child(launcher, 10000);
       drain(launcher);
       QVERIFY2(launcher_status == 0, (launcher.out + launcher.err).c_str());

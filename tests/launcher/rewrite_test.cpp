@@ -150,6 +150,101 @@ private slots:
     QVERIFY(!file_exists(dir.path(), "temp.cfg"));
   }
 
+  // Keys that older files lack: each row a settings file and the file written with the lines
+  // "Bots=3" and "BotSkill=2", both to be added when missing.
+  void settings_rewrite_adds_missing_keys_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("after the last entry, before the blank and comment lines that lead on")
+        << QByteArray("# top\r\n[grubo!]\r\nMap=Pit\r\n  # about the map\r\nLimitFps=40\r\n\r\n# weapons\r\n"
+                      "[Weapons]\r\nWeaponCount=1\r\n")
+        << QByteArray("# top\r\n[grubo!]\r\nMap=Pit\r\n  # about the map\r\nLimitFps=40\r\nBots=3\r\nBotSkill=2\r\n"
+                      "\r\n# weapons\r\n[Weapons]\r\nWeaponCount=1\r\n");
+    QTest::newRow("present: replaced in place, nothing added")
+        << QByteArray("[grubo!]\r\nBotSkill=0\r\nBots=7 ; many\r\nMap=Pit\r\n")
+        << QByteArray("[grubo!]\r\nBotSkill=2\r\nBots=3\r\nMap=Pit\r\n");
+    QTest::newRow("one present, the other added") << QByteArray("[grubo!]\r\nBots=1\r\nMap=Pit\r\n")
+                                                  << QByteArray("[grubo!]\r\nBots=3\r\nMap=Pit\r\nBotSkill=2\r\n");
+    QTest::newRow("the section's name in any case and with blanks")
+        << QByteArray(" [ GRUBO! ]\r\nMap=Pit\r\n[Other]\r\n")
+        << QByteArray(" [ GRUBO! ]\r\nMap=Pit\r\nBots=3\r\nBotSkill=2\r\n[Other]\r\n");
+    QTest::newRow("an empty section: right after its name")
+        << QByteArray("[grubo!]\r\n[Other]\r\nA=1\r\n")
+        << QByteArray("[grubo!]\r\nBots=3\r\nBotSkill=2\r\n[Other]\r\nA=1\r\n");
+    QTest::newRow("present in a later part of the section: not added")
+        << QByteArray("[grubo!]\r\nMap=Pit\r\n[Other]\r\n[grubo!]\r\nBots=0\r\nBotSkill=1\r\n")
+        << QByteArray("[grubo!]\r\nMap=Pit\r\n[Other]\r\n[grubo!]\r\nBots=3\r\nBotSkill=2\r\n");
+    QTest::newRow("the section in two parts: added to the first")
+        << QByteArray("[grubo!]\r\nMap=Pit\r\n[Other]\r\n[grubo!]\r\nLimitFps=40\r\n")
+        << QByteArray("[grubo!]\r\nMap=Pit\r\nBots=3\r\nBotSkill=2\r\n[Other]\r\n[grubo!]\r\nLimitFps=40\r\n");
+    QTest::newRow("a line in another section or before any is replaced, and the key added")
+        << QByteArray("Bots=5\r\n[grubo!]\r\nMap=Pit\r\n[Other]\r\nBotSkill=0\r\n")
+        << QByteArray("Bots=3\r\n[grubo!]\r\nMap=Pit\r\nBots=3\r\nBotSkill=2\r\n[Other]\r\nBotSkill=2\r\n");
+    QTest::newRow("no settings section: one added at the end")
+        << QByteArray("[Other]\r\nA=1\r\n") << QByteArray("[Other]\r\nA=1\r\n[grubo!]\r\nBots=3\r\nBotSkill=2\r\n");
+    QTest::newRow("an empty file") << QByteArray("") << QByteArray("[grubo!]\r\nBots=3\r\nBotSkill=2\r\n");
+  }
+  void settings_rewrite_adds_missing_keys() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    put_file(dir.path(), "Grubo!.cfg", before);
+    const std::vector<Replacement> r = {{"Map", "Map=Pit"}, {"Bots", "Bots=3", true}, {"BotSkill", "BotSkill=2", true}};
+    std::string why;
+    QCOMPARE(rewrite_settings_file(dir.path().toStdString(), r, why), 0);
+    QCOMPARE(file_bytes(dir.path(), "Grubo!.cfg"), after);
+    QCOMPARE(file_bytes(dir.path(), "w-backup.cfg"), before);
+    // Written again, the file stays as it is.
+    QCOMPARE(rewrite_settings_file(dir.path().toStdString(), r, why), 0);
+    QCOMPARE(file_bytes(dir.path(), "Grubo!.cfg"), after);
+  }
+
+  // A number read from a key line as the game's library reads it; 99 is the default.
+  void values_as_the_game_reads_them_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("value");
+    QTest::newRow("plain") << "Bots=3" << 3;
+    QTest::newRow("blanks around =") << "Bots \t= 4" << 4;
+    QTest::newRow("no equals sign") << "Bots 5" << 5;
+    QTest::newRow("two equals signs") << "Bots==6" << 6;
+    QTest::newRow("text after the number") << "Bots=2 # two" << 2;
+    QTest::newRow("negative") << "Bots=-2" << -2;
+    QTest::newRow("octal") << "Bots=010" << 8;
+    QTest::newRow("not octal") << "Bots=09" << 0;
+    QTest::newRow("hexadecimal") << "Bots=0x1f" << 31;
+    QTest::newRow("text") << "Bots=many" << 0;
+    QTest::newRow("nothing: the default") << "Bots=" << 99;
+    QTest::newRow("blanks only: the default") << "Bots= \t" << 99;
+    QTest::newRow("the name only: the default") << "Bots" << 99;
+    QTest::newRow("too large: cut to 32 bits") << "Bots=4294967298" << 2;
+  }
+  void values_as_the_game_reads_them() {
+    QFETCH(QString, line);
+    QFETCH(int, value);
+    QCOMPARE(value_as_game_reads(line.toStdString(), "Bots", 99), value);
+  }
+
+  void lines_in_a_section_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("found"); // empty: none
+    QTest::newRow("first of the section") << QByteArray("[grubo!]\r\nBots=1\r\nBots=2\r\n") << "Bots=1";
+    QTest::newRow("other sections and lines before any skipped")
+        << QByteArray("Bots=1\r\n[Other]\r\nBots=2\r\n[Grubo!]\r\nBots=3\r\n") << "Bots=3";
+    QTest::newRow("a later part of the section")
+        << QByteArray("[grubo!]\r\nA=1\r\n[x]\r\nBots=2\r\n[ grubo! ]\r\nBots=3\r\n") << "Bots=3";
+    QTest::newRow("the section's name with text after it") << QByteArray("[grubo!] # main\r\nBots=4\r\n") << "Bots=4";
+    QTest::newRow("lines not beginning with the name in its case, or in another section")
+        << QByteArray("[grubo!]\r\nbots=1\r\n Bots=2\r\n[Other]\r\nBots=3\r\n") << "";
+    QTest::newRow("a longer name holding the section's") << QByteArray("[grubo!x]\r\nBots=1\r\n") << "";
+  }
+  void lines_in_a_section() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, found);
+    const Lines lines = split_lines(text.toStdString());
+    const std::string *line = first_line_in_section(lines, "grubo!", "Bots");
+    QCOMPARE(line ? QString::fromStdString(*line) : QString(), found);
+  }
+
   void two_settings_rewrites_keep_the_first_ones_file_as_backup() {
     QTemporaryDir dir;
     put_file(dir.path(), "Grubo!.cfg", "Map=Cavern\r\n");

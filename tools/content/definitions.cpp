@@ -535,6 +535,8 @@ std::string settings_file() {
   o.key("InstantReload", 0);
   o.key("AsyncServer", 0);
   o.key("InputTimeout", 20);
+  o.key("Bots", 0);
+  o.key("BotSkill", 1);
   o.key("AutoScreenshot", 0);
   o.key("DeathCamDelay", 20);
   o.line("");

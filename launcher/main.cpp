@@ -23,7 +23,7 @@ int main(int argc, char **argv) {
                               QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
   if (places.installed) {
     QString why;
-    if (seed_user_folder(places.program_dir, places.folder, why) != 0)
+    if (seed_user_folder(places.program_dir, places.folder, new_player_for_this_account(), why) != 0)
       show_box(nullptr, QMessageBox::Warning, APP_TITLE,
                QStringLiteral("Your Grubo! folder %1 could not be made ready: %2").arg(places.folder, why));
   }

@@ -2,16 +2,21 @@
 #include "places.h"
 
 #include "config_files.h"
+#include "worm_setup_dialog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +46,40 @@ bool link_unless_present(const QString &target, const QString &path) {
   return QFile::link(target, path);
 }
 
+// A name the game can show, or empty.
+QString showable_name(const QString &text) {
+  QString name = one_line(text).trimmed().left(PLAYER_NAME_CHARS).trimmed();
+  return unshowable_character(name).isEmpty() ? name : QString();
+}
+
+// The freshly copied player file at `path` with the new player's name and look.
+bool name_the_player(const QString &path, const NewPlayer &player) {
+  std::string bytes;
+  std::string file = QFile::encodeName(path).toStdString();
+  if (read_file(file, bytes) != 0)
+    return false;
+  PlayerEdit edit;
+  if (!player.name.isEmpty())
+    edit.lines.push_back({"PlayerName=", "PlayerName=" + player.name.toLatin1().toStdString()});
+  edit.team_line = "Team=" + std::to_string(player.look);
+  return write_file(file, join_lines(edit_player_lines(split_lines(bytes), edit))) == 0;
+}
+
 } // namespace
+
+QString player_name_from_account(const QString &gecos, const QString &login) {
+  QString real = showable_name(gecos.section(QLatin1Char(','), 0, 0));
+  return real.isEmpty() ? showable_name(login) : real;
+}
+
+NewPlayer new_player_for_this_account() {
+  NewPlayer p;
+  if (const passwd *account = getpwuid(getuid()))
+    p.name = player_name_from_account(QString::fromLocal8Bit(account->pw_gecos ? account->pw_gecos : ""),
+                                      QString::fromLocal8Bit(account->pw_name ? account->pw_name : ""));
+  p.look = static_cast<int>(QRandomGenerator::global()->bounded(APPEARANCE_LAST + 1));
+  return p;
+}
 
 Places find_places(const QString &program_dir, const QString &user_data_dir) {
   Places p;
@@ -60,7 +98,7 @@ Places find_places(const QString &program_dir, const QString &user_data_dir) {
   return p;
 }
 
-int seed_user_folder(const QString &shared_dir, const QString &user_folder, QString &why) {
+int seed_user_folder(const QString &shared_dir, const QString &user_folder, const NewPlayer &player, QString &why) {
   if (!QDir().mkpath(user_folder + "/data")) {
     why = "Could not create the folder " + user_folder + "/data.";
     return 1;
@@ -69,8 +107,15 @@ int seed_user_folder(const QString &shared_dir, const QString &user_folder, QStr
     if (exists_nocase(user_folder, cfg))
       continue;
     QString from = nocase(shared_dir, cfg);
-    if (QFileInfo::exists(from) && !copy_for_user(from, user_folder + "/" + cfg)) {
+    if (!QFileInfo::exists(from))
+      continue;
+    QString to = user_folder + "/" + cfg;
+    if (!copy_for_user(from, to)) {
       why = "Could not copy " + from + " to " + user_folder + ".";
+      return 1;
+    }
+    if (std::string(cfg) == PLAYER_FILE && !name_the_player(to, player)) {
+      why = "Could not write your name into " + to + ".";
       return 1;
     }
   }

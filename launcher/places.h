@@ -31,12 +31,29 @@ struct Places {
 // that folder itself; an installed copy (the mark beside it) in `user_data_dir` + "/grubo".
 Places find_places(const QString &program_dir, const QString &user_data_dir);
 
+// Who a new player is: the name and the look a freshly copied player file gets.
+struct NewPlayer {
+  QString name; // empty: the shipped file's name stays
+  int look = 0; // 0 to 19, the row of the worm image
+};
+
+// The player name an account gives: its real name (the GECOS field up to its first comma), or
+// else its login; control characters dropped, spaces trimmed, cut to the game's 20 characters.
+// A name with a character the game cannot show (outside Latin-1, which the name box refuses too)
+// is passed over; empty when neither will do.
+QString player_name_from_account(const QString &gecos, const QString &login);
+// The user running the launcher (their account's entry) and a look drawn at random.
+NewPlayer new_player_for_this_account();
+
 // Makes `user_folder` ready for the game and the launcher from the shipped copy in `shared_dir`:
 // "Grubo!.cfg", "Player.cfg" and "data/grubo!.cfg" are copied when the user has none (never
 // overwritten), "sound" is linked, and "lev" is a folder of the user's own holding a link to
 // each shipped level the user has no level of that name for (a broken link is replaced, so a
-// level removed from the shipped copy disappears). Result 0, or 1 with the reason in `why`.
-int seed_user_folder(const QString &shared_dir, const QString &user_folder, QString &why);
+// level removed from the shipped copy disappears). A player file copied now gets `player`'s
+// name on its "PlayerName=" line and look on its "Team" line, line by line as the worm setup
+// writes them; a player file the user has is never touched. Result 0, or 1 with the reason in
+// `why`.
+int seed_user_folder(const QString &shared_dir, const QString &user_folder, const NewPlayer &player, QString &why);
 
 // The level folders: the subfolders of "lev" in `folder`, without those beginning with ".",
 // sorted by name without regard to case. Each name as the file system holds it, byte for byte:

@@ -1,5 +1,6 @@
 // Installing for every user into a scratch prefix: the desktop entry validates, and the installed
 // launcher seeds a fresh user folder and hosts a real game there under Xvfb.
+#include "places.h"
 #include "process.h"
 
 #include <arpa/inet.h>
@@ -154,11 +155,24 @@ private slots:
         continue;
       QVERIFY2(!menu.empty(), (launcher.out + launcher.err).c_str());
 
-      // The user's folder: the three files copied, the levels and sounds reachable.
+      // The user's folder: the three files copied, the player file with the account's name and
+      // a look of its own, the levels and sounds reachable.
       for (const char *cfg : {"Grubo!.cfg", "Player.cfg", "data/grubo!.cfg"}) {
         QFile a(shared + "/" + cfg), b(user + "/" + cfg);
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        QCOMPARE(b.readAll(), a.readAll());
+        QList<QByteArray> shipped = a.readAll().split('\n'), seeded = b.readAll().split('\n');
+        QCOMPARE(seeded.size(), shipped.size());
+        for (qsizetype i = 0; i < shipped.size(); i++) {
+          if (QByteArray(cfg) == "Player.cfg" && shipped[i].startsWith("Team")) {
+            QVERIFY2(QRegularExpression("^Team=([0-9]|1[0-9])\r$").match(QString::fromLatin1(seeded[i])).hasMatch(),
+                     seeded[i].constData());
+          } else if (QByteArray(cfg) == "Player.cfg" && shipped[i].startsWith("PlayerName=")) {
+            QString name = new_player_for_this_account().name;
+            QCOMPARE(seeded[i], name.isEmpty() ? shipped[i] : "PlayerName=" + name.toLatin1() + "\r");
+          } else {
+            QCOMPARE(seeded[i], shipped[i]);
+          }
+        }
       }
       QVERIFY(QFileInfo::exists(user + "/lev/Default/level.cfg"));
       QVERIFY(QDir(user + "/sound").entryList(QDir::Files).size() > 0);

@@ -9,7 +9,7 @@
 
 // Heavy weapons of the shipped content: cluster bombs, fire, meteors, borers, swarms, and two
 // with laser sights (traced every frame).
-constexpr int8_t BATTLE_WEAPONS[2][WEAPON_SLOTS] = {{9, 20, 31, 4, 11}, {8, 32, 29, 14, 6}};
+constexpr int8_t BATTLE_WEAPONS[2][WEAPON_SLOTS] = {{9, 19, 30, 4, 11}, {8, 31, 28, 14, 6}};
 
 // `exchanges` exchanges for `players` worms on the level `level_dir`. Each worm keeps a control pattern for a
 // few exchanges, then draws a new one; Fire is held in `fire_quarters` patterns out of four

@@ -1,4 +1,6 @@
 // The shipped content as the game loads it: settings, the variety of weapons, levels and art.
+#include "../../tools/content/worm_looks.h"
+
 #include "app/program_state.h"
 #include "content/content_load.h"
 #include "content/game_rules.h"
@@ -286,6 +288,23 @@ TEST_F(Shipped, WormRowsShowAHeadAndDifferentColours) {
       EXPECT_GT(d, 24) << "rows " << i << " and " << j << " look alike";
     }
   destroy_bitmap(worms);
+}
+
+// The closest two looks must stand further apart than 25 Delta E: about ten times the smallest
+// difference anyone notices, because a worm is 16 pixels seen for a moment, not two swatches side
+// by side. The closest looks of the earlier sheet (a pink worm and a white one with red bands)
+// measured 15.
+TEST_F(Shipped, WormLooksAreFarApartInMainColour) {
+  BITMAP *worms = image("data/worm.bmp");
+  ASSERT_NE(worms, nullptr);
+  std::vector<uint32_t> colours = worm_looks::main_colours(
+      [&](int x, int y) { return static_cast<uint32_t>(getpixel(worms, x, y)); }, worm_looks::ROWS);
+  destroy_bitmap(worms);
+  std::vector<worm_looks::Pair> pairs = worm_looks::pairs_by_distance(colours);
+  ASSERT_FALSE(pairs.empty());
+  const worm_looks::Pair &closest = pairs.front();
+  EXPECT_GT(closest.distance, 25.0) << "looks " << closest.first << " and " << closest.second << " are alike";
+  RecordProperty("closest_looks", std::to_string(closest.first) + "," + std::to_string(closest.second));
 }
 
 TEST_F(Shipped, FontHasADistinctLightGlyphForEveryPrintableCharacter) {

@@ -1,10 +1,13 @@
-// The content tools' integer foundations: trigonometry, square root, noise and the WAV writer.
+// The content tools' integer foundations: trigonometry, square root, noise and the WAV writer;
+// and the measure of how far apart the worm looks are.
 #include "../../tools/content/fixed_math.h"
 #include "../../tools/content/wav.h"
+#include "../../tools/content/worm_looks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,47 @@ TEST(ContentWav, HeaderDescribesSixteenBitMonoPcm) {
   EXPECT_EQ(u16_at(b, 44 + 4), 0xFFFFu);
   EXPECT_EQ(u16_at(b, 44 + 6), 0x7FFFu);
   EXPECT_EQ(u16_at(b, 44 + 8), 0x8000u);
+}
+
+// Three looks on a sheet of three 16-pixel rows: each reference cell holds one pixel drawn alike
+// in every row (an eye), see-through pixels, and the look's own pixels.
+TEST(ContentWormLooks, MainColourIsTheMeanOfWhatTellsALookApart) {
+  const uint32_t own[3][2] = {{0xFF0000, 0xFF0000}, {0x0000FF, 0x000000}, {0xFE0000, 0xFF0000}};
+  auto pixel = [&](int x, int y) -> uint32_t {
+    int row = y / worm_looks::CELL, cx = x - worm_looks::REFERENCE_COLUMN * worm_looks::CELL, cy = y % 16;
+    if (cx == 3 && cy == 3)
+      return 0xF8F8F8; // the same in every look
+    if (cx == 5 && cy == 5)
+      return own[row][0];
+    if (cx == 6 && cy == 5)
+      return own[row][1];
+    return worm_looks::SEE_THROUGH;
+  };
+  std::vector<uint32_t> colours = worm_looks::main_colours(pixel, 3);
+  ASSERT_EQ(colours.size(), 3u);
+  EXPECT_EQ(colours[0], 0xFF0000u);
+  EXPECT_EQ(colours[1], 0x000080u); // blue and black, rounded
+  // Pixel (6, 5) is red in looks 0 and 2 but black in look 1, so it counts for all three.
+  EXPECT_EQ(colours[2], 0xFF0000u);
+  std::vector<worm_looks::Pair> pairs = worm_looks::pairs_by_distance(colours);
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(pairs[0].first, 0);
+  EXPECT_EQ(pairs[0].second, 2);
+  EXPECT_NEAR(pairs[0].distance, 0.0, 1e-9);
+  EXPECT_LE(pairs[1].distance, pairs[2].distance);
+}
+
+TEST(ContentWormLooks, DeltaEOfKnownColours) {
+  struct Row {
+    uint32_t a, b;
+    double expected;
+  } rows[] = {
+      {0x000000, 0xFFFFFF, 100.0}, // L* from 0 to 100
+      {0x808080, 0x808080, 0.0},
+      {0xFF0000, 0x00FF00, 170.6}, // CIE76 of the sRGB primaries
+  };
+  for (const Row &r : rows)
+    EXPECT_NEAR(worm_looks::delta_e(r.a, r.b), r.expected, 0.2) << std::hex << r.a << " " << r.b;
 }
 
 } // namespace

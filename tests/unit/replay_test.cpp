@@ -243,7 +243,8 @@ TEST_F(Replay, EveryShippedWeaponIsHeardAndFires) {
 }
 
 // A battle on a shipped level is one where worms die and come back: each death is followed by
-// a respawn at a start point, with full health.
+// a respawn at a start point, with full health. The respawn comes before the objects move in a
+// frame, so a worm can be hit in the frame it comes back: then a hurt sound was asked for.
 TEST_F(Replay, InABattleWormsDieAndComeBack) {
   Recording r = battle_recording("Pit", 8, 1500, 99);
   ReplayCursor cursor;
@@ -251,6 +252,15 @@ TEST_F(Replay, InABattleWormsDieAndComeBack) {
   ASSERT_EQ(replay_start_match(r, cursor, error), 0) << error;
   int deaths = 0, returns = 0;
   bool dead[MAX_PLAYERS] = {};
+  auto someone_hurt = [] {
+    for (int k = 0; k < sound_request_count(); k++) {
+      int n = sound_request(k).number;
+      if (n >= rules.HurtFirstSound && n < rules.HurtFirstSound + rules.HurtNumSounds)
+        return true;
+    }
+    return false;
+  };
+  clear_sound_requests();
   while (replay_frame(r, cursor)) {
     for (int i = 0; i < MAX_PLAYERS; i++) {
       const Worm &w = game.worms[i];
@@ -260,9 +270,13 @@ TEST_F(Replay, InABattleWormsDieAndComeBack) {
       } else if (dead[i] && w.health > 0) {
         dead[i] = false;
         returns++;
-        EXPECT_EQ(w.health, rules.MaxHealth);
+        if (w.health != rules.MaxHealth) {
+          EXPECT_LT(w.health, rules.MaxHealth);
+          EXPECT_TRUE(someone_hurt()) << "worm " << i << " came back with " << w.health;
+        }
       }
     }
+    clear_sound_requests();
     game.frame_counter++;
   }
   EXPECT_GT(deaths, 0);

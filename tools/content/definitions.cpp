@@ -144,7 +144,7 @@ std::vector<Object> objects() {
   meteor.role = "meteor: a falling stone with a fiery tail";
   meteor.InitialSpeed = 500, meteor.SpeedVariation = 900, meteor.BounceFactor = 300, meteor.Gravity = 35;
   meteor.FirstFrame = wf::ROCK, meteor.NumFrames = 4, meteor.FrameDelay = 4, meteor.TimeToExplode = 200;
-  meteor.ExplodeOnGround = 1, meteor.RemoveOnWorm = 1, meteor.ExplodeOnWorm = 1, meteor.Explosion = spc::EXPL_MEDIUM;
+  meteor.ExplodeOnGround = 1, meteor.RemoveOnWorm = 1, meteor.ExplodeOnWorm = 1, meteor.Explosion = spc::EXPL_SMALL;
   meteor.SpecialTrail = spc::TRAIL, meteor.SpecialTrailDelay = 2, meteor.ObjectTrail = obj::EMBER;
   meteor.ObjectTrailDelay = 3;
 
@@ -178,7 +178,7 @@ std::vector<Special> specials() {
   set(spc::EXPL_MEDIUM, "medium explosion", sf::EXPL_MEDIUM, 8, 2, hole::MEDIUM, 20, 14, 1500, snd::EXPL_MEDIUM1, 2, 0,
       5);
   set(spc::EXPL_LARGE, "large explosion", sf::EXPL_LARGE, 10, 2, hole::LARGE, 32, 20, 2200, snd::EXPL_LARGE, 1, 2, 10);
-  set(spc::EXPL_HUGE, "huge explosion: flash and a long shake", sf::EXPL_HUGE, 12, 3, hole::HUGE, 55, 34, 3500,
+  set(spc::EXPL_HUGE, "huge explosion: flash and a long shake", sf::EXPL_HUGE, 12, 3, hole::HUGE, 45, 34, 3500,
       snd::EXPL_HUGE, 1, 14, 40);
   set(spc::IMPACT, "bullet impact: sparks and a chip out of the ground", sf::SPARKS, 4, 1, hole::TINY, 0, 0, 0, -1, 1,
       0, 0);
@@ -190,13 +190,12 @@ std::vector<Special> specials() {
   set(spc::BORE, "bore: digs a worm-sized tunnel, harmless", sf::DUST, 6, 2, hole::BORE, 0, 0, 0, -1, 1, 0, 0);
   set(spc::TRAIL, "exhaust puff of rockets", sf::TRAIL, 4, 3, -1, 0, 0, 0, -1, 1, 0, 0);
   set(spc::ACID, "acid splash", sf::ACID, 4, 2, hole::ACID, 4, 7, 200, snd::POP, 1, 0, 0);
-  set(spc::SHOCKWAVE, "shockwave: little harm, a mighty shove", sf::SHOCKWAVE, 6, 2, -1, 6, 32, 3800, snd::MORTAR, 1, 0,
-      8);
+  set(spc::SHOCKWAVE, "shockwave: little harm, a mighty shove", sf::SHOCKWAVE, 6, 2, -1, 10, 32, 3800, snd::MORTAR, 1,
+      0, 8);
   set(spc::CRATER, "mortar crater", sf::EXPL_LARGE, 10, 2, hole::CRATER, 28, 18, 2000, snd::EXPL_LARGE, 1, 0, 12);
   set(spc::STARBURST, "firework burst", sf::STARBURST, 5, 2, -1, 0, 0, 0, snd::POP, 1, 0, 0);
   set(spc::FROST, "frost puff", sf::FROST, 4, 2, -1, 2, 5, 100, -1, 1, 0, 0);
   set(spc::ZAP, "electric spark", sf::ZAP, 4, 1, -1, 0, 0, 0, -1, 1, 0, 0);
-  set(spc::DIG_POP, "dig pop: a clean scoop of earth", sf::DUST, 6, 2, hole::DIG, 0, 0, 0, -1, 1, 0, 0);
   return s;
 }
 
@@ -251,33 +250,38 @@ std::vector<Weapon> weapons() {
   w->Damage = 10, w->Explosion = spc::EXPL_LARGE, w->SpecialTrail = spc::TRAIL, w->SpecialTrailDelay = 2;
   w->BlowAway = 200, w->ShowFireCone = 4, w->Sound = snd::ROCKET, w->ReloadSound = snd::HEAVY_RELOAD;
 
-  w = &add("camera drone: the zoom window rides along while it drifts to its target", "Seeker Eye");
-  w->Ammo = 1, w->LoadTime = 160, w->InitialSpeed = 1400, w->Gravity = 2, w->FirstFrame = wf::EYE, w->NumFrames = 4;
+  w = &add("scout drone: drifts slowly straight ahead with the zoom window riding along; blows up on what it "
+           "touches. Counter: slow, easy to step away from",
+           "Scout Drone");
+  w->Ammo = 1, w->LoadTime = 120, w->InitialSpeed = 1400, w->Gravity = 2, w->FirstFrame = wf::EYE, w->NumFrames = 4;
   w->FrameDelay = 6, w->TimeToExplode = 360, w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->ExplodeOnWorm = 1;
-  w->Damage = 10, w->Explosion = spc::EXPL_MEDIUM, w->LaserSight = -3, w->Sound = snd::PLASMA;
+  w->Damage = 10, w->Explosion = spc::EXPL_LARGE, w->LaserSight = -3, w->Sound = snd::PLASMA;
 
   w = &add("frag grenade: bounces, then bursts into shrapnel", "Pineapple");
   w->Ammo = 1, w->LoadTime = 70, w->InitialSpeed = 2300, w->SpeedVariation = 200, w->Gravity = 30;
   w->BounceFactor = 450, w->AffectedByWorm = 1, w->FirstFrame = wf::GRENADE, w->NumFrames = 4, w->FrameDelay = 3;
-  w->TimeToExplode = 110, w->ExpTimeVariation = 12, w->Explosion = spc::EXPL_MEDIUM, w->Shrapnel = obj::SHRAPNEL;
-  w->ShrapnelCount = 14, w->Sound = snd::THROW;
+  w->TimeToExplode = 80, w->ExpTimeVariation = 12, w->Explosion = spc::EXPL_MEDIUM, w->Shrapnel = obj::SHRAPNEL;
+  w->ShrapnelCount = 18, w->Sound = snd::THROW;
 
   w = &add("cluster bomb: scatters bomblets that burst on contact", "Cluster Pod");
-  w->Ammo = 1, w->LoadTime = 90, w->InitialSpeed = 2000, w->Gravity = 30, w->BounceFactor = 300;
+  w->Ammo = 1, w->LoadTime = 90, w->InitialSpeed = 2400, w->Gravity = 30, w->BounceFactor = 300;
   w->AffectedByWorm = 1, w->FirstFrame = wf::CLUSTER, w->NumFrames = 4, w->FrameDelay = 3, w->TimeToExplode = 70;
-  w->Explosion = spc::EXPL_SMALL, w->Shrapnel = obj::BOMBLET, w->ShrapnelCount = 10, w->AffectShrapnelSpeed = 1;
+  w->Explosion = spc::EXPL_SMALL, w->Shrapnel = obj::BOMBLET, w->ShrapnelCount = 8, w->AffectShrapnelSpeed = 1;
   w->Sound = snd::THROW;
 
-  w = &add("proximity mine: lies in wait for up to 40 seconds", "Tripwire Mine");
-  w->Ammo = 2, w->LoadTime = 140, w->FireDelay = 20, w->InitialSpeed = 1200, w->Gravity = 30, w->BounceFactor = 200;
+  // It leaves the thrower 9 px away in its first step, beyond its own 8 px: thrown level or up it
+  // never wakes for its owner at once.
+  w = &add("proximity mine: wakes for a worm within 8 px, waits up to 40 seconds", "Tripwire Mine");
+  w->Ammo = 2, w->LoadTime = 140, w->FireDelay = 20, w->InitialSpeed = 2000, w->DetectDist = 8, w->Gravity = 30,
+  w->BounceFactor = 200;
   w->FirstFrame = wf::MINE, w->NumFrames = 2, w->FrameDelay = 10, w->AnimOnGround = 1, w->TimeToExplode = 1600;
-  w->RemoveOnWorm = 1, w->ExplodeOnWorm = 1, w->Explosion = spc::EXPL_LARGE, w->Shrapnel = obj::SHRAPNEL;
+  w->RemoveOnWorm = 1, w->ExplodeOnWorm = 1, w->Explosion = spc::EXPL_MEDIUM, w->Shrapnel = obj::SHRAPNEL;
   w->ShrapnelCount = 8, w->Sound = snd::MINE;
 
   w = &add("flamethrower: short-range stream of fire that leaves embers", "Dragon Breath");
   w->Ammo = 90, w->LoadTime = 130, w->InitialSpeed = 1600, w->SpeedVariation = 600, w->Spread = 250;
   w->Gravity = -4, w->FirstFrame = wf::FLAME, w->NumFrames = 6, w->FrameDelay = 3, w->TimeToExplode = 22;
-  w->ExpTimeVariation = 5, w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->Damage = 1, w->BlowOnHit = 60;
+  w->ExpTimeVariation = 5, w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->Damage = 2, w->BlowOnHit = 60;
   w->Explosion = spc::FIRE, w->ObjectTrail = obj::EMBER, w->ObjectTrailDelay = 4, w->AffectObjectSpeed = 300;
   w->ShowFireCone = 1, w->Sound = snd::FLAMER;
 
@@ -288,7 +292,7 @@ std::vector<Weapon> weapons() {
   w->Sound = snd::THROW;
 
   w = &add("laser: a stream of red streaks that cut thin lines", "Cutting Beam");
-  w->Ammo = 50, w->LoadTime = 150, w->InitialSpeed = 3000, w->PhysicsLoop = 10, w->WeaponType = 3;
+  w->Ammo = 30, w->LoadTime = 120, w->InitialSpeed = 3000, w->PhysicsLoop = 10, w->WeaponType = 3;
   w->FirstFrame = -1, w->BulletColor = 0xFF4040, w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->Damage = 2;
   w->Explosion = spc::LASER_BURN, w->Sound = snd::LASER;
 
@@ -298,27 +302,24 @@ std::vector<Weapon> weapons() {
   w->Explosion = spc::IMPACT, w->BlowOnHit = 400, w->LaserSight = 0x30C040, w->Sound = snd::LASER;
 
   w = &add("plasma gun: slow glowing balls that burst on contact", "Plasma Caster");
-  w->Ammo = 10, w->LoadTime = 80, w->FireDelay = 8, w->InitialSpeed = 1800, w->SpeedVariation = 200;
+  w->Ammo = 8, w->LoadTime = 80, w->FireDelay = 8, w->InitialSpeed = 1800, w->SpeedVariation = 200;
   w->PhysicsLoop = 2, w->FirstFrame = wf::PLASMA, w->NumFrames = 2, w->FrameDelay = 2, w->ExplodeOnGround = 1;
   w->RemoveOnWorm = 1, w->ExplodeOnWorm = 1, w->Damage = 4, w->Explosion = spc::PLASMA;
   w->ObjectTrail = obj::PLASMA_SPARK, w->ObjectTrailDelay = 2, w->Sound = snd::PLASMA;
 
-  w = &add("digger: bores a worm-sized tunnel through earth (not stone)", "Tunnel Borer");
+  w = &add("digger: bores a worm-sized tunnel through earth (not stone) four times as far as digging by hand, and "
+           "grinds and shoves a worm in its way",
+           "Tunnel Borer");
   w->Ammo = 3, w->LoadTime = 90, w->FireDelay = 12, w->InitialSpeed = 2200, w->BounceFactor = 0;
-  w->FirstFrame = wf::DRILL, w->NumFrames = 4, w->FrameDelay = 2, w->AnimOnGround = 1, w->TimeToExplode = 32;
+  w->FirstFrame = wf::DRILL, w->NumFrames = 4, w->FrameDelay = 2, w->AnimOnGround = 1, w->TimeToExplode = 40;
+  w->Damage = 3, w->BlowOnHit = 600;
   w->SpecialTrail = spc::BORE, w->SpecialTrailDelay = 1, w->ObjectTrail = obj::DUST, w->ObjectTrailDelay = 3;
   w->Sound = snd::DRILL;
 
-  w = &add("excavator: a spray of charges that scoop out earth, harmless to worms", "Shovel Shot");
-  w->Ammo = 2, w->LoadTime = 60, w->FireDelay = 15, w->NumBullets = 6, w->InitialSpeed = 2200;
-  w->SpeedVariation = 800, w->Spread = 500, w->Gravity = 20, w->FirstFrame = wf::ROCK, w->NumFrames = 4;
-  w->FrameDelay = 2, w->TimeToExplode = 30, w->ExplodeOnGround = 1, w->Explosion = spc::DIG_POP;
-  w->Sound = snd::POP;
-
   w = &add("bouncy ball: keeps bouncing until it finds a worm", "Boing Ball");
-  w->Ammo = 2, w->LoadTime = 90, w->FireDelay = 15, w->InitialSpeed = 2600, w->Gravity = 30, w->BounceFactor = 900;
+  w->Ammo = 2, w->LoadTime = 90, w->FireDelay = 15, w->InitialSpeed = 2600, w->Gravity = 30, w->BounceFactor = 750;
   w->AffectedByWorm = 1, w->FirstFrame = wf::BALL, w->NumFrames = 4, w->FrameDelay = 3, w->AnimOnGround = 1;
-  w->TimeToExplode = 200, w->ExpTimeVariation = 20, w->RemoveOnWorm = 1, w->ExplodeOnWorm = 1;
+  w->TimeToExplode = 140, w->ExpTimeVariation = 20, w->RemoveOnWorm = 1, w->ExplodeOnWorm = 1;
   w->Explosion = spc::EXPL_MEDIUM, w->Sound = snd::BOING;
 
   w = &add("mortar: a high arc over cover, cratering, throws frags", "Trench Mortar");
@@ -328,32 +329,33 @@ std::vector<Weapon> weapons() {
   w->ShowFireCone = 3, w->Sound = snd::MORTAR;
 
   w = &add("doomsday bomb: a huge blast that hurls burning boulders; long reload", "Sunmaker");
-  w->Ammo = 1, w->LoadTime = 480, w->InitialSpeed = 1500, w->Gravity = 25, w->FirstFrame = wf::NUKE;
+  w->Ammo = 1, w->LoadTime = 240, w->InitialSpeed = 1500, w->Gravity = 25, w->FirstFrame = wf::NUKE;
   w->NumFrames = 2, w->FrameDelay = 6, w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->ExplodeOnWorm = 1;
-  w->Explosion = spc::EXPL_HUGE, w->Shrapnel = obj::DEBRIS, w->ShrapnelCount = 15, w->ObjectTrail = obj::SMOKE;
+  w->Explosion = spc::EXPL_HUGE, w->Shrapnel = obj::DEBRIS, w->ShrapnelCount = 10, w->ObjectTrail = obj::SMOKE;
   w->ObjectTrailDelay = 3, w->Sound = snd::WHISTLE, w->ReloadSound = snd::HEAVY_RELOAD;
 
   w = &add("acid gun: globs that splash and keep eating", "Acid Spitter");
-  w->Ammo = 12, w->LoadTime = 80, w->FireDelay = 4, w->InitialSpeed = 2000, w->SpeedVariation = 300;
+  w->Ammo = 6, w->LoadTime = 100, w->FireDelay = 5, w->InitialSpeed = 2000, w->SpeedVariation = 300;
   w->Spread = 150, w->Gravity = 25, w->FirstFrame = wf::ACID, w->NumFrames = 2, w->FrameDelay = 4;
   w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->ExplodeOnWorm = 1, w->Damage = 3, w->Explosion = spc::ACID;
-  w->Shrapnel = obj::ACID_DROP, w->ShrapnelCount = 4, w->Sound = snd::POP;
+  w->Shrapnel = obj::ACID_DROP, w->ShrapnelCount = 3, w->Sound = snd::POP;
 
   w = &add("ricochet rifle: rounds that bounce around corners", "Ricochet Rifle");
-  w->Ammo = 5, w->LoadTime = 70, w->FireDelay = 14, w->InitialSpeed = 3500, w->PhysicsLoop = 3;
-  w->BounceFactor = 850, w->FirstFrame = wf::BULLET, w->TimeToExplode = 45, w->RemoveOnWorm = 1, w->Damage = 14;
+  w->Ammo = 4, w->LoadTime = 70, w->FireDelay = 14, w->InitialSpeed = 3500, w->PhysicsLoop = 3;
+  w->BounceFactor = 700, w->FirstFrame = wf::BULLET, w->TimeToExplode = 45, w->RemoveOnWorm = 1, w->Damage = 14;
   w->BlowOnHit = 300, w->ObjectTrail = obj::SPARK, w->ObjectTrailDelay = 1, w->ShowFireCone = 2;
   w->Sound = snd::RICOCHET;
 
   w = &add("harpoon: a heavy barbed spear that knocks worms flying", "Harpoon Gun");
-  w->Ammo = 1, w->LoadTime = 55, w->InitialSpeed = 3500, w->PhysicsLoop = 2, w->Gravity = 6, w->WeaponType = 1;
-  w->FirstFrame = wf::DART, w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->Damage = 20, w->BlowOnHit = 3500;
+  w->Ammo = 1, w->LoadTime = 60, w->InitialSpeed = 3500, w->PhysicsLoop = 2, w->Gravity = 3, w->WeaponType = 1;
+  w->FirstFrame = wf::DART, w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->Damage = 30, w->BlowOnHit = 3500;
   w->Explosion = spc::IMPACT, w->Sound = snd::THROW;
 
   w = &add("firework: bursts overhead into stinging stars", "Star Shell");
   w->Ammo = 2, w->LoadTime = 90, w->FireDelay = 20, w->InitialSpeed = 2400, w->Gravity = 20;
-  w->FirstFrame = wf::STAR, w->NumFrames = 4, w->FrameDelay = 2, w->TimeToExplode = 40, w->ExplodeOnGround = 1;
-  w->Explosion = spc::STARBURST, w->Shrapnel = obj::STAR, w->ShrapnelCount = 20, w->ObjectTrail = obj::SPARK;
+  w->FirstFrame = wf::STAR, w->NumFrames = 4, w->FrameDelay = 2, w->TimeToExplode = 50, w->ExplodeOnGround = 1;
+  w->RemoveOnWorm = 1, w->ExplodeOnWorm = 1, w->Explosion = spc::STARBURST, w->Shrapnel = obj::STAR,
+  w->ShrapnelCount = 12, w->ObjectTrail = obj::SPARK;
   w->ObjectTrailDelay = 2, w->Sound = snd::WHISTLE;
 
   w = &add("concussion gun: little damage, a blast that throws worms off ledges", "Thumper");
@@ -363,21 +365,22 @@ std::vector<Weapon> weapons() {
   w->BlowAway = 400, w->Sound = snd::MORTAR;
 
   w = &add("sticky bomb: stops dead where it lands, blows after three seconds", "Limpet Charge");
-  w->Ammo = 2, w->LoadTime = 110, w->FireDelay = 15, w->InitialSpeed = 1800, w->Gravity = 30, w->BounceFactor = 0;
+  w->Ammo = 2, w->LoadTime = 110, w->FireDelay = 15, w->InitialSpeed = 2400, w->Gravity = 30, w->BounceFactor = 0;
   w->FirstFrame = wf::LIMPET, w->NumFrames = 2, w->FrameDelay = 8, w->AnimOnGround = 1, w->TimeToExplode = 120;
   w->Explosion = spc::EXPL_LARGE, w->Sound = snd::MINE;
 
   w = &add("ice gun: a fan of shards that shatter into chips", "Frost Shards");
   w->Ammo = 3, w->LoadTime = 70, w->FireDelay = 18, w->NumBullets = 6, w->InitialSpeed = 3000;
   w->SpeedVariation = 600, w->Spread = 350, w->PhysicsLoop = 2, w->Gravity = 10, w->BounceFactor = 400;
-  w->FirstFrame = wf::ICE, w->NumFrames = 2, w->FrameDelay = 3, w->TimeToExplode = 40, w->RemoveOnWorm = 1;
-  w->Damage = 6, w->BlowOnHit = 300, w->Explosion = spc::FROST, w->Shrapnel = obj::ICE_CHIP, w->ShrapnelCount = 3;
+  w->FirstFrame = wf::ICE, w->NumFrames = 2, w->FrameDelay = 3, w->TimeToExplode = 40, w->ExplodeOnGround = 1;
+  w->RemoveOnWorm = 1, w->Damage = 4, w->BlowOnHit = 300, w->Explosion = spc::FROST, w->Shrapnel = obj::ICE_CHIP,
+  w->ShrapnelCount = 3;
   w->Sound = snd::ZAP;
 
   w = &add("dart volley: three arcing darts", "Dart Volley");
-  w->Ammo = 4, w->LoadTime = 80, w->FireDelay = 12, w->NumBullets = 3, w->InitialSpeed = 2800;
+  w->Ammo = 3, w->LoadTime = 80, w->FireDelay = 12, w->NumBullets = 3, w->InitialSpeed = 2800;
   w->SpeedVariation = 300, w->Spread = 180, w->Gravity = 15, w->WeaponType = 1, w->FirstFrame = wf::DART;
-  w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->Damage = 9, w->Sound = snd::THROW;
+  w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->Damage = 8, w->Sound = snd::THROW;
 
   w = &add("rocket swarm: five wobbly mini rockets", "Hornet Swarm");
   w->Ammo = 1, w->LoadTime = 100, w->NumBullets = 5, w->InitialSpeed = 1800, w->SpeedVariation = 700;
@@ -388,14 +391,15 @@ std::vector<Weapon> weapons() {
 
   w = &add("arc zapper: wild short-range lightning, no aim needed", "Arc Zapper");
   w->Ammo = 20, w->LoadTime = 90, w->FireDelay = 2, w->NumBullets = 3, w->InitialSpeed = 2000, w->Spread = 900;
-  w->PhysicsLoop = 5, w->WeaponType = 3, w->FirstFrame = -1, w->BulletColor = 0x80C0FF, w->TimeToExplode = 4;
-  w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->Damage = 2, w->BlowOnHit = 400, w->Explosion = spc::ZAP;
+  w->PhysicsLoop = 5, w->WeaponType = 3, w->FirstFrame = -1, w->BulletColor = 0x80C0FF, w->TimeToExplode = 6;
+  w->ExplodeOnGround = 1, w->RemoveOnWorm = 1, w->Damage = 3, w->BlowOnHit = 400, w->Explosion = spc::ZAP;
   w->Sound = snd::ZAP;
 
   w = &add("meteor call: a shell that breaks into falling stones", "Meteor Call");
   w->Ammo = 1, w->LoadTime = 130, w->InitialSpeed = 2600, w->Gravity = 20, w->FirstFrame = wf::SHELL;
-  w->NumFrames = 2, w->FrameDelay = 4, w->TimeToExplode = 45, w->ExplodeOnGround = 1, w->Explosion = spc::EXPL_MEDIUM;
-  w->Shrapnel = obj::METEOR, w->ShrapnelCount = 7, w->Sound = snd::WHISTLE;
+  w->NumFrames = 2, w->FrameDelay = 4, w->TimeToExplode = 45, w->ExplodeOnGround = 1, w->RemoveOnWorm = 1;
+  w->ExplodeOnWorm = 1, w->Explosion = spc::EXPL_SMALL, w->Shrapnel = obj::METEOR, w->ShrapnelCount = 5,
+  w->Sound = snd::WHISTLE;
 
   w = &add("bore charge: drills down through earth, then blows up", "Bore Charge");
   w->Ammo = 1, w->LoadTime = 100, w->InitialSpeed = 1500, w->Gravity = 40, w->BounceFactor = 0;

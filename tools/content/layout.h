@@ -166,7 +166,6 @@ enum : int {
   STARBURST,
   FROST,
   ZAP,
-  DIG_POP,
   COUNT
 };
 } // namespace spc

@@ -15,32 +15,36 @@ constexpr int AIM_DEGREES[9] = {0, 25, 45, 63, 90, 116, 135, 157, 180};
 constexpr int MUZZLE_OFFSET[9][2] = {{0, 6}, {2, 6}, {3, 5}, {4, 5}, {4, 2}, {4, -1}, {3, -1}, {3, -2}, {0, -2}};
 
 struct Scheme {
-  uint32_t body, second;
-  int pattern; // 0 plain, 1 stripes, 2 spots
+  uint32_t body, second; // the second colour bands segments 1 and 3
 };
 
-// Twenty clearly different looks; teammates share a row.
+// A body colour with a slightly darker band.
+constexpr Scheme plain(int r, int g, int b) { return {rgb(r, g, b), scale(rgb(r, g, b), 220)}; }
+
+// Twenty looks told apart at a glance: chosen so that the main colours (the mean of each look's
+// own pixels, outline and highlights included) are at least 31 Delta E apart (CIE L*a*b*), none
+// too dark to see against a cave; teammates share a row. `make_content looks` reports them.
 constexpr Scheme SCHEMES[layout::WORM_ROWS] = {
-    {rgb(250, 150, 170), rgb(230, 120, 150), 0}, // pink
-    {rgb(225, 50, 45), rgb(190, 35, 35), 0},     // red
-    {rgb(250, 145, 40), rgb(225, 120, 30), 0},   // orange
-    {rgb(245, 225, 70), rgb(220, 195, 50), 0},   // yellow
-    {rgb(150, 230, 60), rgb(120, 200, 45), 0},   // lime
-    {rgb(45, 165, 70), rgb(35, 135, 55), 0},     // green
-    {rgb(35, 175, 165), rgb(25, 145, 140), 0},   // teal
-    {rgb(110, 225, 250), rgb(80, 200, 235), 0},  // sky
-    {rgb(70, 120, 245), rgb(55, 95, 220), 0},    // blue
-    {rgb(40, 50, 170), rgb(30, 40, 140), 0},     // navy
-    {rgb(150, 80, 220), rgb(125, 60, 195), 0},   // purple
-    {rgb(235, 90, 215), rgb(205, 70, 185), 0},   // orchid
-    {rgb(150, 95, 55), rgb(125, 75, 45), 0},     // brown
-    {rgb(225, 200, 150), rgb(200, 175, 125), 0}, // sand
-    {rgb(238, 238, 240), rgb(205, 205, 212), 0}, // white
-    {rgb(95, 98, 110), rgb(75, 78, 90), 0},      // slate
-    {rgb(45, 45, 50), rgb(220, 40, 40), 1},      // black, red bands
-    {rgb(235, 185, 40), rgb(120, 70, 25), 1},    // gold, brown bands
-    {rgb(115, 130, 60), rgb(70, 85, 35), 2},     // camouflage
-    {rgb(245, 245, 245), rgb(230, 40, 60), 1},   // candy stripes
+    plain(255, 0, 0),     // red
+    plain(210, 0, 75),    // crimson
+    plain(255, 120, 0),   // orange
+    plain(255, 135, 120), // salmon
+    plain(255, 225, 0),   // yellow
+    plain(255, 255, 165), // cream
+    plain(150, 120, 0),   // mustard
+    plain(165, 255, 90),  // lime
+    plain(0, 255, 0),     // green
+    plain(30, 120, 0),    // forest
+    plain(0, 255, 165),   // mint
+    plain(120, 135, 105), // sage
+    plain(0, 210, 210),   // turquoise
+    plain(0, 120, 255),   // azure
+    plain(0, 90, 135),    // petrol
+    plain(135, 0, 255),   // violet
+    plain(135, 45, 180),  // purple
+    plain(255, 0, 195),   // magenta
+    plain(255, 165, 255), // lilac
+    plain(255, 240, 255), // white
 };
 
 struct Seg {
@@ -88,13 +92,7 @@ void draw_worm(Image &img, int ox, int oy, const Scheme &s, int walk, int aim) {
       int i = owner[y][x];
       if (i < 0)
         continue;
-      uint32_t base = s.body;
-      if (s.pattern == 1 && (i == 1 || i == 3))
-        base = s.second;
-      else if (s.pattern == 2 && (fx::hash(x / 2, y / 2, 77) & 3) == 0)
-        base = s.second;
-      else if (s.pattern == 0 && (i == 1 || i == 3))
-        base = s.second;
+      uint32_t base = i == 1 || i == 3 ? s.second : s.body;
       P n = centre(x, y) - seg[i].c;
       int lit = static_cast<int>((-int64_t{n.x} * 100 - int64_t{n.y} * 180) / seg[i].r);
       uint32_t c = base;

@@ -88,7 +88,7 @@ Image make_loading() {
   // Two worms and the explosion between them, from the game's own sheets.
   Image worms = make_worm_sheet(), specials = make_special_sheet();
   img.draw(worms.crop((1 * 9 + 6) * 16, 0, 16, 16).enlarged(3), 40, 124);
-  Image blue = worms.crop((0 * 9 + 5) * 16, 8 * 16, 16, 16).enlarged(3);
+  Image blue = worms.crop((0 * 9 + 5) * 16, 13 * 16, 16, 16).enlarged(3); // the azure look
   Image mirrored(blue.w, blue.h, MASK);
   for (int y = 0; y < blue.h; y++)
     for (int x = 0; x < blue.w; x++)

@@ -134,7 +134,7 @@ Built build_default() {
     return scale(mix(c, rgb(60, 50, 45), 90), 120);
   };
   paint(b, open, fore, outside, inside);
-  b.starts = find_starts(g, 12, seed);
+  b.starts = find_starts(g, 12, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 
@@ -197,7 +197,7 @@ Built build_pit() {
   };
   auto inside = [&](int x, int y) { return scale(earth(x, y, clay, rgb(140, 110, 90), seed + 30), 105); };
   paint(b, open, fore, outside, inside);
-  b.starts = find_starts(g, 8, seed);
+  b.starts = find_starts(g, 8, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 
@@ -311,7 +311,7 @@ Built build_cavern() {
   paint(b, open, fore, outside, inside);
   b.jumper_force = 1700;
   b.kicker_force = 1000;
-  b.starts = find_starts(g, 12, seed);
+  b.starts = find_starts(g, 12, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 
@@ -433,7 +433,7 @@ Built build_frozen_mine() {
     return c;
   };
   paint(b, open, fore, outside, inside);
-  b.starts = find_starts(g, 14, seed);
+  b.starts = find_starts(g, 14, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 
@@ -543,7 +543,7 @@ Built build_desert_ruin() {
     return scale(ramp3(dune, 140 + (h8(x, y, seed + 31) - 128) / 5), 110);
   };
   paint(b, open, fore, outside, inside);
-  b.starts = find_starts(g, 14, seed);
+  b.starts = find_starts(g, 14, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 
@@ -702,7 +702,7 @@ Built build_space_station() {
   paint(b, open, fore, starfield, inside);
   b.jumper_force = 1500;
   b.kicker_force = -3400;
-  b.starts = find_starts(g, 16, seed);
+  b.starts = find_starts(g, 16, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 

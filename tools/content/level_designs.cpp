@@ -488,11 +488,11 @@ Built build_desert_ruin() {
   g.rect(126, 406, 234, 434, AIR);
   g.rect(730, 410, 850, 446, STONE, SAND);
   g.rect(736, 416, 844, 440, AIR);
-  // Ways out, so that no start point is walled in: the buried rooms' roofs have fallen in
-  // (sand to dig up through), sand-filled passages lead out of the crypt on both sides, and a
+  // Ways out, so that no start point is walled in: the buried rooms' roofs have fallen in (a
+  // heap of sand to dig up through), sand-filled passages lead out of the crypt on both sides, and a
   // tunnel runs down from the mesa's cave to the dunes.
-  g.rect(160, 400, 196, 405, SAND);
-  g.rect(772, 410, 808, 415, SAND);
+  g.rect(160, 400, 196, 434, SAND);
+  g.rect(772, 410, 808, 440, SAND);
   g.rect(330, 326, 371, 346, SAND);
   g.rect(589, 326, 630, 346, SAND);
   g.capsule(44, 254, 136, ground[136] - 5, 8, AIR); // the same line as in_tunnel below

@@ -2,5 +2,11 @@
 // and firing.
 #pragma once
 
+#include <cstdint>
+
+// Walking adds speed only while the worm moves slower than this, either way (thousandths of a
+// pixel a frame).
+constexpr int32_t WALK_SPEED_LIMIT = 1500;
+
 // Steps every present, living worm's controls, in slot order.
 void apply_worm_controls();

@@ -11,9 +11,8 @@
 
 namespace {
 
-// Walls and ceilings hand back a fifth / a third of the speed; the floor BounceOffFloor.
+// Walls hand back a fifth of the speed, ceilings CEILING_BOUNCE; the floor BounceOffFloor.
 constexpr int32_t WALL_BOUNCE = -200;
-constexpr int32_t CEILING_BOUNCE = -330;
 // Bounces weaker than this come to rest at material.
 constexpr int32_t BOUNCE_REST = 20;
 // A grounded worm's speed below this (either way) comes to rest under friction.
@@ -33,8 +32,8 @@ void pixel_position(Worm &w) {
 }
 
 void borders(Worm &w) {
-  int32_t left = 4000;
-  int32_t right = mul32(sub32(level.Width, 4), 1000);
+  int32_t left = WORM_BORDER_SIDE * 1000;
+  int32_t right = mul32(sub32(level.Width, WORM_BORDER_SIDE), 1000);
   if (w.x <= left && w.vx < 0) {
     w.x = left;
     w.vx = mul32(w.vx, WALL_BOUNCE) / 1000;
@@ -42,7 +41,7 @@ void borders(Worm &w) {
     w.x = right;
     w.vx = mul32(w.vx, WALL_BOUNCE) / 1000;
   }
-  int32_t bottom = mul32(sub32(level.Height, 10), 1000);
+  int32_t bottom = mul32(sub32(level.Height, WORM_BORDER_BOTTOM), 1000);
   if (w.y <= 0 && w.vy < 0) {
     w.y = 0;
     w.vy = mul32(w.vy, CEILING_BOUNCE) / 1000;
@@ -58,14 +57,14 @@ void borders(Worm &w) {
 // floor and ceiling, and whether it stands.
 void material_test(Worm &w) {
   int px = w.px, py = w.py;
-  int r = solid_column(px + 1, py + 2, py + 8);
-  int l = solid_column(px - 1, py + 2, py + 8);
+  int r = solid_column(px + 1, py + WORM_SIDE_TOP, py + WORM_SIDE_BOTTOM);
+  int l = solid_column(px - 1, py + WORM_SIDE_TOP, py + WORM_SIDE_BOTTOM);
   int head = 0;
   for (int x = px - 1; x <= px + 1; x++)
-    head += (material_at(x, py + 1) & MAT_WORM_SOLID) != 0;
+    head += (material_at(x, py + WORM_HEAD_ROW) & MAT_WORM_SOLID) != 0;
   int feet = 0, jumper = 0, kicker = 0;
   for (int x = px - 1; x <= px + 1; x++) {
-    int32_t m = material_at(x, py + 9);
+    int32_t m = material_at(x, py + WORM_FEET_ROW);
     feet += (m & MAT_WORM_SOLID) != 0;
     jumper += (m & MAT_JUMPER) != 0;
     kicker += (m & MAT_KICKER) != 0;
@@ -74,14 +73,14 @@ void material_test(Worm &w) {
   if (head <= 1 && feet > 0 && (r > 0 || l > 0)) {
     w.y = sub32(w.y, 1000);
     py -= 1;
-    r = solid_column(px + 1, py + 2, py + 8);
-    l = solid_column(px - 1, py + 2, py + 8);
+    r = solid_column(px + 1, py + WORM_SIDE_TOP, py + WORM_SIDE_BOTTOM);
+    l = solid_column(px - 1, py + WORM_SIDE_TOP, py + WORM_SIDE_BOTTOM);
   }
   if (head > 0 && feet <= 1 && (r > 0 || l > 0)) {
     w.y = add32(w.y, 1000);
     py += 1;
-    r = solid_column(px + 1, py + 2, py + 8);
-    l = solid_column(px - 1, py + 2, py + 8);
+    r = solid_column(px + 1, py + WORM_SIDE_TOP, py + WORM_SIDE_BOTTOM);
+    l = solid_column(px - 1, py + WORM_SIDE_TOP, py + WORM_SIDE_BOTTOM);
   }
   w.py = py;
   if (jumper > 0)

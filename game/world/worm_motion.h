@@ -2,6 +2,22 @@
 // then gravity on worms and flying hooks.
 #pragma once
 
+#include <cstdint>
+
+// The worm's collision box, in pixel rows and columns from its point (px, py): the side probes
+// are the columns px - 1 and px + 1 over rows WORM_SIDE_TOP .. WORM_SIDE_BOTTOM, the head probe
+// row WORM_HEAD_ROW and the feet probe row WORM_FEET_ROW, both over px - 1 .. px + 1.
+constexpr int WORM_HEAD_ROW = 1;
+constexpr int WORM_SIDE_TOP = 2;
+constexpr int WORM_SIDE_BOTTOM = 8;
+constexpr int WORM_FEET_ROW = 9;
+// The level's borders keep a worm's point this many pixels inside the left and right edges,
+// and this many above the bottom edge.
+constexpr int WORM_BORDER_SIDE = 4;
+constexpr int WORM_BORDER_BOTTOM = 10;
+// A ceiling hands back this per mille of the speed, downward.
+constexpr int32_t CEILING_BOUNCE = -330;
+
 // Frame step 8: moves every present worm (dead ones only through their rope, borders and
 // material test).
 void move_worms();

@@ -69,6 +69,26 @@ public:
     destroy_bitmap(b);
   }
 
+  // Paints a rectangle (inclusive corners) of the level's material with `colour` (0xRRGGBB).
+  void paint_material(const std::string &level, int x0, int y0, int x1, int y1, int colour) {
+    std::string rel = "lev/" + level + "/material.bmp";
+    PALETTE pal;
+    BITMAP *b = load_bitmap(path(rel).c_str(), pal);
+    ASSERT_NE(b, nullptr);
+    rectfill(b, x0, y0, x1, y1,
+             makecol_depth(bitmap_color_depth(b), colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF));
+    save_bitmap(path(rel).c_str(), b, nullptr);
+    destroy_bitmap(b);
+  }
+  // A room of rock (walls 5 thick) around the worm place (200, 91) of the level "Small", and a
+  // second start point there.
+  void rock_room() {
+    edit("lev/Small/level.cfg", "NumStartPoints=1", "NumStartPoints=2\r\nStartX1=200\r\nStartY1=91");
+    paint_material("Small", 180, 70, 220, 110, ROCK_BITS);
+    paint_material("Small", 185, 75, 215, 99, 0);
+  }
+  static constexpr int ROCK_BITS = 0xC00080, DIRT_BITS = 0xC08080;
+
   void sound(const std::string &rel) {
     fs::create_directories(fs::path(path(rel)).parent_path());
     std::vector<int16_t> s(200);
@@ -141,6 +161,15 @@ TEST_F(ContentCheck, NegativeTrailDelaysAndSoundCountsThatPlayAreNoProblem) {
   edit("Grubo!.cfg", "NumSounds=2", "NumSounds=-2");
   edit("data/grubo!.cfg", "HurtNumSounds=2", "HurtNumSounds=-2");
   edit("data/grubo!.cfg", "DeathNumSounds=1", "DeathNumSounds=-1");
+  std::vector<std::string> problems = check();
+  EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+// Start points joined only by digging through diggable ground reach one another.
+TEST_F(ContentCheck, StartPointsJoinedByDiggableGroundAreNoProblem) {
+  make_base();
+  rock_room();
+  paint_material("Small", 180, 85, 184, 99, DIRT_BITS); // a door of earth in the west wall
   std::vector<std::string> problems = check();
   EXPECT_TRUE(problems.empty()) << joined(problems);
 }
@@ -284,6 +313,24 @@ TEST_F(ContentCheck, EachFaultIsReportedOnItsOwnLine) {
       {"start point in the air", in("lev/Small/level.cfg", "StartY0=91", "StartY0=60"),
        "lev/Small/level.cfg: [Map] StartX0/StartY0: start point (50,60) has no ground under the worm's feet (row "
        "y+9)"},
+      {"start point sealed in rock", [](ContentCheck &c) { c.rock_room(); },
+       "lev/Small/level.cfg: [Map] StartX1/StartY1: start point (200,91) is cut off from start point 0: a worm can "
+       "neither walk, jump nor dig its way from one to the other"},
+      {"start point on a rock pillar too high to jump",
+       [](ContentCheck &c) {
+         c.edit("lev/Small/level.cfg", "NumStartPoints=1", "NumStartPoints=2\r\nStartX1=200\r\nStartY1=51");
+         c.paint_material("Small", 190, 60, 210, 149, ROCK_BITS);
+       },
+       "lev/Small/level.cfg: [Map] StartX1/StartY1: start point (200,51) cannot be reached: no worm walks, jumps or "
+       "digs its way here from start point 0"},
+      {"start point in a rock pit too deep to jump out of",
+       [](ContentCheck &c) {
+         c.edit("lev/Small/level.cfg", "NumStartPoints=1", "NumStartPoints=2\r\nStartX1=200\r\nStartY1=121");
+         c.paint_material("Small", 180, 100, 220, 140, ROCK_BITS);
+         c.paint_material("Small", 185, 95, 215, 129, 0);
+       },
+       "lev/Small/level.cfg: [Map] StartX1/StartY1: start point (200,121) is a trap: a worm that starts here cannot "
+       "walk, jump or dig its way to start point 0"},
       {"no start points", in("lev/Small/level.cfg", "NumStartPoints=1", "NumStartPoints=0"),
        "lev/Small/level.cfg: [Map] NumStartPoints: a level needs at least one start point"},
       {"map without level", in("Grubo!.cfg", "Map=Small", "Map=Nowhere"),

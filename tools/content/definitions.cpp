@@ -4,6 +4,7 @@
 #include "definitions.h"
 
 #include "layout.h"
+#include "physics_rules.h"
 #include "sounds.h"
 
 #include <cstdio>
@@ -599,13 +600,13 @@ std::string rules_file() {
   o.key("FlashDimTime", 12);
   o.line("");
   o.line("[Physics]");
-  o.key("AffectWeapons", 1000);
-  o.key("JumpForce", 1050);
-  o.key("Gravity", 40);
-  o.key("AirControl", 650);
-  o.key("Friction", 880);
-  o.key("TerminalVelocity", 5000);
-  o.key("BounceOffFloor", 300);
+  o.key("AffectWeapons", physics::AFFECT_WEAPONS);
+  o.key("JumpForce", physics::JUMP_FORCE);
+  o.key("Gravity", physics::GRAVITY);
+  o.key("AirControl", physics::AIR_CONTROL);
+  o.key("Friction", physics::FRICTION);
+  o.key("TerminalVelocity", physics::TERMINAL_VELOCITY);
+  o.key("BounceOffFloor", physics::BOUNCE_OFF_FLOOR);
   o.line("");
   o.line("[Rope]");
   o.key("Gravity", 12);

@@ -134,7 +134,7 @@ Built build_default() {
     return scale(mix(c, rgb(60, 50, 45), 90), 120);
   };
   paint(b, open, fore, outside, inside);
-  b.starts = find_starts(g, 12, seed);
+  b.starts = find_starts(g, 12, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 
@@ -197,7 +197,7 @@ Built build_pit() {
   };
   auto inside = [&](int x, int y) { return scale(earth(x, y, clay, rgb(140, 110, 90), seed + 30), 105); };
   paint(b, open, fore, outside, inside);
-  b.starts = find_starts(g, 8, seed);
+  b.starts = find_starts(g, 8, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 
@@ -311,7 +311,7 @@ Built build_cavern() {
   paint(b, open, fore, outside, inside);
   b.jumper_force = 1700;
   b.kicker_force = 1000;
-  b.starts = find_starts(g, 12, seed);
+  b.starts = find_starts(g, 12, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 
@@ -433,7 +433,7 @@ Built build_frozen_mine() {
     return c;
   };
   paint(b, open, fore, outside, inside);
-  b.starts = find_starts(g, 14, seed);
+  b.starts = find_starts(g, 14, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 
@@ -488,9 +488,25 @@ Built build_desert_ruin() {
   g.rect(126, 406, 234, 434, AIR);
   g.rect(730, 410, 850, 446, STONE, SAND);
   g.rect(736, 416, 844, 440, AIR);
+  // Ways out, so that no start point is walled in: the buried rooms' roofs have fallen in (a
+  // heap of sand to dig up through), sand-filled passages lead out of the crypt on both sides, and a
+  // tunnel runs down from the mesa's cave to the dunes.
+  g.rect(160, 400, 196, 434, SAND);
+  g.rect(772, 410, 808, 440, SAND);
+  g.rect(330, 326, 371, 346, SAND);
+  g.rect(589, 326, 630, 346, SAND);
+  g.capsule(44, 254, 136, ground[136] - 5, 8, AIR); // the same line as in_tunnel below
   g.clean(30);
 
-  // The sky shows above the dunes, except inside the temple and the mesa's cave.
+  // The sky shows above the dunes, except inside the temple and the mesa's cave and tunnel.
+  const int tx0 = 44, ty0 = 254, tx1 = 136, ty1 = ground[136] - 5;
+  auto in_tunnel = [&](int x, int y) {
+    int64_t dx = tx1 - tx0, dy = ty1 - ty0, px = x - tx0, py = y - ty0;
+    int64_t t = (px * dx + py * dy) * 1024 / (dx * dx + dy * dy);
+    t = t < 0 ? 0 : (t > 1024 ? 1024 : t);
+    int64_t qx = px - dx * t / 1024, qy = py - dy * t / 1024;
+    return x < 120 && qx * qx + qy * qy <= 81;
+  };
   std::vector<uint8_t> open(static_cast<size_t>(W * H));
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++) {
@@ -498,7 +514,7 @@ Built build_desert_ruin() {
                     (x >= 378 && x <= 582 && y >= 238) || (x >= 406 && x <= 554 && y >= 212) ||
                     (x >= 450 && x <= 510 && y >= 196);
       temple = temple && y <= 360;
-      bool cave = x < 70 && y > 234 && y < 266;
+      bool cave = (x < 70 && y > 234 && y < 266) || in_tunnel(x, y);
       open[static_cast<size_t>(y * W + x)] = y < ground[x] - 2 && !temple && !cave;
     }
   const Ramp3 dune = {rgb(242, 206, 140), rgb(220, 176, 110), rgb(180, 136, 80)};
@@ -543,7 +559,7 @@ Built build_desert_ruin() {
     return scale(ramp3(dune, 140 + (h8(x, y, seed + 31) - 128) / 5), 110);
   };
   paint(b, open, fore, outside, inside);
-  b.starts = find_starts(g, 14, seed);
+  b.starts = find_starts(g, 14, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 
@@ -569,6 +585,15 @@ Built build_space_station() {
       }
     k++;
   }
+  // The planet's crust along the bottom: regolith over bedrock, with a slope of regolith up to
+  // the hatch under the west tube, so that a worm that falls off an asteroid lands on ground it
+  // can see and can walk, jump or dig its way back up into the station.
+  for (int x = 0; x < W; x++) {
+    int surface = ridge(x, 752, 10, 120, seed + 50);
+    for (int y = surface; y < H; y++)
+      g.set(x, y, y > 786 + (fx::noise1(x * 8, 90, seed + 51) - 32768) * 6 / 32768 ? ROCK : DIRT);
+  }
+  g.polygon({10, 770, 262, 547, 298, 547, 298, 770}, DIRT);
   // The central module: hull, two decks, shafts with launch pads, doors and force fields.
   g.rect(300, 280, 900, 560, METAL);
   g.rect(310, 290, 890, 550, AIR);
@@ -589,6 +614,7 @@ Built build_space_station() {
   g.rect(240, 500, 300, 546, METAL);
   g.rect(232, 506, 309, 540, AIR);
   g.rect(232, 440, 240, 472, AIR);
+  g.rect(266, 541, 292, 546, AIR); // the hatch down to the slope
   g.rect(960, 330, 1130, 440, METAL);
   g.rect(968, 338, 1122, 432, AIR);
   g.rect(900, 300, 960, 346, METAL);
@@ -702,7 +728,7 @@ Built build_space_station() {
   paint(b, open, fore, starfield, inside);
   b.jumper_force = 1500;
   b.kicker_force = -3400;
-  b.starts = find_starts(g, 16, seed);
+  b.starts = find_starts(g, 16, seed, b.jumper_force, b.kicker_force);
   return b;
 }
 

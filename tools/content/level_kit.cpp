@@ -1,6 +1,9 @@
 // The level builder's kit: shapes, surface analysis, start points and writing a level directory.
 #include "level_kit.h"
 
+#include "physics_rules.h"
+#include "world/reachability.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -304,7 +307,49 @@ bool good_start(const Grid &g, int x, int y) {
   return true;
 }
 
-std::vector<Start> find_starts(const Grid &g, int count, uint32_t seed) {
+std::vector<int32_t> material_image(const Grid &g) {
+  std::vector<int32_t> bits(g.m.size());
+  for (size_t i = 0; i < g.m.size(); i++)
+    bits[i] = static_cast<int32_t>(material_bits(static_cast<Mat>(g.m[i])));
+  return bits;
+}
+
+namespace {
+
+// Farthest-point order: each next point is the one farthest from all taken so far.
+class Spread {
+public:
+  explicit Spread(const std::vector<Start> &points)
+      : p_(points), nearest_(points.size(), INT64_MAX), gone_(points.size(), 0) {}
+  void take(size_t i) {
+    gone_[i] = 1;
+    for (size_t j = 0; j < p_.size(); j++) {
+      int64_t d = sq(p_[j].x - p_[i].x) + sq(p_[j].y - p_[i].y);
+      if (d < nearest_[j])
+        nearest_[j] = d;
+    }
+  }
+  void drop(size_t i) { gone_[i] = 1; }
+  // The farthest point left, or -1 when none is left apart from those taken.
+  int64_t next() const {
+    int64_t best = -1, best_d = 0;
+    for (size_t j = 0; j < p_.size(); j++)
+      if (!gone_[j] && nearest_[j] > best_d) {
+        best_d = nearest_[j];
+        best = static_cast<int64_t>(j);
+      }
+    return best;
+  }
+
+private:
+  const std::vector<Start> &p_;
+  std::vector<int64_t> nearest_;
+  std::vector<uint8_t> gone_;
+};
+
+} // namespace
+
+std::vector<Start> find_starts(const Grid &g, int count, uint32_t seed, int jumper_force, int kicker_force) {
   std::vector<Start> candidates;
   for (int x = 8; x < g.w - 8; x += 3)
     for (int y = 4; y < g.h - 12; y++)
@@ -315,24 +360,53 @@ std::vector<Start> find_starts(const Grid &g, int count, uint32_t seed) {
   std::vector<Start> chosen;
   if (candidates.empty())
     return chosen;
-  chosen.push_back(candidates[fx::hash(static_cast<int32_t>(candidates.size()), 0, seed) % candidates.size()]);
-  std::vector<int64_t> nearest(candidates.size(), INT64_MAX);
-  while (static_cast<int>(chosen.size()) < count) {
-    const Start &last = chosen.back();
-    size_t best = 0;
-    int64_t best_d = -1;
-    for (size_t i = 0; i < candidates.size(); i++) {
-      int64_t d = sq(candidates[i].x - last.x) + sq(candidates[i].y - last.y);
-      if (d < nearest[i])
-        nearest[i] = d;
-      if (nearest[i] > best_d) {
-        best_d = nearest[i];
-        best = i;
-      }
+  std::vector<int32_t> bits = material_image(g);
+  const ReachMap map{g.w, g.h, bits.data()};
+  const ReachRules moves{physics::JUMP_FORCE, physics::GRAVITY, physics::TERMINAL_VELOCITY, jumper_force, kicker_force};
+  auto at = [&](const Start &s) {
+    return static_cast<size_t>(s.y) * static_cast<size_t>(g.w) + static_cast<size_t>(s.x);
+  };
+
+  // Eight spread samples decide which part of the level the start points share: the largest
+  // group of them that reach one another.
+  size_t first = fx::hash(static_cast<int32_t>(candidates.size()), 0, seed) % candidates.size();
+  std::vector<int32_t> xs, ys;
+  Spread samples(candidates);
+  for (int64_t i = static_cast<int64_t>(first); i >= 0 && xs.size() < 8; i = samples.next()) {
+    samples.take(static_cast<size_t>(i));
+    xs.push_back(candidates[static_cast<size_t>(i)].x);
+    ys.push_back(candidates[static_cast<size_t>(i)].y);
+  }
+  uint32_t group = largest_joined_group(reach_between(map, moves, xs.data(), ys.data(), static_cast<int>(xs.size())));
+  Start home{xs[static_cast<size_t>(__builtin_ctz(group))], ys[static_cast<size_t>(__builtin_ctz(group))]};
+  std::vector<uint8_t> from_home = reach_from(map, moves, home.x, home.y);
+
+  std::vector<Start> pool;
+  size_t home_index = 0;
+  for (const Start &c : candidates)
+    if (from_home[at(c)]) {
+      if (c.x == home.x && c.y == home.y)
+        home_index = pool.size();
+      pool.push_back(c);
     }
-    if (best_d <= 0)
+  Spread spread(pool);
+  spread.take(home_index);
+  chosen.push_back(home);
+  while (static_cast<int>(chosen.size()) < count) {
+    int64_t pick = spread.next();
+    if (pick < 0)
       break;
-    chosen.push_back(candidates[best]);
+    const Start &p = pool[static_cast<size_t>(pick)];
+    std::vector<uint8_t> from_pick = reach_from(map, moves, p.x, p.y);
+    if (!from_pick[at(home)]) {
+      // Nothing this place reaches can get home either.
+      for (size_t j = 0; j < pool.size(); j++)
+        if (from_pick[at(pool[j])])
+          spread.drop(j);
+      continue;
+    }
+    spread.take(static_cast<size_t>(pick));
+    chosen.push_back(p);
   }
   return chosen;
 }

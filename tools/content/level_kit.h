@@ -82,8 +82,12 @@ struct Start {
 // Whether a worm placed with its point at (x, y) stands there: its collision box free, all
 // three feet pixels worm-solid (no pads), and some headroom around it.
 bool good_start(const Grid &g, int x, int y);
-// Up to `count` well spread start points on standing places, in a fixed order.
-std::vector<Start> find_starts(const Grid &g, int count, uint32_t seed);
+// The material image of a grid: material_bits per pixel, row after row.
+std::vector<int32_t> material_image(const Grid &g);
+// Up to `count` well spread start points on standing places, in a fixed order, all of which a
+// worm can walk, jump and dig between with our physics and the level's pad forces. They come
+// from the largest group of places that reach one another.
+std::vector<Start> find_starts(const Grid &g, int count, uint32_t seed, int jumper_force, int kicker_force);
 
 struct Built {
   std::string name;

@@ -12,6 +12,7 @@
 #include "content/weapon_defs.h"
 #include "core/config.h"
 #include "core/settings.h"
+#include "world/reachability.h"
 
 #include <allegro.h>
 #include <loadpng.h>
@@ -274,6 +275,48 @@ inline void check_player_file(Report &r) {
 
 inline bool worm_solid(BITMAP *m, int x, int y) { return getpixel(m, x, y) & 0x80; }
 
+inline std::string start_key(int i) { return "StartX" + std::to_string(i) + "/StartY" + std::to_string(i); }
+inline std::string start_at(int i) {
+  return " (" + std::to_string(level.start_points[i].x) + "," + std::to_string(level.start_points[i].y) + ")";
+}
+
+// The loaded level's start points in `standing` must all reach one another by walking, jumping
+// and digging (the rope left out): every one outside the largest group that does is named.
+inline void check_start_reachability(Report &r, const std::string &cfg, const std::vector<int> &standing) {
+  if (standing.size() < 2)
+    return;
+  BITMAP *mat = level.material;
+  std::vector<int32_t> bits(static_cast<size_t>(mat->w) * static_cast<size_t>(mat->h));
+  for (int y = 0; y < mat->h; y++)
+    for (int x = 0; x < mat->w; x++)
+      bits[static_cast<size_t>(y) * static_cast<size_t>(mat->w) + static_cast<size_t>(x)] = getpixel(mat, x, y);
+  std::vector<int32_t> xs, ys;
+  for (int i : standing) {
+    xs.push_back(level.start_points[i].x);
+    ys.push_back(level.start_points[i].y);
+  }
+  ReachRules moves{rules.JumpForce, rules.Gravity, rules.TerminalVelocity, level.JumperForce, level.KickerForce};
+  std::vector<uint32_t> reach =
+      reach_between(ReachMap{mat->w, mat->h, bits.data()}, moves, xs.data(), ys.data(), static_cast<int>(xs.size()));
+  uint32_t group = largest_joined_group(reach);
+  int first = __builtin_ctz(group);
+  std::string home = "start point " + std::to_string(standing[static_cast<size_t>(first)]);
+  for (size_t k = 0; k < standing.size(); k++) {
+    if (group >> k & 1)
+      continue;
+    int i = standing[k];
+    bool there = reach[k] >> first & 1, back = reach[static_cast<size_t>(first)] >> k & 1;
+    std::string what = "start point" + start_at(i);
+    if (!there && !back)
+      what += " is cut off from " + home + ": a worm can neither walk, jump nor dig its way from one to the other";
+    else if (!there)
+      what += " is a trap: a worm that starts here cannot walk, jump or dig its way to " + home;
+    else
+      what += " cannot be reached: no worm walks, jumps or digs its way here from " + home;
+    r.add(cfg, "Map", start_key(i), what);
+  }
+}
+
 inline void check_levels(Report &r, const std::string &map) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -324,10 +367,11 @@ inline void check_levels(Report &r, const std::string &map) {
       r.add(cfg, "Map", "NumStartPoints", "only 16 start points are used");
     if (configured < 1)
       r.add(cfg, "Map", "NumStartPoints", "a level needs at least one start point");
+    std::vector<int> standing; // the start points a worm stands on, for the reachability check
     for (int i = 0; i < level.start_point_count; i++) {
       int px = level.start_points[i].x, py = level.start_points[i].y;
-      std::string key = "StartX" + std::to_string(i) + "/StartY" + std::to_string(i);
-      std::string at = " (" + std::to_string(px) + "," + std::to_string(py) + ")";
+      std::string key = start_key(i);
+      std::string at = start_at(i);
       if (px < 0 || py < 0 || px >= mat->w || py + 9 >= mat->h) {
         r.add(cfg, "Map", key, "start point" + at + " lies outside the level");
         continue;
@@ -344,7 +388,10 @@ inline void check_levels(Report &r, const std::string &map) {
         r.add(cfg, "Map", key, "start point" + at + " is inside worm-solid material");
       else if (!(feet >= 2 || (feet == 1 && head == 0)))
         r.add(cfg, "Map", key, "start point" + at + " has no ground under the worm's feet (row y+9)");
+      else
+        standing.push_back(i);
     }
+    check_start_reachability(r, cfg, standing);
     free_level();
   }
   if (!map_found)

@@ -1,0 +1,74 @@
+// The movement measurement on small made-up levels: it times a screen on foot as the friction
+// allows, counts the jumps that landing hops swallow, and stops at a wall.
+#include "../../tools/measure/movement.h"
+
+#include "world_fixture.h"
+
+#include <allegro.h>
+
+namespace {
+
+class MeasureMovement : public WorldTest {
+protected:
+  // Rock from row 100 of a 1200 x 120 level, one start point in the middle.
+  void flat() {
+    make_open_level(1200, 120, 100);
+    level.start_point_count = 1;
+    level.start_points[0] = StartPoint{600, 91};
+  }
+};
+
+TEST_F(MeasureMovement, TimesAScreenOnFootAsTheFrictionAllows) {
+  struct Row {
+    const char *what;
+    int friction;
+    int fewest, most; // frames: 320 pixels at the top walking speed, plus the start
+  } rows[] = {
+      {"880: 733 thousandths a frame at most", 880, 437, 460},
+      {"940: held near the walking limit of 1500", 940, 214, 240},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    flat();
+    rules.Friction = r.friction;
+    for (int dir = -1; dir <= 1; dir += 2) {
+      measure::Run run = measure::walk(0, dir, false, 800);
+      EXPECT_TRUE(run.crossed);
+      EXPECT_GE(run.frames, r.fewest);
+      EXPECT_LE(run.frames, r.most);
+      EXPECT_EQ(measure::frames_per_screen(run), run.frames);
+    }
+  }
+}
+
+TEST_F(MeasureMovement, CountsTheJumpsThatLandingHopsSwallow) {
+  struct Row {
+    const char *what;
+    int bounce;
+    bool some_lost;
+  } rows[] = {{"no bounce: every press on the ground jumps", 0, false},
+              {"a bounce of 300 makes the worm hop after landing", 300, true}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    flat();
+    rules.BounceOffFloor = r.bounce;
+    measure::Run run = measure::walk(0, 1, true, 560);
+    EXPECT_GE(run.presses, 8);
+    EXPECT_EQ(run.lost > 0, r.some_lost) << run.lost << " of " << run.presses;
+    EXPECT_LE(run.lost, run.presses);
+  }
+}
+
+TEST_F(MeasureMovement, AWallEndsTheRunShortOfAScreen) {
+  flat();
+  rectfill(level.material, 700, 20, 720, 99, MAT_OBJECT_SOLID | MAT_WORM_SOLID);
+  measure::Run run = measure::walk(0, 1, false, 800);
+  EXPECT_FALSE(run.crossed);
+  EXPECT_GE(run.farthest, 90);
+  EXPECT_LT(run.farthest, 100);
+  EXPECT_GT(measure::frames_per_screen(run), 0);
+  measure::Run back = measure::walk(0, -1, false, 800);
+  EXPECT_TRUE(back.crossed);
+}
+
+} // namespace

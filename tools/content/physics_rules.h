@@ -1,0 +1,20 @@
+// Our worm physics: the [Physics] values written into data/grubo!.cfg, which the level
+// generator also uses to keep only start points that worms can walk, jump and dig between.
+#pragma once
+
+#include <cstdint>
+
+namespace physics {
+
+constexpr int32_t AFFECT_WEAPONS = 1000;
+constexpr int32_t JUMP_FORCE = 1050;
+constexpr int32_t GRAVITY = 40;
+constexpr int32_t AIR_CONTROL = 650;
+// Walking keeps 94 % of its speed a frame on the ground: a worm walks at up to 1.5 pixels a
+// frame (the walking speed limit), a screen in under 6 seconds, and slides 20 pixels when let go.
+constexpr int32_t FRICTION = 940;
+constexpr int32_t TERMINAL_VELOCITY = 5000;
+// Landings hardly bounce: a worm that hops after every landing cannot jump until it settles.
+constexpr int32_t BOUNCE_OFF_FLOOR = 60;
+
+} // namespace physics

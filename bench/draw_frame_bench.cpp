@@ -9,6 +9,7 @@
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
+#include "core/headless.h"
 #include "render/compose.h"
 #include "render/hud.h"
 #include "render/world_view.h"
@@ -148,7 +149,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+  if (install_allegro_as_bytes(SYSTEM_NONE) != 0)
     return 1;
   // Without a graphics mode 32-bit pixels are laid out 0x00BBGGRR; the game's are 0x00RRGGBB.
   _rgb_r_shift_32 = 16;

@@ -3,6 +3,7 @@
 // (e.g. DISPLAY=:1 under Xvfb), since Allegro cannot start its timer without one.
 #include "core/clock.h"
 #include "core/frame_timer.h"
+#include "core/headless.h"
 
 #include <allegro.h>
 #include <benchmark/benchmark.h>
@@ -67,10 +68,10 @@ BENCHMARK(BM_PacingAllegroTimer)->Iterations(1)->Unit(benchmark::kSecond)->UseRe
 
 int main(int argc, char **argv) {
   bool display = getenv("DISPLAY") && *getenv("DISPLAY");
-  if (display && install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0)
+  if (display && install_allegro_as_bytes(SYSTEM_AUTODETECT) == 0)
     install_timer();
   else
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    install_allegro_as_bytes(SYSTEM_NONE);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -53,11 +53,11 @@ int start_allegro() {
     dedicated_keyboard_start();
     return 0;
   }
-  if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+  if (install_allegro_as_bytes(SYSTEM_AUTODETECT) != 0) {
     // Without a display there is no graphics mode to be had; say so the usual way, with
     // Allegro's reason on standard error for whoever looks into it.
     fprintf(stderr, "%s\n", allegro_error);
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    install_allegro_as_bytes(SYSTEM_NONE);
     return fatal_error("Error setting video mode\n");
   }
   register_png_file_type();

@@ -34,6 +34,21 @@ bool find_entry_nocase(const char *dir, const char *name, char *found, size_t fo
   return have;
 }
 
+// The whole file at `path` (resolved without regard to case), or nothing when it cannot be read.
+std::string resolved_file_text(const char *path) {
+  char resolved[1024];
+  config_resolve_path(path, resolved, sizeof resolved);
+  std::string text;
+  if (FILE *f = fopen(resolved, "rb")) {
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+      text.append(chunk, n);
+    fclose(f);
+  }
+  return text;
+}
+
 const ConfigMemoryFile *memory_files;
 int memory_file_count;
 std::string resident;
@@ -105,24 +120,14 @@ void config_set_main(const char *path) {
     set_config_data(f ? f->text : "", f ? f->length : 0);
     return;
   }
-  char resolved[1024];
-  config_resolve_path(path, resolved, sizeof resolved);
-  if (resident.empty()) {
-    set_config_file(resolved);
-    return;
+  // The file's text, and the resident text after it, as one block. Allegro reading a file by its
+  // name would take the bytes for UTF-8 and turn every other byte into '^'; given as data, a
+  // byte stays a character (a name in Latin-1 survives).
+  std::string text = resolved_file_text(path);
+  if (!resident.empty()) {
+    text += "\n";
+    text += resident;
   }
-  // The file's text and the resident text as one block: Allegro parses it at once and keeps no
-  // file behind it to write to.
-  std::string text;
-  if (FILE *f = fopen(resolved, "rb")) {
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-      text.append(chunk, n);
-    fclose(f);
-  }
-  text += "\n";
-  text += resident;
   set_config_data(text.data(), static_cast<int>(text.size()));
 }
 
@@ -134,9 +139,8 @@ void config_set_override(const char *path) {
     override_config_data(f ? f->text : "", f ? f->length : 0);
     return;
   }
-  char resolved[1024];
-  config_resolve_path(path, resolved, sizeof resolved);
-  override_config_file(resolved);
+  std::string text = resolved_file_text(path);
+  override_config_data(text.data(), static_cast<int>(text.size()));
 }
 
 void config_reset() {

@@ -7,3 +7,8 @@
 // depth 32, total colour conversion, and the PNG file type registered without gamma correction
 // (a PNG reads back exactly as written). Result 0, or 1 when Allegro could not start.
 int start_allegro_headless();
+
+// install_allegro with text as bytes, one character each, for every Allegro function that
+// takes a string (the configuration files above all) and for file names. Every program starts
+// Allegro through it. Result 0, or 1 when Allegro could not start.
+int install_allegro_as_bytes(int system_id);

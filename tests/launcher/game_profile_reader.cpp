@@ -3,6 +3,7 @@
 
 #include "content/player_profile.h"
 #include "core/config.h"
+#include "core/headless.h"
 #include "core/keyboard.h"
 #include "core/settings.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 bool allegro_started() {
   // The configuration functions need the library, without any display.
-  static const bool started = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
+  static const bool started = start_allegro_headless() == 0;
   return started;
 }
 

@@ -131,6 +131,28 @@ TEST_F(ConfigLookup, EightBitValuesKeepTheLowByteAsSigned) {
   EXPECT_EQ(config_int8("s", "absent", 300), 44);
 }
 
+// A file's bytes are its characters: a name in Latin-1 keeps its line, and no byte sequence,
+// however it would read as UTF-8, stops the reading or runs into the next line.
+TEST_F(ConfigLookup, EveryByteIsOneCharacter) {
+  struct Row {
+    const char *what, *value;
+  } rows[] = {
+      {"Latin-1 letter before CR LF", "Zo\xe9"},
+      {"Latin-1 letters around ASCII", "\xe9t\xe9"},
+      {"a six-byte UTF-8 lead and its tail", "x\xfd\xb6\x91\x8f\x8a\x8b"},
+      {"bytes that are never UTF-8", "\xfe\xff\xf8"},
+      {"a lone continuation byte", "\xb6"},
+  };
+  for (const Row &r : rows) {
+    write_file("main.cfg", std::string("[s]\r\nname=") + r.value + "\r\nafter=7\r\n");
+    config_set_main("main.cfg");
+    char out[32];
+    config_text("s", "name", "", out, sizeof out);
+    EXPECT_STREQ(out, r.value) << r.what;
+    EXPECT_EQ(config_int("s", "after", -1), 7) << r.what;
+  }
+}
+
 TEST_F(ConfigLookup, TextIsCutToTheField) {
   write_file("main.cfg", "[s]\nname = abcdefghijklmnopqrstuvwxyz\n");
   config_set_main("main.cfg");

@@ -97,6 +97,14 @@ TEST_F(PlayerProfileFile, ALongNameIsCutToTwentyCharacters) {
   EXPECT_STREQ(profile.PlayerName, "ABCDEFGHIJKLMNOPQRST");
 }
 
+TEST_F(PlayerProfileFile, ALatin1NameKeepsItsBytesAndTheLinesAfterIt) {
+  // As the launcher writes it: Latin-1, CR LF line ends.
+  write_file("Player.cfg", "[grubo!]\r\nPlayerName=Zo\xe9 M\xfcller\r\nTeam=3\r\n");
+  run_startup_loads(false);
+  EXPECT_STREQ(profile.PlayerName, "Zo\xe9 M\xfcller");
+  EXPECT_EQ(profile.Team, 3);
+}
+
 TEST_F(PlayerProfileFile, StaysTheOverrideForTheLoadersThatFollow) {
   write_file("Grubo!.cfg", "[Weapons]\nWeaponCount = 1\n");
   write_file("Player.cfg", "[Weapons]\nWeaponCount = 2\n");

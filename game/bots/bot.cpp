@@ -26,13 +26,14 @@ constexpr int SIGHT_PIXELS = 420;       // no line of sight is traced further
 constexpr int SHOOTING_RANGE = 260;     // closer than this, a visible target is shot at from where it stands
 constexpr int CLOSE_IN = 90;            // farther than this it also walks on towards the target
 constexpr int MUZZLE_CLEAR = 10;        // pixels ahead of the muzzle that must be free to fire
-constexpr int STILL_PIXELS = 3;         // moving less than this counts as standing still
+constexpr int STILL_PIXELS = 3;         // moving less than this sideways counts as standing still
+constexpr int STILL_RISE = 10;          // and less than this up or down: a hop in place is no way out
 constexpr int32_t STILL_FRAMES = 40;    // each second standing still it tries harder to move
 constexpr int32_t CLIMB_FRAMES = 50;    // how long it hauls itself up its rope
 constexpr int BALLISTIC_STEPS = 400;    // steps of a simulated shot on hard
 constexpr int32_t DETOUR_FRAMES = 160;  // how long it keeps to the other way once it gave up one
 constexpr int NEAR_COLUMN = 48;         // a target closer than this sideways is above or below it
-constexpr int HEIGHT_TO_CLIMB = 40;     // a target out of sight this much higher: up the rope
+constexpr int HEIGHT_TO_CLIMB = 24;     // a target out of sight this much higher: up the rope
 constexpr int32_t VERTICAL_PAUSE = 200; // frames between two tries to climb or dig towards it
 
 struct Skill {
@@ -258,7 +259,7 @@ void look_again(BotMind &m, const Worm &w) {
 
 // Standing still too long makes it try, in turn: a jump, digging, its rope, the other way.
 void track_stillness(BotMind &m, const Worm &w) {
-  if (abs_int(w.px - m.anchor_x) >= STILL_PIXELS || abs_int(w.py - m.anchor_y) >= STILL_PIXELS) {
+  if (abs_int(w.px - m.anchor_x) >= STILL_PIXELS || abs_int(w.py - m.anchor_y) >= STILL_RISE) {
     m.anchor_x = w.px;
     m.anchor_y = w.py;
     m.anchor_at = game.frame_counter;
@@ -267,8 +268,9 @@ void track_stillness(BotMind &m, const Worm &w) {
   }
   int level_now = (game.frame_counter - m.anchor_at) / STILL_FRAMES;
   if (level_now > 4) {
-    // Nothing worked: the other way for a while, and start over.
-    m.walk_dir = m.walk_dir > 0 ? -1 : 1;
+    // Nothing worked: away from what it faces (where it was stuck, whatever its target says now)
+    // for a while, and start over.
+    m.walk_dir = w.facing == 0 ? -1 : 1;
     m.detour_until = game.frame_counter + DETOUR_FRAMES;
     m.anchor_at = game.frame_counter;
     level_now = 0;

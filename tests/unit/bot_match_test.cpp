@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(BotMatch, EightComputerPlayersWalkFireAndKillAndNoneStandsStillForLong) {
-  for (const char *level : {"Pit", "Default"}) {
+  for (const char *level : {"Cavern", "Default", "DesertRuin", "FrozenMine", "Pit", "SpaceStation"}) {
     SCOPED_TRACE(level);
     int skills[MAX_PLAYERS];
     for (int i = 0; i < MAX_PLAYERS; i++)
@@ -47,6 +47,29 @@ TEST_F(BotMatch, EightComputerPlayersWalkFireAndKillAndNoneStandsStillForLong) {
     EXPECT_GT(r.total.kills, MAX_PLAYERS) << "they kill";
     EXPECT_GE(r.total.deaths, r.total.kills + r.total.suicides) << "every kill and every suicide is a death";
   }
+}
+
+// One hard against one easy, twenty matches over the levels in turn, the hard one in either slot:
+// hard scores more kills in most of them.
+TEST_F(BotMatch, HardBeatsEasyInMostDuels) {
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "200,000 frames are for an optimised build";
+#endif
+  const char *levels[] = {"Cavern", "Default", "DesertRuin", "FrozenMine", "Pit", "SpaceStation"};
+  int hard_won = 0, easy_won = 0;
+  for (int m = 0; m < 20; m++) {
+    int hard_slot = m % 2;
+    int skills[2];
+    skills[hard_slot] = BOT_SKILL_HARD;
+    skills[1 - hard_slot] = BOT_SKILL_EASY;
+    BotMatchResult r;
+    ASSERT_EQ(run_bot_match(levels[m % 6], 2, skills, 10000, r, static_cast<uint32_t>(m)), 0);
+    int hard = r.player[hard_slot].kills, easy = r.player[1 - hard_slot].kills;
+    hard_won += hard > easy;
+    easy_won += easy > hard;
+  }
+  EXPECT_GT(hard_won, 10);
+  EXPECT_LT(easy_won, hard_won / 2);
 }
 
 TEST_F(BotMatch, AMatchIsTheSameEveryTimeAndALevelThatCannotLoadIsSaid) {

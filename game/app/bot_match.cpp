@@ -9,6 +9,7 @@
 #include "world/game_state.h"
 #include "world/laser_trace.h"
 #include "world/match_start.h"
+#include "world/material.h"
 #include "world/sound_requests.h"
 #include "world/view_state.h"
 
@@ -61,13 +62,9 @@ bool count_log_line(const char *text) {
   return true; // shown: nothing goes to standard output
 }
 
-} // namespace
-
-int run_bot_match(const char *level_name, int players, const int *skills, int frames, BotMatchResult &out,
-                  uint32_t variation) {
-  out = BotMatchResult{};
-  players = players < 1 ? 1 : (players > MAX_PLAYERS ? MAX_PLAYERS : players);
-  out.players = players;
+// Seats `players` computer players as a server seats them and loads the level. Result 0, or 1
+// when the level cannot be loaded.
+int seat_and_load(const char *level_name, int players, const int *skills, uint32_t variation) {
   reset_game_state();
   reset_view_state();
   clear_sound_requests();
@@ -85,7 +82,74 @@ int run_bot_match(const char *level_name, int players, const int *skills, int fr
     game.player_count = slot + 1;
     bot_seat(slot, skills ? skills[slot] : BOT_SKILL_NORMAL, seed);
   }
-  if (load_level(level_name) != 0)
+  return load_level(level_name);
+}
+
+// A straight line between two points that no shot-stopping material crosses.
+bool line_of_fire(int x0, int y0, int x1, int y1) {
+  int dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y0 - y1 : y1 - y0;
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
+  for (;;) {
+    if (material_at(x0, y0) & MAT_OBJECT_SOLID)
+      return false;
+    if (x0 == x1 && y0 == y1)
+      return true;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+} // namespace
+
+bool worms_meet(const Worm &a, const Worm &b) {
+  if (a.health <= 0 || b.health <= 0)
+    return false;
+  int dx = b.px - a.px, dy = b.py - a.py;
+  if (dx < -MEET_VIEW_W / 2 || dx > MEET_VIEW_W / 2 || dy < -MEET_VIEW_H / 2 || dy > MEET_VIEW_H / 2)
+    return false;
+  return line_of_fire(a.px, a.py + 5, b.px, b.py + 5);
+}
+
+int bot_meeting_frames(const char *level_name, int first_start, int frames, uint32_t variation) {
+  int skills[2] = {BOT_SKILL_NORMAL, BOT_SKILL_NORMAL};
+  if (seat_and_load(level_name, 2, skills, variation) != 0)
+    return -2;
+  game.next_start_point = first_start;
+  prepare_worms_for_match();
+  clear_sound_requests();
+  log_set_sink([](const char *) { return true; });
+  uint8_t inputs[MAX_PLAYERS] = {};
+  int met = -1;
+  for (int f = 0; f < frames && met < 0; f++) {
+    if (worms_meet(game.worms[0], game.worms[1]))
+      met = f;
+    else {
+      if (game.frame_counter % 2 == 1)
+        for (int i = 0; i < 2; i++)
+          inputs[i] = static_cast<uint8_t>(bot_think(i));
+      world_frame(inputs);
+      clear_sound_requests();
+      game.frame_counter++;
+    }
+  }
+  log_set_sink(nullptr);
+  bots_reset();
+  return met;
+}
+
+int run_bot_match(const char *level_name, int players, const int *skills, int frames, BotMatchResult &out,
+                  uint32_t variation) {
+  out = BotMatchResult{};
+  players = players < 1 ? 1 : (players > MAX_PLAYERS ? MAX_PLAYERS : players);
+  out.players = players;
+  if (seat_and_load(level_name, players, skills, variation) != 0)
     return 1;
   prepare_worms_for_match();
   clear_sound_requests();

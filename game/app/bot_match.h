@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/limits.h"
+#include "world/game_state.h"
 
 #include <cstdint>
 
@@ -28,3 +29,15 @@ struct BotMatchResult {
 // hole stamps) must be loaded. Result 0, or 1 when the level cannot be loaded.
 int run_bot_match(const char *level_name, int players, const int *skills, int frames, BotMatchResult &out,
                   uint32_t variation = 0);
+
+// Two players meet when both are alive, each is within the other's view (320 x 150 centred on
+// it) and a straight line between their bodies crosses no shot-stopping material.
+constexpr int MEET_VIEW_W = 320;
+constexpr int MEET_VIEW_H = 150;
+bool worms_meet(const Worm &a, const Worm &b);
+
+// Two normal computer players on `level_name`, spawned at start point `first_start` and the one
+// after it (spawns take the start points in turn), played until they meet: the frames that took,
+// -1 when they have not met within `frames`, -2 when the level cannot be loaded. The content must
+// be loaded; `variation` as for run_bot_match.
+int bot_meeting_frames(const char *level_name, int first_start, int frames, uint32_t variation = 0);

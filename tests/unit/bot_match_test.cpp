@@ -1,10 +1,14 @@
 // Matches of computer players only on the shipped content: every one of them walks, fires and
 // kills, none stands still for long, and what the runner counts matches the world.
 #include "fixtures.h"
+#include "world_fixture.h"
 
 #include "app/bot_match.h"
 #include "app/replay.h"
 #include "bots/bot.h"
+#include "content/level.h"
+
+#include <allegro.h>
 
 #include <filesystem>
 
@@ -81,6 +85,51 @@ TEST_F(BotMatch, AMatchIsTheSameEveryTimeAndALevelThatCannotLoadIsSaid) {
   EXPECT_EQ(a.total.walked, b.total.walked);
   EXPECT_EQ(a.player[0].kills, b.player[0].kills);
   EXPECT_EQ(run_bot_match("NoSuchLevel", 2, skills, 10, a), 1);
+}
+
+TEST_F(BotMatch, TwoPlayersPlayUntilTheyMeetAndNoLonger) {
+  // On Pit, from start points 0 and 1, they meet within ten seconds; given fewer frames than
+  // that they have not met, and the same match is played every time.
+  int met = bot_meeting_frames("Pit", 0, 400);
+  ASSERT_GE(met, 0);
+  EXPECT_EQ(bot_meeting_frames("Pit", 0, met), -1);
+  EXPECT_EQ(bot_meeting_frames("Pit", 0, met + 1), met);
+  EXPECT_EQ(bot_meeting_frames("NoSuchLevel", 0, 10), -2);
+}
+
+class WormsMeet : public WorldTest {};
+
+TEST_F(WormsMeet, InViewWithALineOfFire) {
+  struct Row {
+    const char *what;
+    int bx, by; // the second worm's point; the first stands at (100, 91)
+    bool wall;  // rock between them at columns 140-145
+    bool b_dead;
+    bool meet;
+  } rows[] = {
+      {"side by side", 150, 91, false, false, true},
+      {"at the edge of the view", 260, 91, false, false, true},
+      {"a pixel beyond it", 261, 91, false, false, false},
+      {"above, within half the view's height", 150, 16, false, false, true},
+      {"a wall between them", 150, 91, true, false, false},
+      {"the other one dead", 150, 91, false, true, false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    make_open_level(400, 120, 100);
+    if (r.wall)
+      rectfill(level.material, 140, 0, 145, 99, MAT_OBJECT_SOLID | MAT_WORM_SOLID);
+    Worm a{}, b{};
+    a.px = 100;
+    a.py = 91;
+    a.health = b.health = 100;
+    b.px = r.bx;
+    b.py = r.by;
+    if (r.b_dead)
+      b.health = 0;
+    EXPECT_EQ(worms_meet(a, b), r.meet);
+    EXPECT_EQ(worms_meet(b, a), r.meet);
+  }
 }
 
 } // namespace

@@ -71,4 +71,21 @@ TEST_F(MeasureMovement, AWallEndsTheRunShortOfAScreen) {
   EXPECT_TRUE(back.crossed);
 }
 
+TEST_F(MeasureMovement, EveryRunStartsOnTheLevelAsLoaded) {
+  // A wall of diggable earth: the crossing runs dig into it when stuck. Measured twice, the
+  // figures are the same only if no run walks into the holes of the runs before it.
+  flat();
+  rectfill(level.material, 700, 20, 740, 99, MAT_OBJECT_SOLID | MAT_WORM_SOLID | MAT_DIGGABLE);
+  level.start_points[level.start_point_count++] = StartPoint{800, 91};
+  const int wall_before = getpixel(level.material, 720, 95);
+  measure::LevelFigures a = measure::measure_level(800, 400), b = measure::measure_level(800, 400);
+  EXPECT_EQ(a.paced, b.paced);
+  EXPECT_EQ(a.crossed, b.crossed);
+  for (int i = 0; i < a.paced; i++)
+    EXPECT_EQ(a.cross_frames[i], b.cross_frames[i]) << i;
+  EXPECT_EQ(a.presses, b.presses);
+  EXPECT_EQ(a.lost, b.lost);
+  EXPECT_EQ(getpixel(level.material, 720, 95), wall_before) << "the level is handed back as it was loaded";
+}
+
 } // namespace

@@ -3,9 +3,12 @@
 //
 //   bot_match FOLDER [FRAMES]        eight normal computer players on every level of FOLDER/lev
 //   bot_match --duel FOLDER [N]      N matches (20) of one hard against one easy, levels in turn
+//   bot_match --meet FOLDER [N]      how soon two players spawned at consecutive start points meet,
+//                                    N matches (3) per pair of every level
 #include "app/bot_match.h"
 #include "app/replay.h"
 #include "bots/bot.h"
+#include "content/level.h"
 #include "core/headless.h"
 
 #include <dirent.h>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,17 +87,78 @@ int duel(const std::vector<std::string> &levels, int matches, int frames) {
   return 0;
 }
 
+int seconds_tenths(int frames) { return frames * 10 / 40; }
+
+// Spawns take the start points in turn, so the players of a match start at consecutive ones: for
+// each pair (k, k + 1), `matches` matches of two normal computer players (they walk, jump, dig
+// and throw the rope) until they first meet, at most a minute.
+int meet(const std::vector<std::string> &levels, int matches) {
+  constexpr int LIMIT = 60 * 40;
+  printf("# two normal computer players from start points k and k + 1, %d matches a pair, until they meet:\n"
+         "# both alive, each in the other's 320 x 150 view, a clear line of fire between them (at most 60 s)\n",
+         matches);
+  printf("%-14s %5s %7s %8s %9s %8s  %s\n", "level", "pairs", "matches", "median s", "slowest s", "not met",
+         "slowest pairs (median s)");
+  for (const std::string &level : levels) {
+    if (load_level(level.c_str()) != 0) {
+      fprintf(stderr, "bot_match: cannot load the level %s\n", level.c_str());
+      return 1;
+    }
+    int starts = ::level.start_point_count;
+    std::vector<int> all;
+    std::vector<std::pair<int, int>> pair_medians; // (median frames, k)
+    int missed = 0;
+    for (int k = 0; k < starts; k++) {
+      std::vector<int> times;
+      for (int m = 0; m < matches; m++) {
+        int f = bot_meeting_frames(level.c_str(), k, LIMIT, static_cast<uint32_t>(m));
+        if (f == -2)
+          return 1;
+        if (f < 0) {
+          missed++;
+          f = LIMIT;
+        }
+        times.push_back(f);
+        all.push_back(f);
+      }
+      std::sort(times.begin(), times.end());
+      pair_medians.emplace_back(times[times.size() / 2], k);
+    }
+    std::sort(all.begin(), all.end());
+    std::sort(pair_medians.rbegin(), pair_medians.rend());
+    std::string worst;
+    for (size_t i = 0; i < pair_medians.size() && i < 3; i++) {
+      char b[64];
+      int t = seconds_tenths(pair_medians[i].first);
+      snprintf(b, sizeof b, "%s%d-%d (%d.%d)", i ? ", " : "", pair_medians[i].second,
+               (pair_medians[i].second + 1) % starts, t / 10, t % 10);
+      worst += b;
+    }
+    int med = seconds_tenths(all[all.size() / 2]), slow = seconds_tenths(all.back());
+    printf("%-14s %5d %7zu %6d.%d %7d.%d %8d  %s\n", level.c_str(), starts, all.size(), med / 10, med % 10, slow / 10,
+           slow % 10, missed, worst.c_str());
+    fflush(stdout);
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   bool is_duel = argc >= 2 && strcmp(argv[1], "--duel") == 0;
-  int first = is_duel ? 2 : 1;
+  bool is_meet = argc >= 2 && strcmp(argv[1], "--meet") == 0;
+  int first = is_duel || is_meet ? 2 : 1;
   if (argc < first + 1 || argc > first + 2) {
-    fprintf(stderr, "usage: bot_match FOLDER [FRAMES]\n       bot_match --duel FOLDER [MATCHES]\n");
+    fprintf(stderr, "usage: bot_match FOLDER [FRAMES]\n       bot_match --duel FOLDER [MATCHES]\n"
+                    "       bot_match --meet FOLDER [MATCHES]\n");
     return 2;
   }
   std::string folder = argv[first];
-  int count = argc > first + 1 ? atoi(argv[first + 1]) : (is_duel ? 20 : 10000);
+  int count = argc > first + 1 ? atoi(argv[first + 1]) : (is_duel ? 20 : (is_meet ? 3 : 10000));
+  if (count < 1) {
+    fprintf(stderr, "bot_match: the count must be 1 or more\n");
+    return 2;
+  }
   if (start_allegro_headless() != 0)
     return 1;
   if (chdir(folder.c_str()) != 0) {
@@ -110,5 +175,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "bot_match: no level in %s/lev\n", folder.c_str());
     return 1;
   }
+  if (is_meet)
+    return meet(levels, count);
   return is_duel ? duel(levels, count, 10000) : table(levels, count);
 }

@@ -6,6 +6,11 @@ namespace lvl {
 
 namespace {
 
+// Floors are held level until the ground has risen or fallen this much: a worm walking downhill
+// drops off a short steep ramp now and then instead of hovering over a gentle slope all the way,
+// where a Jump press finds it a pixel above the ground and is lost.
+constexpr int FLOOR_STEP = 6;
+
 // Paints the level image and the background of a built grid. `fore` gives the colour of a
 // solid pixel; `outside` and `inside` give the scenery behind open air and behind the ground.
 template <class Fore, class Outside, class Inside>
@@ -103,6 +108,7 @@ Built build_default() {
   island(g, 470, 92, 56, 22, seed + 9, DIRT, ROCK);
   island(g, 322, 66, 26, 10, seed + 10, ROCK, ROCK);
   g.clean(40);
+  g.even_floors(FLOOR_STEP);
 
   std::vector<uint8_t> open = outside_region(g, 12, true);
   auto fore = [&](int x, int y, Mat m, const Surface &s) {
@@ -175,6 +181,7 @@ Built build_pit() {
   g.rect(154, 40, 166, 46, ROCK);
   g.tunnel(40, 160, 120, 182, 6, 6, seed + 5);
   g.clean(20);
+  g.even_floors(FLOOR_STEP);
 
   const Ramp3 clay = {rgb(190, 120, 80), rgb(150, 88, 58), rgb(96, 54, 38)};
   const Ramp3 quarry = {rgb(176, 160, 150), rgb(128, 114, 108), rgb(78, 68, 66)};
@@ -273,6 +280,7 @@ Built build_cavern() {
         g.set(x, y, ROCK);
     }
   g.clean(40);
+  g.even_floors(FLOOR_STEP);
 
   const Ramp3 cave_earth = {rgb(128, 100, 82), rgb(96, 74, 62), rgb(60, 46, 42)};
   const Ramp3 cave_stone = {rgb(118, 122, 140), rgb(82, 86, 104), rgb(46, 48, 62)};
@@ -368,6 +376,7 @@ Built build_frozen_mine() {
   g.ellipse(560, 250, 40, 18, AIR);
   g.ellipse(480, 560, 0, 0, AIR);
   g.clean(40);
+  g.even_floors(FLOOR_STEP);
 
   std::vector<uint8_t> open = outside_region(g, 12, true);
   const Ramp3 frozen = {rgb(132, 118, 116), rgb(100, 88, 90), rgb(64, 56, 62)};
@@ -497,6 +506,7 @@ Built build_desert_ruin() {
   g.rect(589, 326, 630, 346, SAND);
   g.capsule(44, 254, 136, ground[136] - 5, 8, AIR); // the same line as in_tunnel below
   g.clean(30);
+  g.even_floors(FLOOR_STEP);
 
   // The sky shows above the dunes, except inside the temple and the mesa's cave and tunnel.
   const int tx0 = 44, ty0 = 254, tx1 = 136, ty1 = ground[136] - 5;
@@ -642,6 +652,7 @@ Built build_space_station() {
   for (const auto &p : pads)
     g.rect(p[0], p[1], p[0] + p[2], p[1] + 5, METAL);
   g.clean(30);
+  g.even_floors(FLOOR_STEP);
 
   // Behind the modules and tubes lies the station's inner wall; everywhere else, space.
   auto in_station = [](int x, int y) {

@@ -208,6 +208,95 @@ void Grid::tunnel(int x0, int y0, int x1, int y1, int r, int wobble, uint32_t se
   }
 }
 
+namespace {
+
+// The ground a floor pass may fill or cut.
+bool natural(Mat m) { return m == DIRT || m == ROCK || m == ICE || m == SAND; }
+
+// Room a worm needs above a floor to walk on it.
+constexpr int FLOOR_HEADROOM = 10;
+// A floor may rise or drop this much from one column to the next and still be one floor.
+constexpr int FLOOR_SLOPE = 2;
+
+} // namespace
+
+void Grid::even_floors(int step) {
+  // The floor tops of every column: natural ground with air for a worm straight above it.
+  std::vector<std::vector<int>> tops(static_cast<size_t>(w));
+  for (int x = 0; x < w; x++)
+    for (int y = FLOOR_HEADROOM; y < h; y++) {
+      if (!natural(at(x, y)) || at(x, y - 1) != AIR)
+        continue;
+      bool room = true;
+      for (int k = 2; k <= FLOOR_HEADROOM && room; k++)
+        room = at(x, y - k) == AIR;
+      if (room)
+        tops[static_cast<size_t>(x)].push_back(y);
+    }
+  std::vector<std::vector<uint8_t>> used(static_cast<size_t>(w));
+  for (int x = 0; x < w; x++)
+    used[static_cast<size_t>(x)].assign(tops[static_cast<size_t>(x)].size(), 0);
+  std::vector<int> ys, level, low, high;
+  // Each floor from its west end; every top belongs to one floor.
+  for (int x0 = 0; x0 < w; x0++)
+    for (size_t i0 = 0; i0 < tops[static_cast<size_t>(x0)].size(); i0++) {
+      if (used[static_cast<size_t>(x0)][i0])
+        continue;
+      used[static_cast<size_t>(x0)][i0] = 1;
+      ys.assign(1, tops[static_cast<size_t>(x0)][i0]);
+      for (int x = x0 + 1; x < w; x++) {
+        const std::vector<int> &col = tops[static_cast<size_t>(x)];
+        int y = ys.back(), best = -1;
+        for (size_t j = 0; j < col.size(); j++)
+          if (!used[static_cast<size_t>(x)][j] && abs(col[j] - y) <= FLOOR_SLOPE &&
+              (best < 0 || abs(col[j] - y) < abs(col[static_cast<size_t>(best)] - y)))
+            best = static_cast<int>(j);
+        if (best < 0)
+          break;
+        used[static_cast<size_t>(x)][static_cast<size_t>(best)] = 1;
+        ys.push_back(col[static_cast<size_t>(best)]);
+      }
+      int n = static_cast<int>(ys.size());
+      // Level runs: the floor keeps its height until the ground has left it by `step`.
+      level.assign(ys.begin(), ys.end());
+      for (int i = 1; i < n; i++)
+        level[static_cast<size_t>(i)] = abs(ys[static_cast<size_t>(i)] - level[static_cast<size_t>(i - 1)]) >= step
+                                            ? ys[static_cast<size_t>(i)]
+                                            : level[static_cast<size_t>(i - 1)];
+      // Each step becomes a ramp twice as long as it is deep, the upper floor's end cut down and
+      // the lower floor's start filled up, so that it can be walked up without a jump.
+      low = level;
+      high = level;
+      for (int i = 1; i < n; i++) {
+        size_t k = static_cast<size_t>(i);
+        low[k] = low[k] < low[k - 1] + 1 ? low[k] : low[k - 1] + 1;
+        high[k] = high[k] > high[k - 1] - 1 ? high[k] : high[k - 1] - 1;
+      }
+      for (int i = n - 2; i >= 0; i--) {
+        size_t k = static_cast<size_t>(i);
+        low[k] = low[k] < low[k + 1] + 1 ? low[k] : low[k + 1] + 1;
+        high[k] = high[k] > high[k + 1] - 1 ? high[k] : high[k + 1] - 1;
+      }
+      for (int i = 0; i < n; i++) {
+        size_t k = static_cast<size_t>(i);
+        int x = x0 + i, y = ys[k], t = fx::floor_div(low[k] + high[k], 2);
+        if (t < y) { // raise the ground with what lies on top, leaving room above
+          bool room = true;
+          for (int j = 1; j <= FLOOR_HEADROOM && room; j++)
+            room = at(x, t - j) == AIR;
+          if (room)
+            rect(x, t, x, y - 1, at(x, y));
+        } else if (t > y) { // cut it down, if it stays ground below
+          bool cut = true;
+          for (int j = y; j <= t && cut; j++)
+            cut = natural(at(x, j));
+          if (cut)
+            rect(x, y, x, t - 1, AIR);
+        }
+      }
+    }
+}
+
 Surface analyse(const Grid &g) {
   Surface s;
   s.w = g.w;

@@ -56,6 +56,14 @@ struct Grid {
   void polygon(const std::vector<int> &xy, Mat v, Mat only = MAT_COUNT);
   // Removes solid specks and air bubbles smaller than `min_pixels` (4-connected).
   void clean(int min_pixels);
+  // Evens out the floors a worm walks on: along each floor (tops of ground with room for a worm
+  // above, followed column by column while they climb or drop at most 2 pixels a column) the
+  // ground is held level until it has risen or fallen `step` pixels, and each such step becomes
+  // a ramp twice as long as it is deep. A worm walking downhill then crosses a few short ramps
+  // instead of hovering a pixel above a gentle slope all the way; pits and bumps shallower than
+  // `step` go. Only natural ground (dirt, rock, ice, sand) is changed, and no fill leaves less
+  // than a worm's height of air above it.
+  void even_floors(int step);
   // A wandering tunnel from (x0, y0) to (x1, y1) of radius r, bent by noise.
   void tunnel(int x0, int y0, int x1, int y1, int r, int wobble, uint32_t seed);
 };

@@ -14,7 +14,8 @@ constexpr int32_t AIR_CONTROL = 650;
 // frame (the walking speed limit), a screen in under 6 seconds, and slides 20 pixels when let go.
 constexpr int32_t FRICTION = 940;
 constexpr int32_t TERMINAL_VELOCITY = 5000;
-// Landings hardly bounce: a worm that hops after every landing cannot jump until it settles.
-constexpr int32_t BOUNCE_OFF_FLOOR = 60;
+// Landings do not bounce: a worm that hops after a landing, even by a fraction of a pixel that
+// lifts its feet off the ground a few frames later, cannot jump until it settles.
+constexpr int32_t BOUNCE_OFF_FLOOR = 0;
 
 } // namespace physics

@@ -3,8 +3,9 @@
 //   - Crossing: from a start point, hold Left or Right until the worm is 320 pixels, one screen,
 //     away from where it started; when it is stuck, tap Jump, and the next time dig ahead.
 //   - Jumps: hold the direction and press Jump now and then, only while the worm walks (4 pixels
-//     on in the last 8 frames) and looks to be on the ground (a worm-solid pixel in its feet row or
-//     the row below); a press is lost when the
+//     on in the last 8 frames, and it has stood on the ground since it was last lifted: a press in
+//     the flight of a jump is no press made while walking) and looks to be on the ground (a
+//     worm-solid pixel in its feet row or the row below); a press is lost when the
 //     frame it falls in does not lift the worm (its vertical speed does not drop by at least half
 //     of JumpForce).
 #pragma once
@@ -19,6 +20,8 @@
 #include "world/sound_requests.h"
 #include "world/view_state.h"
 #include "world/worm_motion.h"
+
+#include <allegro.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -83,13 +86,14 @@ inline Run walk(int start, int dir, bool jumping, int limit) {
   bool digging = false;
   uint8_t table[MAX_PLAYERS] = {};
   int trail[WALKING_FRAMES] = {}; // px of the last frames
+  bool landed = true;             // stood on the ground since the last time it was lifted
   for (int f = 0; f < limit; f++) {
     bool exchange = game.frame_counter % 2 != 0;
     bool press = false;
     if (exchange) {
       uint8_t byte = static_cast<uint8_t>(dir < 0 ? INPUT_LEFT : INPUT_RIGHT);
       bool walking = f >= WALKING_FRAMES && (w.px - trail[f % WALKING_FRAMES]) * dir >= WALKING_PIXELS;
-      if (jumping && f >= next_press && walking && looks_grounded(w) && !(table[0] & INPUT_JUMP)) {
+      if (jumping && f >= next_press && walking && landed && looks_grounded(w) && !(table[0] & INPUT_JUMP)) {
         press = true;
         run.presses++;
         next_press = f + pause_after(run.presses);
@@ -112,6 +116,10 @@ inline Run walk(int start, int dir, bool jumping, int limit) {
     clear_sound_requests();
     if (press && jumping && !(w.vy < vy_before - rules.JumpForce / 2))
       run.lost++;
+    if (w.vy < vy_before - rules.JumpForce / 2)
+      landed = false;
+    else if (w.standing)
+      landed = true;
     run.frames = f + 1;
     int away = (w.px - x0) * dir;
     run.distance = away;
@@ -152,10 +160,37 @@ struct LevelFigures {
   int jump_frames = 0; // frames walked with Jump pressed now and then
 };
 
+// The level's material and image as loaded: a crossing run digs when it is stuck, and every run
+// starts on the level as it was loaded, not in the holes of the runs before it.
+class PristineLevel {
+public:
+  PristineLevel() : material_(copy(level.material)), image_(copy(level.image)) {}
+  ~PristineLevel() {
+    destroy_bitmap(material_);
+    destroy_bitmap(image_);
+  }
+  PristineLevel(const PristineLevel &) = delete;
+  PristineLevel &operator=(const PristineLevel &) = delete;
+  void restore() const {
+    blit(material_, level.material, 0, 0, 0, 0, material_->w, material_->h);
+    blit(image_, level.image, 0, 0, 0, 0, image_->w, image_->h);
+  }
+
+private:
+  static BITMAP *copy(BITMAP *b) {
+    BITMAP *c = create_bitmap_ex(bitmap_color_depth(b), b->w, b->h);
+    blit(b, c, 0, 0, 0, 0, b->w, b->h);
+    return c;
+  }
+  BITMAP *material_, *image_;
+};
+
 inline LevelFigures measure_level(int cross_limit, int jump_limit) {
   LevelFigures fig;
+  const PristineLevel pristine;
   for (int s = 0; s < level.start_point_count; s++)
     for (int dir = -1; dir <= 1; dir += 2) {
+      pristine.restore();
       Run c = walk(s, dir, false, cross_limit);
       fig.runs++;
       fig.crossed += c.crossed;
@@ -168,6 +203,7 @@ inline LevelFigures measure_level(int cross_limit, int jump_limit) {
           fig.cross_frames[k - 1] = t;
         }
       }
+      pristine.restore();
       Run j = walk(s, dir, true, jump_limit);
       fig.presses += j.presses;
       fig.lost += j.lost;

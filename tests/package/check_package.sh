@@ -112,12 +112,15 @@ done
 # ---- The start script seeds a fresh folder, never overwrites, and starts a dedicated server that
 # a SIGTERM ends with status 0.
 state=$work/state
-run_server() { # starts it, waits for its log to say it listens, stops it; prints the log
+port_taken() { (exec 3<>/dev/tcp/127.0.0.1/2778) 2>/dev/null; }
+run_server() { # starts it, lets it run a moment, stops it; prints the log
   local log=$work/server.log
+  # Another program on the game port (a game elsewhere on this machine) would refuse the server.
+  for _ in $(seq 1 300); do port_taken || break; sleep 0.1; done
   "$root/usr/lib/grubo/grubo-server" "$state" </dev/null >"$log" 2>&1 &
   local pid=$!
   for _ in $(seq 1 100); do
-    grep -q 'Listening\|listening\|serv0r' "$log" 2>/dev/null && break
+    port_taken && break # it listens
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -130,7 +133,14 @@ run_server() { # starts it, waits for its log to say it listens, stops it; print
   cat "$log"
   return "$status"
 }
-if ! log=$(run_server); then fail "the server did not end with status 0 on SIGTERM: $log"; fi
+# A server that finds the port taken after all says so; it is started again, up to three times.
+for _ in 1 2 3; do
+  status=0
+  log=$(run_server) || status=$?
+  grep -q 'Error spawning serv0r' <<<"$log" || break
+  sleep 5
+done
+[ "$status" -eq 0 ] || fail "the server did not end with status 0 on SIGTERM: $log"
 for file in 'Grubo!.cfg' Player.cfg 'data/grubo!.cfg'; do
   cmp -s "$state/$file" "$root/usr/lib/grubo/$file" || fail "$file not seeded"
 done
@@ -139,7 +149,13 @@ grep -q 'copied Grubo!.cfg' <<<"$log" || fail "the seeding was not said: $log"
 printf '[grubo!]\r\nMap=Pit\r\n' >"$state/Grubo!.cfg"
 rm "$state/lev/Pit"
 mkdir "$state/lev/pit"
-if ! log=$(run_server); then fail "the second start did not end with status 0: $log"; fi
+for _ in 1 2 3; do
+  status=0
+  log=$(run_server) || status=$?
+  grep -q 'Error spawning serv0r' <<<"$log" || break
+  sleep 5
+done
+[ "$status" -eq 0 ] || fail "the second start did not end with status 0: $log"
 [ "$(cat "$state/Grubo!.cfg")" = "$(printf '[grubo!]\r\nMap=Pit\r')" ] || fail "the settings were overwritten"
 [ -L "$state/lev/Pit" ] && fail "a level of the folder's own (in another letter case) got a link beside it"
 grep -q 'copied' <<<"$log" && fail "the second start copied again: $log"

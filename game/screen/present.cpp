@@ -127,12 +127,13 @@ uint32_t widened_row[2 * FRAME_W];
 
 typedef uint32_t Pixels4 __attribute__((vector_size(16)));
 
-// `n` pixels (a multiple of 4) each repeated `factor` times (2 to 8). Whole vectors are stored:
+// `n` pixels each repeated `factor` times (1 to 8). Whole vectors are stored where they can be:
 // a pixel repeated 4 or more times is one or two stores of it four times (overlapping where the
 // factor is not a multiple of 4); twice and three times, shuffles of four pixels.
 void repeat_row(const uint32_t *in, uint32_t *out, int n, int factor) {
+  int i = 0;
   if (factor == 2 || factor == 3) {
-    for (int i = 0; i < n; i += 4) {
+    for (; i + 4 <= n; i += 4) {
       Pixels4 v;
       std::memcpy(&v, in + i, sizeof v);
       if (factor == 2) {
@@ -144,9 +145,13 @@ void repeat_row(const uint32_t *in, uint32_t *out, int n, int factor) {
         std::memcpy(out + 3 * i, parts, sizeof parts);
       }
     }
-    return;
   }
-  for (int i = 0; i < n; i++) {
+  for (; i < n; i++) {
+    if (factor < 4) {
+      for (int k = 0; k < factor; k++)
+        out[factor * i + k] = in[i];
+      continue;
+    }
     const Pixels4 v = {in[i], in[i], in[i], in[i]};
     uint32_t *block = out + factor * i;
     std::memcpy(block, &v, sizeof v);
@@ -165,7 +170,7 @@ void put_rows(BITMAP *target, const uint32_t *row, int n, int y, int count) {
                 sizeof(uint32_t) * static_cast<size_t>(x1 - x0));
 }
 
-// `n` pixels (a multiple of 4), each as a `factor` x `factor` block, onto the target from row `y`.
+// `n` pixels, each as a `factor` x `factor` block, onto the target from row `y`.
 // Where the block's rows lie wholly inside the clip rectangle the first is made in place and copied
 // to the others while it is still in the cache.
 void put_enlarged(BITMAP *target, const uint32_t *pixels, int n, int factor, int y) {
@@ -189,7 +194,7 @@ void put_enlarged(BITMAP *target, const uint32_t *pixels, int n, int factor, int
   put_rows(target, enlarged_row, w, y, factor);
 }
 
-// Every pixel of `src` (32 bits, a width that is a multiple of 4) as a `factor` x `factor` block
+// Every pixel of `src` (32 bits) as a `factor` x `factor` block
 // from target row `top`.
 void present_enlarged(BITMAP *src, BITMAP *target, int top, int factor) {
   for (int y = 0; y < src->h; y++)

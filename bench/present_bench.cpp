@@ -1,5 +1,5 @@
 // Presentation costs on a game frame: both scalers against Allegro's pixel doubling, the 16-to-32-bit
-// copy, and the whole scaled path.
+// copy, the whole scaled path, and the whole present at each window scale.
 #include "content/images.h"
 #include "core/headless.h"
 #include "core/settings.h"
@@ -171,6 +171,68 @@ void BM_PresentFrame(benchmark::State &state) {
   settings.Stretch = 0;
 }
 BENCHMARK(BM_PresentFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The whole present at each WindowScale, measured back to back in each iteration with the 1x present
+// and with Allegro's stretch_blit of the same frame (320x200 to 640x400, the doubling the game used
+// to do, and to the enlarged picture's own size), so all see the same machine load. Arguments:
+// Stretch, scale. Counters: medians in microseconds and the ratios "vs_1x", "vs_stretch_blit" and
+// "vs_stretch_blit_same_size".
+void BM_PresentAtScale(benchmark::State &state) {
+  const int stretch = static_cast<int>(state.range(0)), scale = static_cast<int>(state.range(1));
+  settings.Stretch = static_cast<int8_t>(stretch);
+  create_stretch_buffers();
+  back_buffer = create_bitmap(FRAME_W, FRAME_H);
+  blit(game_frame, back_buffer, 0, 0, 0, 0, FRAME_W, FRAME_H);
+  int w1 = 0, h1 = 0, w = 0, h = 0;
+  window_size(stretch, 1, w1, h1);
+  window_size(stretch, scale, w, h);
+  BITMAP *one = create_bitmap(w1, h1), *target = create_bitmap(w, h);
+  clear_bitmap(one);
+  clear_bitmap(target);
+  // The enlarged picture's own size: the frame doubled for Stretch 1 to 3.
+  const int pic_w = (stretch ? 2 : 1) * FRAME_W * scale, pic_h = (stretch ? 2 : 1) * FRAME_H * scale;
+  BITMAP *doubled = create_bitmap(2 * FRAME_W, 2 * FRAME_H), *same_size = create_bitmap(pic_w, pic_h);
+  std::vector<double> at_scale_us, one_us, stretch_us, same_size_us;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    present_scale = scale;
+    present_frame_to(target);
+    at_scale_us.push_back(micros_since(t0));
+    auto t1 = std::chrono::steady_clock::now();
+    present_scale = 1;
+    present_frame_to(one);
+    one_us.push_back(micros_since(t1));
+    auto t2 = std::chrono::steady_clock::now();
+    stretch_blit(game_frame, doubled, 0, 0, FRAME_W, FRAME_H, 0, 0, 2 * FRAME_W, 2 * FRAME_H);
+    stretch_us.push_back(micros_since(t2));
+    auto t3 = std::chrono::steady_clock::now();
+    stretch_blit(game_frame, same_size, 0, 0, FRAME_W, FRAME_H, 0, 0, pic_w, pic_h);
+    same_size_us.push_back(micros_since(t3));
+    benchmark::DoNotOptimize(target->line[h / 2][0]);
+    benchmark::DoNotOptimize(one->line[h1 / 2][0]);
+    benchmark::DoNotOptimize(doubled->line[0][0]);
+    benchmark::DoNotOptimize(same_size->line[0][0]);
+  }
+  const double k = median(at_scale_us), o = median(one_us), d = median(stretch_us), z = median(same_size_us);
+  state.counters["present_us"] = k;
+  state.counters["present_1x_us"] = o;
+  state.counters["stretch_blit_us"] = d;
+  state.counters["stretch_blit_same_size_us"] = z;
+  state.counters["vs_1x"] = o > 0 ? k / o : 0;
+  state.counters["vs_stretch_blit"] = d > 0 ? k / d : 0;
+  state.counters["vs_stretch_blit_same_size"] = z > 0 ? k / z : 0;
+  present_scale = 1;
+  for (BITMAP *b : {one, target, doubled, same_size})
+    destroy_bitmap(b);
+  destroy_bitmap(back_buffer);
+  back_buffer = nullptr;
+  destroy_stretch_buffers();
+  settings.Stretch = 0;
+}
+BENCHMARK(BM_PresentAtScale)
+    ->ArgNames({"stretch", "scale"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2, 3, 4}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString CAPTION = QStringLiteral("Graphics Configuration & Key Bindings");
@@ -33,16 +35,16 @@ QString latin1(const std::string &s) { return QString::fromLatin1(s.data(), stat
 GraphicsKeysDialog::GraphicsKeysDialog(const Places &p)
     : by_keycode(scan_codes_are_keycodes(qPrintable(QGuiApplication::platformName()))), places(p) {
   setWindowTitle(CAPTION);
-  fix_window(this, 5655, 4095);
+  fix_window(this, 5655, 4455);
   // No close box: the dialog ends through OK or Cancel.
   setWindowFlag(Qt::WindowCloseButtonHint, false);
-  setFixedSize(px(5655), px(4095));
+  setFixedSize(px(5655), px(4455));
   setAttribute(Qt::WA_DeleteOnClose);
 
   auto *graphics = new QGroupBox(QStringLiteral("Graphics Configuration"), this);
-  place(graphics, 120, 120, 5415, 1455);
-  const char *const row_captions[3] = {"Display Type", "Display Resolution", "Image Processing"};
-  for (int row = 0; row < 3; row++) {
+  place(graphics, 120, 120, 5415, 1815);
+  const char *const row_captions[4] = {"Display Type", "Display Resolution", "Image Processing", "Window Size"};
+  for (int row = 0; row < 4; row++) {
     auto *label = new QLabel(QString::fromLatin1(row_captions[row]), graphics);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     place(label, 60, 240 + 360 * row, 1440, 315);
@@ -59,11 +61,17 @@ GraphicsKeysDialog::GraphicsKeysDialog(const Places &p)
                         QStringLiteral("Use 2xSal renderer (better looking)"),
                         QStringLiteral("Use Super2xSal renderer (better yet)")});
   place(processing, 1560, 960, 3735, 315);
+  window_size = new QComboBox(graphics);
+  window_size->addItems({QStringLiteral("Fit to screen"), QStringLiteral("1x"), QStringLiteral("2x"),
+                         QStringLiteral("3x"), QStringLiteral("4x")});
+  place(window_size, 1560, 1320, 3735, 315);
   for (QComboBox *list : {display_type, resolution, processing})
     list->setCurrentIndex(-1);
+  // The game's own default: fit the window to the screen.
+  window_size->setCurrentIndex(0);
 
   auto *bindings = new QGroupBox(QStringLiteral("Key Bindings"), this);
-  place(bindings, 120, 1680, 5415, 1695);
+  place(bindings, 120, 2040, 5415, 1695);
   for (int i = 0; i < BINDINGS; i++) {
     int column = i / 4, row = i % 4;
     key_labels[i] = new QLabel(QString::fromLatin1(binding_captions[i]), bindings);
@@ -74,9 +82,9 @@ GraphicsKeysDialog::GraphicsKeysDialog(const Places &p)
     connect(change_buttons[i], &QPushButton::clicked, this, [this, i] { wait_for_key(i); });
   }
   ok_button = new QPushButton(QStringLiteral("OK"), this);
-  place(ok_button, 120, 3480, 2655, 495);
+  place(ok_button, 120, 3840, 2655, 495);
   cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
-  place(cancel_button, 2880, 3480, 2655, 495);
+  place(cancel_button, 2880, 3840, 2655, 495);
   ok_button->setAutoDefault(false);
   cancel_button->setAutoDefault(false);
 
@@ -133,6 +141,11 @@ void GraphicsKeysDialog::load() {
       processing->setCurrentIndex(last - '1');
     }
   }
+  // As the game reads it: from its section only, and a value out of range fits the screen.
+  if (const std::string *line = first_line_in_section(settings, SETTINGS_SECTION, "WindowScale")) {
+    int scale = value_as_game_reads(*line, "WindowScale", 0);
+    window_size->setCurrentIndex(scale >= 0 && scale <= MAX_WINDOW_SIZE ? scale : 0);
+  }
   waiting = -1;
   if (read_file(find_nocase(folder, PLAYER_FILE), text) != 0) {
     player_missing = true;
@@ -152,8 +165,9 @@ void GraphicsKeysDialog::load() {
 }
 
 void GraphicsKeysDialog::set_waiting_controls(bool enabled) {
-  for (QWidget *w : {static_cast<QWidget *>(ok_button), static_cast<QWidget *>(cancel_button),
-                     static_cast<QWidget *>(display_type), static_cast<QWidget *>(resolution)})
+  for (QWidget *w :
+       {static_cast<QWidget *>(ok_button), static_cast<QWidget *>(cancel_button), static_cast<QWidget *>(display_type),
+        static_cast<QWidget *>(resolution), static_cast<QWidget *>(window_size)})
     w->setEnabled(enabled);
   for (QPushButton *b : change_buttons)
     b->setEnabled(enabled);
@@ -249,6 +263,9 @@ void GraphicsKeysDialog::save() {
     r.push_back({"Stretch", "Stretch=0"});
   else if (resolution->currentIndex() == 1)
     r.push_back({"Stretch", "Stretch=" + std::to_string(processing->currentIndex() + 1)});
+  // A file without the line gets one only for a size other than the game's default.
+  const int scale = std::max(window_size->currentIndex(), 0);
+  r.push_back({"WindowScale", "WindowScale=" + std::to_string(scale), scale != 0});
   std::string why;
   if (rewrite_settings_file(folder, r, why) != 0) {
     show_box(this, QMessageBox::Warning, APP_TITLE, QString::fromStdString(why));

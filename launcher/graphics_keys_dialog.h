@@ -1,4 +1,5 @@
-// The graphics and keys dialog: display type, resolution, image processing and the eight keys.
+// The graphics and keys dialog: display type, resolution, image processing, window size and the
+// eight keys.
 #pragma once
 
 #include "places.h"
@@ -9,7 +10,9 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-inline constexpr int BINDINGS = 8; // 0 Up, 1 Down, 2 Left, 3 Right, 4 Fire, 5 Change, 6 Jump, 7 Chat
+inline constexpr int BINDINGS = 8;
+// The largest "WindowScale" the "Window size" list offers; its first entry, 0, fits the screen.
+inline constexpr int MAX_WINDOW_SIZE = 4; // 0 Up, 1 Down, 2 Left, 3 Right, 4 Fire, 5 Change, 6 Jump, 7 Chat
 
 class GraphicsKeysDialog : public QDialog {
 public:
@@ -26,6 +29,7 @@ public:
   QComboBox *display_type;
   QComboBox *resolution;
   QComboBox *processing;
+  QComboBox *window_size; // "WindowScale": 0 fit to screen, 1x to 4x
   QLabel *key_labels[BINDINGS];
   QPushButton *change_buttons[BINDINGS];
   QPushButton *ok_button;

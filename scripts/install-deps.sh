@@ -8,6 +8,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev
   xvfb xdotool x11-apps x11-xkb-utils desktop-file-utils
+  # The Debian package and its test: dpkg-shlibdeps, lintian, appstreamcli, man, systemd-analyze.
+  dpkg-dev lintian appstream man-db systemd
 )
 
 missing=()

@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "render/loading_fades.h"
 #include "screen/buffers.h"
+#include "screen/present.h"
 
 #include <allegro.h>
 #include <loadpng.h>
@@ -69,13 +70,30 @@ int start_allegro() {
 
 int open_display() {
   set_color_depth(32);
-  int stretch = settings.Stretch != 0;
-  int w = stretch ? 640 : 320, h = stretch ? 480 : 200;
+  int desktop_w = 0, desktop_h = 0;
+  if (get_desktop_resolution(&desktop_w, &desktop_h) != 0)
+    desktop_w = desktop_h = 0;
+  int scale =
+      window_scale_to_use(settings.WindowScale, settings.Stretch, settings.FullScreen != 0, desktop_w, desktop_h);
+  int w = 0, h = 0;
+  window_size(settings.Stretch, scale, w, h);
   int driver = settings.FullScreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
-  if (set_gfx_mode(driver, w, h, 0, 0) != 0) {
+  bool opened = set_gfx_mode(driver, w, h, 0, 0) == 0;
+  if (!opened && scale > 1) {
+    // An enlarged mode the display refuses (a full-screen size it has no mode for): the plain size.
+    int plain_w = 0, plain_h = 0;
+    window_size(settings.Stretch, 1, plain_w, plain_h);
+    log_printf("A %dx%d display could not be opened; using %dx%d", w, h, plain_w, plain_h);
+    scale = 1;
+    w = plain_w;
+    h = plain_h;
+    opened = set_gfx_mode(driver, w, h, 0, 0) == 0;
+  }
+  if (!opened) {
     fprintf(stderr, "%s\n", allegro_error);
     return fatal_error("Error setting video mode\n");
   }
+  present_scale = scale;
   set_display_switch_mode(SWITCH_BACKGROUND);
   set_color_conversion(COLORCONV_TOTAL);
   return 0;
@@ -93,6 +111,7 @@ void release_display_resources() {
   free_images();
   destroy_screen_buffers();
   destroy_stretch_buffers();
+  present_scale = 1;
 }
 
 void select_mode(int argc, char **argv) {

@@ -11,6 +11,7 @@ constexpr int MAX_ROPE_COLORS = 10;       // colours a rope cycles through
 constexpr int NAME_CHARS = 20;            // a player's name, without its terminator
 constexpr int NAME_BYTES = NAME_CHARS + 1;
 constexpr int LEVEL_NAME_CHARS = 20; // a level's directory name, without its terminator
+constexpr int MAX_WINDOW_SCALE = 4;  // the largest whole-pixel enlargement of the window
 constexpr int LEVEL_NAME_BYTES = LEVEL_NAME_CHARS + 1;
 constexpr int WEAPON_SLOTS = 5;     // weapons a worm carries
 constexpr int CHAT_TEXT_CHARS = 49; // one chat line, without its terminator

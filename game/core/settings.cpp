@@ -30,6 +30,7 @@ const ConfigKey<S> late_keys[] = {
 const ConfigKey<S> display_keys[] = {
     key_int<S>("grubo!", "FullScreen", &S::FullScreen, 1),
     key_int8<S>("grubo!", "Stretch", &S::Stretch, 0),
+    key_int<S>("grubo!", "WindowScale", &S::WindowScale, 0),
 };
 
 } // namespace
@@ -65,6 +66,11 @@ void read_late_settings(bool dedicated) {
   read_config_keys<Settings>(settings, display_keys);
   if (settings.Stretch < 0 || settings.Stretch > 3)
     log_printf("Stretch %d is not a presentation; using pixel doubling", settings.Stretch);
+  if (settings.WindowScale < 0 || settings.WindowScale > MAX_WINDOW_SCALE) {
+    log_printf("WindowScale %d is not 0 to %d; fitting the window to the screen", settings.WindowScale,
+               MAX_WINDOW_SCALE);
+    settings.WindowScale = 0;
+  }
 }
 
 void read_world_settings_of_a_player() {

@@ -17,6 +17,9 @@ struct Settings {
   int GameType = 1;
   int FriendlyFire = 500; // per mille
   int8_t Stretch = 0;
+  // Whole-pixel enlargement of the window of every Stretch mode: 1 to 4, or 0 for the largest that
+  // fits the desktop (kept within 0 to 4, which is said).
+  int WindowScale = 0;
   int8_t InstantReload = 0;
   // Seconds a server waits for a player's input before dropping the player; 0 (or less) waits
   // for ever. Read with AsyncServer: only the settings file decides how the server waits.
@@ -45,7 +48,8 @@ void read_late_settings(bool dedicated);
 void read_world_settings_of_a_player();
 
 // The keys of each read with their defaults (`Map` is read beside them): the early reads, the
-// late reads of every mode, and the late reads only a peer with a display makes.
+// late reads of every mode, and the late reads only a peer with a display makes (`WindowScale` among
+// them).
 std::span<const ConfigKey<Settings>> early_settings_keys();
 std::span<const ConfigKey<Settings>> late_settings_keys();
 std::span<const ConfigKey<Settings>> display_settings_keys();

@@ -1,13 +1,17 @@
-// Presenting the frame: the four `Stretch` paths and the fast 16-to-32-bit copy the scaled ones use.
+// Presenting the frame: the four `Stretch` paths, their whole-pixel enlargement, and the fast
+// 16-to-32-bit copy the scaled ones use.
 #include "screen/present.h"
 
+#include "core/limits.h"
 #include "core/settings.h"
 #include "screen/buffers.h"
 #include "screen/scalers.h"
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -60,18 +64,48 @@ bool clip_blit(BITMAP *src, BITMAP *dst, int &s_x, int &s_y, int &d_x, int &d_y,
 }
 
 struct Shifts {
+  // Passed by value: a reference could alias the 32-bit output, which would keep the loops from
+  // becoming vector code.
   uint32_t r16, g16, b16, r32, g32, b32;
 };
 
 // Fixed-length runs let the compiler turn the loop body into vector code at -O2.
 constexpr int RUN = 16;
 
-inline uint32_t widen(uint32_t p, const Shifts &s) {
+inline uint32_t widen(uint32_t p, const Shifts s) {
   uint32_t r = (p >> s.r16) & 0x1F, g = (p >> s.g16) & 0x3F, b = (p >> s.b16) & 0x1F;
   return ((r << 3 | r >> 2) << s.r32) | ((g << 2 | g >> 4) << s.g32) | ((b << 3 | b >> 2) << s.b32);
 }
 
-void widen_row(const uint16_t *in, uint32_t *out, int n, const Shifts &s) {
+typedef uint16_t Pixels16x8 __attribute__((vector_size(16)));
+
+// Eight pixels in 16-bit lanes. A channel of 5 bits widens to 8 as (c * 33) >> 2 and one of 6 bits
+// as (c * 65) >> 4, which repeat its top bits below it exactly as `widen` does; every product
+// fits 16 bits. The two halves of each 32-bit result are then interleaved.
+void widen_row_lanes(const uint16_t *in, uint32_t *out, int n, const Shifts s) {
+  // The 32-bit layouts with green in the middle byte; which of red and blue is in the low byte.
+  const bool red_low = s.r32 == 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    Pixels16x8 p;
+    std::memcpy(&p, in + i, sizeof p);
+    const Pixels16x8 r = (((p >> s.r16) & 0x1F) * 33) >> 2;
+    const Pixels16x8 g = (((p >> s.g16) & 0x3F) * 65) >> 4;
+    const Pixels16x8 b = (((p >> s.b16) & 0x1F) * 33) >> 2;
+    const Pixels16x8 low = (g << 8) | (red_low ? r : b), high = red_low ? b : r;
+    const Pixels16x8 parts[2] = {__builtin_shufflevector(low, high, 0, 8, 1, 9, 2, 10, 3, 11),
+                                 __builtin_shufflevector(low, high, 4, 12, 5, 13, 6, 14, 7, 15)};
+    std::memcpy(out + i, parts, sizeof parts);
+  }
+  for (; i < n; i++)
+    out[i] = widen(in[i], s);
+}
+
+void widen_row(const uint16_t *in, uint32_t *out, int n, const Shifts s) {
+  if (s.g32 == 8 && ((s.r32 == 16 && s.b32 == 0) || (s.r32 == 0 && s.b32 == 16))) {
+    widen_row_lanes(in, out, n, s);
+    return;
+  }
   int i = 0;
   for (; i + RUN <= n; i += RUN)
     for (int k = 0; k < RUN; k++)
@@ -80,12 +114,141 @@ void widen_row(const uint16_t *in, uint32_t *out, int n, const Shifts &s) {
     out[i] = widen(in[i], s);
 }
 
-void present_scaled(BITMAP *target, void (*scaler)(const uint8_t *, int, BITMAP *, int, int)) {
+// Room a desktop keeps around a window: its frame and title bar, and a panel.
+constexpr int FRAME_ROOM_W = 32;
+constexpr int FRAME_ROOM_H = 96;
+
+// The widest row a picture can have: 640 scaled pixels (or 320 doubled) at the largest scale.
+constexpr int WIDEST_ROW = 2 * FRAME_W * MAX_WINDOW_SCALE;
+// A row that does not fit the target whole is made here, then copied in part.
+uint32_t enlarged_row[WIDEST_ROW];
+// A scaled row widened to 32 bits, before it is enlarged.
+uint32_t widened_row[2 * FRAME_W];
+
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+
+// `n` pixels each repeated `factor` times (1 to 8). Whole vectors are stored where they can be:
+// a pixel repeated 4 or more times is one or two stores of it four times (overlapping where the
+// factor is not a multiple of 4); twice and three times, shuffles of four pixels.
+void repeat_row(const uint32_t *in, uint32_t *out, int n, int factor) {
+  int i = 0;
+  if (factor == 2 || factor == 3) {
+    for (; i + 4 <= n; i += 4) {
+      Pixels4 v;
+      std::memcpy(&v, in + i, sizeof v);
+      if (factor == 2) {
+        Pixels4 parts[2] = {__builtin_shufflevector(v, v, 0, 0, 1, 1), __builtin_shufflevector(v, v, 2, 2, 3, 3)};
+        std::memcpy(out + 2 * i, parts, sizeof parts);
+      } else {
+        Pixels4 parts[3] = {__builtin_shufflevector(v, v, 0, 0, 0, 1), __builtin_shufflevector(v, v, 1, 1, 2, 2),
+                            __builtin_shufflevector(v, v, 2, 3, 3, 3)};
+        std::memcpy(out + 3 * i, parts, sizeof parts);
+      }
+    }
+  }
+  for (; i < n; i++) {
+    if (factor < 4) {
+      for (int k = 0; k < factor; k++)
+        out[factor * i + k] = in[i];
+      continue;
+    }
+    const Pixels4 v = {in[i], in[i], in[i], in[i]};
+    uint32_t *block = out + factor * i;
+    std::memcpy(block, &v, sizeof v);
+    if (factor > 4)
+      std::memcpy(block + factor - 4, &v, sizeof v);
+  }
+}
+
+// `n` pixels from column 0 onto `count` target rows from `y`, within the target's clip rectangle.
+void put_rows(BITMAP *target, const uint32_t *row, int n, int y, int count) {
+  const int x0 = std::max(0, target->cl), x1 = std::min(n, target->cr);
+  if (x1 <= x0)
+    return;
+  for (int r = std::max(y, target->ct); r < std::min(y + count, target->cb); r++)
+    std::memcpy(reinterpret_cast<uint32_t *>(bmp_write_line(target, r)) + x0, row + x0,
+                sizeof(uint32_t) * static_cast<size_t>(x1 - x0));
+}
+
+// `n` pixels, each as a `factor` x `factor` block, onto the target from row `y`.
+// Where the block's rows lie wholly inside the clip rectangle the first is made in place and copied
+// to the others while it is still in the cache.
+void put_enlarged(BITMAP *target, const uint32_t *pixels, int n, int factor, int y) {
+  const int w = n * factor;
+  if (target->cl <= 0 && target->cr >= w && target->ct <= y && target->cb >= y + factor) {
+    auto first = reinterpret_cast<uint32_t *>(bmp_write_line(target, y));
+    if (factor == 1)
+      std::memcpy(first, pixels, sizeof(uint32_t) * static_cast<size_t>(n));
+    else
+      repeat_row(pixels, first, n, factor);
+    for (int r = 1; r < factor; r++)
+      std::memcpy(reinterpret_cast<uint32_t *>(bmp_write_line(target, y + r)), first,
+                  sizeof(uint32_t) * static_cast<size_t>(w));
+    return;
+  }
+  if (factor == 1) {
+    put_rows(target, pixels, n, y, 1);
+    return;
+  }
+  repeat_row(pixels, enlarged_row, n, factor);
+  put_rows(target, enlarged_row, w, y, factor);
+}
+
+// Every pixel of `src` (32 bits) as a `factor` x `factor` block
+// from target row `top`.
+void present_enlarged(BITMAP *src, BITMAP *target, int top, int factor) {
+  for (int y = 0; y < src->h; y++)
+    put_enlarged(target, reinterpret_cast<const uint32_t *>(src->line[y]), src->w, factor, top + y * factor);
+  bmp_unwrite_line(target);
+}
+
+Shifts current_shifts() {
+  return {static_cast<uint32_t>(_rgb_r_shift_16), static_cast<uint32_t>(_rgb_g_shift_16),
+          static_cast<uint32_t>(_rgb_b_shift_16), static_cast<uint32_t>(_rgb_r_shift_32),
+          static_cast<uint32_t>(_rgb_g_shift_32), static_cast<uint32_t>(_rgb_b_shift_32)};
+}
+
+// Where the scaler's fresh rows go: widened and enlarged onto the target as soon as they are made.
+struct ScaledOut {
+  BITMAP *scaled, *target;
+  int top, factor;
+  Shifts shifts;
+  bool bit_repetition;
+};
+
+void carry_scaled_rows(void *context, int first_row) {
+  const ScaledOut &o = *static_cast<const ScaledOut *>(context);
+  const int n = o.scaled->w;
+  for (int row = first_row; row < first_row + 2 && row < SCALED_ROWS_SHOWN; row++) {
+    auto in = reinterpret_cast<const uint16_t *>(o.scaled->line[row]);
+    if (o.bit_repetition) {
+      widen_row(in, widened_row, n, o.shifts);
+    } else {
+      // Allegro's own widening tables, as its blit uses them.
+      for (int i = 0; i < n; i++)
+        widened_row[i] = static_cast<uint32_t>(makecol32(getr16(in[i]), getg16(in[i]), getb16(in[i])));
+    }
+    put_enlarged(o.target, widened_row, n, o.factor, o.top + row * o.factor);
+  }
+}
+
+void present_scaled(BITMAP *target, int scale,
+                    void (*scaler)(const uint8_t *, int, BITMAP *, int, int, const ScaledRowSink &)) {
   if (!stretch_buffer || !scaled_buffer || stretch_buffer->w < back_buffer->w || stretch_buffer->h < back_buffer->h)
     return;
   blit(back_buffer, stretch_buffer, 0, 0, 0, 0, back_buffer->w, back_buffer->h);
-  scaler(stretch_buffer->line[0], 2 * stretch_buffer->w, scaled_buffer, back_buffer->w, back_buffer->h);
-  blit_16_to_32(scaled_buffer, target, 0, 0, 0, PRESENT_TOP, scaled_buffer->w, SCALED_ROWS_SHOWN);
+  if (bitmap_color_depth(target) != 32) {
+    // Not a target of this game's screen depth: Allegro converts.
+    const ScaledRowSink none{[](void *, int) {}, nullptr};
+    scaler(stretch_buffer->line[0], 2 * stretch_buffer->w, scaled_buffer, back_buffer->w, back_buffer->h, none);
+    blit(scaled_buffer, target, 0, 0, 0, PRESENT_TOP, scaled_buffer->w, SCALED_ROWS_SHOWN);
+    return;
+  }
+  const int top = PRESENT_TOP * scale;
+  ScaledOut out{scaled_buffer, target, top, scale, current_shifts(), widening_is_bit_repetition()};
+  const ScaledRowSink sink{carry_scaled_rows, &out};
+  scaler(stretch_buffer->line[0], 2 * stretch_buffer->w, scaled_buffer, back_buffer->w, back_buffer->h, sink);
+  bmp_unwrite_line(target);
 }
 
 } // namespace
@@ -99,9 +262,7 @@ void blit_16_to_32(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y,
   }
   if (!clip_blit(src, dst, s_x, s_y, d_x, d_y, w, h))
     return;
-  const Shifts s{static_cast<uint32_t>(_rgb_r_shift_16), static_cast<uint32_t>(_rgb_g_shift_16),
-                 static_cast<uint32_t>(_rgb_b_shift_16), static_cast<uint32_t>(_rgb_r_shift_32),
-                 static_cast<uint32_t>(_rgb_g_shift_32), static_cast<uint32_t>(_rgb_b_shift_32)};
+  const Shifts s = current_shifts();
   for (int y = 0; y < h; y++) {
     auto in = reinterpret_cast<const uint16_t *>(bmp_read_line(src, s_y + y)) + s_x;
     auto out = reinterpret_cast<uint32_t *>(bmp_write_line(dst, d_y + y)) + d_x;
@@ -111,27 +272,60 @@ void blit_16_to_32(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y,
   bmp_unwrite_line(dst);
 }
 
+int present_scale = 1;
+
+void window_size(int stretch, int scale, int &w, int &h) {
+  w = (stretch != 0 ? 640 : FRAME_W) * scale;
+  h = (stretch != 0 ? 480 : FRAME_H) * scale;
+}
+
+int window_scale_to_use(int configured, int stretch, bool full_screen, int desktop_w, int desktop_h) {
+  if (configured >= 1 && configured <= MAX_WINDOW_SCALE)
+    return configured;
+  if (full_screen || desktop_w <= 0 || desktop_h <= 0)
+    return 1;
+  for (int scale = MAX_WINDOW_SCALE; scale > 1; scale--) {
+    int w = 0, h = 0;
+    window_size(stretch, scale, w, h);
+    if (w + FRAME_ROOM_W <= desktop_w && h + FRAME_ROOM_H <= desktop_h)
+      return scale;
+  }
+  return 1;
+}
+
 void present_frame() { present_frame_to(screen); }
 
 void present_frame_to(BITMAP *target) {
   if (!target || !back_buffer)
     return;
+  // The enlarged paths write 32-bit pixels themselves.
+  const int scale = bitmap_color_depth(target) == 32 && bitmap_color_depth(back_buffer) == 32
+                        ? std::clamp(present_scale, 1, MAX_WINDOW_SCALE)
+                        : 1;
   switch (effective_stretch()) {
   case 0:
-    blit(back_buffer, target, 0, 0, 0, 0, FRAME_W, FRAME_H);
+    if (scale == 1)
+      blit(back_buffer, target, 0, 0, 0, 0, FRAME_W, FRAME_H);
+    else
+      present_enlarged(back_buffer, target, 0, scale);
     break;
   case 1:
     if (!stretch_buffer)
       return;
-    stretch_blit(back_buffer, stretch_buffer, 0, 0, back_buffer->w, back_buffer->h, 0, 0, stretch_buffer->w,
-                 stretch_buffer->h);
-    blit(stretch_buffer, target, 0, 0, 0, PRESENT_TOP, stretch_buffer->w, stretch_buffer->h);
+    if (scale == 1) {
+      stretch_blit(back_buffer, stretch_buffer, 0, 0, back_buffer->w, back_buffer->h, 0, 0, stretch_buffer->w,
+                   stretch_buffer->h);
+      blit(stretch_buffer, target, 0, 0, 0, PRESENT_TOP, stretch_buffer->w, stretch_buffer->h);
+    } else {
+      // Doubling and enlarging in one: each frame pixel becomes a block twice the scale square.
+      present_enlarged(back_buffer, target, PRESENT_TOP * scale, 2 * scale);
+    }
     break;
   case 2:
-    present_scaled(target, scale_2xsai);
+    present_scaled(target, scale, scale_2xsai_rows);
     break;
   case 3:
-    present_scaled(target, scale_super2xsai);
+    present_scaled(target, scale, scale_super2xsai_rows);
     break;
   default:
     break;

@@ -3,14 +3,28 @@
 
 struct BITMAP;
 
-// In the 640x480 modes the 640x400 picture starts at this screen row; the bands around it stay black.
+// In the 640x480 modes the 640x400 picture starts at this screen row (times `present_scale`); the
+// bands around it stay black.
 constexpr int PRESENT_TOP = 40;
 // The scaled modes show 399 of the 400 scaled rows.
 constexpr int SCALED_ROWS_SHOWN = 399;
 
-// Copies `back_buffer` to the screen as the effective `Stretch` says.
+// The whole-pixel enlargement of the presented picture, 1 to MAX_WINDOW_SCALE: every pixel of the
+// 1x picture (and the bands around it) becomes a block of this many pixels square. Fixed when the
+// display opens; 1 until then.
+extern int present_scale;
+
+// The window's size at `scale` for a `Stretch` (320x200 or 640x480 at 1x).
+void window_size(int stretch, int scale, int &w, int &h);
+// The enlargement to use: `configured` 1 to MAX_WINDOW_SCALE as it is; 0 the largest whole multiple
+// whose window fits a desktop of `desktop_w` x `desktop_h` with room for the window frame and a
+// panel (in full screen 1, the sizes a monitor has modes for); 1 when the desktop is unknown.
+int window_scale_to_use(int configured, int stretch, bool full_screen, int desktop_w, int desktop_h);
+
+// Copies `back_buffer` to the screen as the effective `Stretch` and `present_scale` say.
 void present_frame();
-// The same onto any target bitmap standing in for the screen; a missing buffer shows nothing.
+// The same onto any target bitmap standing in for the screen, clipped to it; a missing buffer
+// shows nothing. Enlarged pictures need a 32-bit target; any other is shown at 1x.
 void present_frame_to(BITMAP *target);
 
 // Exactly the pixels Allegro's `blit` gives from a 16-bit onto a 32-bit bitmap, clipped the same way,

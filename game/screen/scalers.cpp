@@ -332,7 +332,8 @@ template <Kind kind, typename V> LANE_INLINE LaneBlock<V> lane_rules(const LaneW
 }
 
 template <Kind kind, typename V>
-LANE_INLINE void scale(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height) {
+LANE_INLINE void scale(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height,
+                       const ScaledRowSink *sink) {
   if (!src || !destination_fits(dst, width, height))
     return;
   constexpr int lanes = lane_count<V>;
@@ -379,6 +380,8 @@ LANE_INLINE void scale(const uint8_t *src, int src_pitch, BITMAP *dst, int width
       store(top, x, out.top);
       store(bottom, x, out.bottom);
     }
+    if (sink)
+      sink->rows_written(sink->context, oy + 2 * y);
   }
   bmp_unwrite_line(dst);
 }
@@ -387,21 +390,21 @@ LANE_INLINE void scale(const uint8_t *src, int src_pitch, BITMAP *dst, int width
 // Each clears the upper vector halves on the way out: SSE code run after them would otherwise be
 // slowed down (it measured three times slower here).
 __attribute__((target("avx2"))) void scale_2xsai_avx2(const uint8_t *src, int src_pitch, BITMAP *dst, int width,
-                                                      int height) {
-  scale<TWO_XSAI, Lanes16>(src, src_pitch, dst, width, height);
+                                                      int height, const ScaledRowSink *sink) {
+  scale<TWO_XSAI, Lanes16>(src, src_pitch, dst, width, height, sink);
   _mm256_zeroupper();
 }
 
 __attribute__((target("avx2"))) void scale_super2xsai_avx2(const uint8_t *src, int src_pitch, BITMAP *dst, int width,
-                                                           int height) {
-  scale<SUPER_2XSAI, Lanes16>(src, src_pitch, dst, width, height);
+                                                           int height, const ScaledRowSink *sink) {
+  scale<SUPER_2XSAI, Lanes16>(src, src_pitch, dst, width, height, sink);
   _mm256_zeroupper();
 }
 
 bool use_wide_lanes() { return scaler_wide_lanes && __builtin_cpu_supports("avx2"); }
 #else
-void scale_2xsai_avx2(const uint8_t *, int, BITMAP *, int, int) {}
-void scale_super2xsai_avx2(const uint8_t *, int, BITMAP *, int, int) {}
+void scale_2xsai_avx2(const uint8_t *, int, BITMAP *, int, int, const ScaledRowSink *) {}
+void scale_super2xsai_avx2(const uint8_t *, int, BITMAP *, int, int, const ScaledRowSink *) {}
 bool use_wide_lanes() { return false; }
 #endif
 
@@ -411,16 +414,40 @@ bool scaler_wide_lanes = true;
 
 int scaler_lane_count() { return use_wide_lanes() ? lane_count<Lanes16> : lane_count<Lanes8>; }
 
-void scale_2xsai(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height) {
+namespace {
+
+void scale_2xsai_with(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height,
+                      const ScaledRowSink *sink) {
   if (use_wide_lanes())
-    scale_2xsai_avx2(src, src_pitch, dst, width, height);
+    scale_2xsai_avx2(src, src_pitch, dst, width, height, sink);
   else
-    scale<TWO_XSAI, Lanes8>(src, src_pitch, dst, width, height);
+    scale<TWO_XSAI, Lanes8>(src, src_pitch, dst, width, height, sink);
+}
+
+void scale_super2xsai_with(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height,
+                           const ScaledRowSink *sink) {
+  if (use_wide_lanes())
+    scale_super2xsai_avx2(src, src_pitch, dst, width, height, sink);
+  else
+    scale<SUPER_2XSAI, Lanes8>(src, src_pitch, dst, width, height, sink);
+}
+
+} // namespace
+
+void scale_2xsai(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height) {
+  scale_2xsai_with(src, src_pitch, dst, width, height, nullptr);
 }
 
 void scale_super2xsai(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height) {
-  if (use_wide_lanes())
-    scale_super2xsai_avx2(src, src_pitch, dst, width, height);
-  else
-    scale<SUPER_2XSAI, Lanes8>(src, src_pitch, dst, width, height);
+  scale_super2xsai_with(src, src_pitch, dst, width, height, nullptr);
+}
+
+void scale_2xsai_rows(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height,
+                      const ScaledRowSink &sink) {
+  scale_2xsai_with(src, src_pitch, dst, width, height, &sink);
+}
+
+void scale_super2xsai_rows(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height,
+                           const ScaledRowSink &sink) {
+  scale_super2xsai_with(src, src_pitch, dst, width, height, &sink);
 }

@@ -43,8 +43,19 @@ inline int vote2(uint16_t p, uint16_t q, uint16_t c, uint16_t d) { return -vote1
 // (left of column 0 is the row above's last pixel); nothing outside the source block is read: the
 // edge rows repeat and the sequence stops at its first and last pixel. A destination that is not a
 // 16-bit bitmap with contiguous rows and room for 2*width x 2*height pixels is left untouched.
+//
+// The `_rows` forms take a sink: its `rows_written` is called after each source row with the first of the two
+// destination rows it made, while they are still in the cache: the presentation converts and enlarges them there
+// instead of in a pass of its own over the whole destination.
+struct ScaledRowSink {
+  void (*rows_written)(void *context, int first_row);
+  void *context;
+};
 void scale_2xsai(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height);
 void scale_super2xsai(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height);
+void scale_2xsai_rows(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height, const ScaledRowSink &sink);
+void scale_super2xsai_rows(const uint8_t *src, int src_pitch, BITMAP *dst, int width, int height,
+                           const ScaledRowSink &sink);
 
 // The scalers work on 16 pixels at a time where the processor has AVX2, else on 8; both give the
 // same pixels. Clearing this keeps them at 8 (tests use it to check that path on any machine).

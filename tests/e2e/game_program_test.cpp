@@ -80,7 +80,9 @@ protected:
     while (std::chrono::steady_clock::now() < deadline) {
       WindowImage shot;
       if (grab_window(x, window, shot) && shot.width >= 320) {
-        int scale = shot.width / 320, top = shot.height == 480 ? 40 : 0, lit = 0;
+        // Frame pixels are `scale` screen pixels square; the 640x480 windows (at any enlargement)
+        // have a band of a twelfth of their height above the picture.
+        int scale = shot.width / 320, top = shot.height * 320 == shot.width * 200 ? 0 : shot.height / 12, lit = 0;
         for (int py = 0; py < 6 * scale; py++)
           for (int px = 10 * scale; px < 98 * scale; px++)
             lit += shot.at(px, top + py) != 0;
@@ -118,7 +120,7 @@ TEST_F(GameProgram, WindowSizeFollowsStretchAndEscapeInTheLobbyLeavesWithZero) {
   for (const Row &r : rows) {
     SCOPED_TRACE("Stretch " + std::to_string(r.stretch));
     write_text(folder + "/Grubo!.cfg", original);
-    settings("FullScreen=0\nStretch=" + std::to_string(r.stretch));
+    settings("FullScreen=0\nWindowScale=1\nStretch=" + std::to_string(r.stretch));
     game = start();
     std::string window = game_window();
     ASSERT_FALSE(window.empty()) << game.out << game.err;
@@ -131,8 +133,91 @@ TEST_F(GameProgram, WindowSizeFollowsStretchAndEscapeInTheLobbyLeavesWithZero) {
   }
 }
 
+// The same on a 1920x1080 desktop, where the window can be enlarged.
+class GameProgramFullHd : public GameProgram {
+protected:
+  void SetUp() override {
+    folder = make_game_folder();
+    x = start_xvfb("1920x1080x24");
+    ASSERT_GE(x.display, 0) << "no Xvfb";
+  }
+};
+
+TEST_F(GameProgramFullHd, WindowScaleEnlargesTheWindowAndFitsItToTheDesktop) {
+  struct Row {
+    const char *lines;
+    int width, height;
+  } rows[] = {
+      {"Stretch=1\nWindowScale=0", 1280, 960}, // 1920x1440 would not fit 1080 rows
+      {"Stretch=1\nWindowScale=1", 640, 480},
+      {"Stretch=1\nWindowScale=2", 1280, 960},
+      {"Stretch=0\nWindowScale=0", 1280, 800},
+      {"Stretch=3\nWindowScale=9", 1280, 960}, // out of range: fitted, and said
+  };
+  std::string original;
+  {
+    std::ifstream in(folder + "/Grubo!.cfg", std::ios::binary);
+    original.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.lines);
+    write_text(folder + "/Grubo!.cfg", original);
+    settings(std::string("FullScreen=0\n") + r.lines);
+    game = start();
+    std::string window = game_window();
+    ASSERT_FALSE(window.empty()) << game.out << game.err;
+    ASSERT_TRUE(wait_for_lobby(window));
+    std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
+    EXPECT_NE(geometry.find(std::to_string(r.width) + "x" + std::to_string(r.height)), std::string::npos) << geometry;
+    press_key(x, window, "Escape");
+    EXPECT_EQ(wait_child(game, 10000), 0) << game.out << game.err;
+    kill_child(game);
+  }
+}
+
+TEST_F(GameProgramFullHd, EachGamePixelIsAWholeBlockAtScaleTwo) {
+  // Stretch 1 doubles, WindowScale 2 doubles again: every pixel of the 320x200 frame is a 4x4
+  // block from row 80, with black bands of 80 rows above and below.
+  settings("FullScreen=0\nStretch=1\nWindowScale=2");
+  game = start();
+  std::string window = game_window();
+  ASSERT_FALSE(window.empty()) << game.out << game.err;
+  ASSERT_TRUE(wait_for_lobby(window));
+  WindowImage shot;
+  ASSERT_TRUE(grab_window(x, window, shot));
+  ASSERT_EQ(shot.width, 1280);
+  ASSERT_EQ(shot.height, 960);
+  if (const char *keep = getenv("GRUBO_KEEP_SHOT")) {
+    // A picture to look at: binary PPM.
+    std::ofstream out(keep, std::ios::binary);
+    out << "P6\n1280 960\n255\n";
+    for (uint32_t p : shot.pixels)
+      out << static_cast<char>(p >> 16) << static_cast<char>(p >> 8) << static_cast<char>(p);
+  }
+  int broken_blocks = 0, lit_blocks = 0;
+  for (int by = 0; by < 200; by++)
+    for (int bx = 0; bx < 320; bx++) {
+      const uint32_t first = shot.at(4 * bx, 80 + 4 * by);
+      bool whole = true;
+      for (int dy = 0; dy < 4; dy++)
+        for (int dx = 0; dx < 4; dx++)
+          whole = whole && shot.at(4 * bx + dx, 80 + 4 * by + dy) == first;
+      broken_blocks += !whole;
+      lit_blocks += first != 0;
+    }
+  EXPECT_EQ(broken_blocks, 0);
+  EXPECT_GT(lit_blocks, 500) << "the lobby's status screen is shown";
+  int band = 0;
+  for (int py : {0, 79, 880, 959})
+    for (int px = 0; px < 1280; px++)
+      band += shot.at(px, py) != 0;
+  EXPECT_EQ(band, 0) << "the bands stay black";
+  press_key(x, window, "Escape");
+  EXPECT_EQ(wait_child(game, 10000), 0);
+}
+
 TEST_F(GameProgram, LobbyShowsTheHostFiringInRowZeroAndWaitingRowsBelow) {
-  settings("FullScreen=0\nStretch=0");
+  settings("FullScreen=0\nStretch=0\nWindowScale=1");
   game = start();
   std::string window = game_window();
   ASSERT_FALSE(window.empty());
@@ -173,7 +258,7 @@ TEST_F(GameProgram, EachMissingImageEndsWithItsMessageAndStatusOne) {
       {"data/font.bmp", "Error loading font\n"},
       {"data/sniper.png", "Error loading sniping view\n"},
   };
-  settings("FullScreen=0\nStretch=0");
+  settings("FullScreen=0\nStretch=0\nWindowScale=1");
   for (const Row &r : rows) {
     SCOPED_TRACE(r.file);
     std::string moved = folder + "/" + r.file + ".away";
@@ -213,7 +298,7 @@ TEST_F(GameProgram, ImagesAreFoundBesideTheProgramAndSettingsInTheWorkingDirecto
 }
 
 TEST_F(GameProgram, AMissingLevelEndsTheMatchStartWithTheLevelMessage) {
-  settings("FullScreen=0\nStretch=0\nMap=NoSuchLevel");
+  settings("FullScreen=0\nStretch=0\nWindowScale=1\nMap=NoSuchLevel");
   game = start();
   std::string window = game_window();
   ASSERT_TRUE(!window.empty() && wait_for_lobby(window));
@@ -225,7 +310,7 @@ TEST_F(GameProgram, AMissingLevelEndsTheMatchStartWithTheLevelMessage) {
 }
 
 TEST_F(GameProgram, F12DuringPlayWritesAScreenshotNamedByItsFrame) {
-  settings("FullScreen=0\nStretch=0");
+  settings("FullScreen=0\nStretch=0\nWindowScale=1");
   game = start();
   std::string window = game_window();
   ASSERT_TRUE(!window.empty() && wait_for_lobby(window));

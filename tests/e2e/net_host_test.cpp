@@ -42,7 +42,7 @@ class NetHost : public testing::Test {
 protected:
   void SetUp() override {
     host_folder = make_game_folder();
-    put_settings_first(host_folder, "FullScreen=0\nStretch=0");
+    put_settings_first(host_folder, "FullScreen=0\nStretch=0\nWindowScale=1");
     x = start_xvfb();
     ASSERT_GE(x.display, 0);
   }
@@ -180,7 +180,7 @@ TEST_F(NetHost, SlotsFromOneUpwardAndOnlyTheHostsOwnF1Starts) {
 
 TEST_F(NetHost, AHostAndAClientJoinPlayInLockStepAndLeaveWithZero) {
   client_folder = make_game_folder();
-  put_settings_first(client_folder, "FullScreen=0\nStretch=0");
+  put_settings_first(client_folder, "FullScreen=0\nStretch=0\nWindowScale=1");
   std::string host_window = start_with_window(host, host_folder, {});
   drain(host);
   ASSERT_FALSE(host_window.empty()) << host.out << host.err;
@@ -254,7 +254,7 @@ int notice_pixels(const XServer &x, const std::string &window) {
 
 TEST_F(NetHost, AClientInTheLobbyWhoseServerGoesSaysSoOnItsScreenAndLeavesOnEscape) {
   client_folder = make_game_folder();
-  put_settings_first(client_folder, "FullScreen=0\nStretch=0");
+  put_settings_first(client_folder, "FullScreen=0\nStretch=0\nWindowScale=1");
   std::string host_window = start_with_window(host, host_folder, {});
   ASSERT_FALSE(host_window.empty()) << host.out << host.err;
   std::string client_window = start_with_window(client, client_folder, {"127.0.0.1"}, host_window);

@@ -117,7 +117,7 @@ protected:
     ASSERT_GE(x.display, 0);
     for (int p = 0; p < 2; p++) {
       folder[p] = make_game_folder();
-      prepend_settings(folder[p] + "/Grubo!.cfg", "FullScreen=0\nStretch=0\nMap=Pit");
+      prepend_settings(folder[p] + "/Grubo!.cfg", "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit");
       set_player(folder[p], p == 0 ? "Hostess" : "Guest");
     }
   }

@@ -175,7 +175,7 @@ protected:
     ReplayProgram::SetUp();
     folder = make_game_folder();
     std::string settings = read_file(folder + "/Grubo!.cfg");
-    write_text(folder + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=0\n" + settings);
+    write_text(folder + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\n" + settings);
     x = start_xvfb();
     ASSERT_GE(x.display, 0);
   }
@@ -365,7 +365,7 @@ TEST_F(LiveHost, KeysAreReadByTheirPlaceWhateverTheLayout) {
 TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
   client_folder = make_game_folder();
   std::string settings = read_file(client_folder + "/Grubo!.cfg");
-  write_text(client_folder + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=0\n" + settings);
+  write_text(client_folder + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\n" + settings);
   std::string host_window = start_with_window(host, folder, "host");
   ASSERT_FALSE(host_window.empty()) << host.out << host.err;
   std::string client_window = start_with_window(client, client_folder, "client", {"127.0.0.1"}, host_window);

@@ -48,7 +48,7 @@ protected:
       folder[p] = make_game_folder();
       std::string cfg = folder[p] + "/Grubo!.cfg";
       std::string rest = read_file(cfg);
-      std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nMap=Pit\n" << rest;
+      std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n" << rest;
       std::string player = read_file(folder[p] + "/Player.cfg");
       player = std::regex_replace(player, std::regex("PlayerName=[^\n]*"), std::string("PlayerName=") + NAMES[p]);
       std::ofstream(folder[p] + "/Player.cfg", std::ios::binary) << player;

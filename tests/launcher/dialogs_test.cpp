@@ -764,6 +764,56 @@ private slots:
              resolution < 0 ? "[grubo!]\r\n" + line + "\r\n" : file_bytes(folder, "w-backup.cfg"));
   }
 
+  // "Window size" shows WindowScale as the game reads it and writes it in place; a file without
+  // the line gets one only for a size other than the game's default (fit to screen).
+  void graphics_window_size_data() {
+    QTest::addColumn<QByteArray>("lines"); // after Stretch=2 in section grubo!
+    QTest::addColumn<QByteArray>("other"); // a section of its own after the settings
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QByteArray>("written"); // the settings lines after Stretch=2; "" as they were
+    QTest::newRow("no line, fit kept: nothing added") << QByteArray() << QByteArray() << 0 << 0 << QByteArray();
+    QTest::newRow("no line, 2x chosen: added after the last entry")
+        << QByteArray() << QByteArray() << 0 << 2 << QByteArray("AFTER:WindowScale=2\r\n");
+    QTest::newRow("3x shown, 1x chosen: replaced in place")
+        << QByteArray("WindowScale=3\r\n") << QByteArray() << 3 << 1 << QByteArray("WindowScale=1\r\n");
+    QTest::newRow("out of range shows fit, kept as 0")
+        << QByteArray("WindowScale = 9\r\n") << QByteArray() << 0 << 0 << QByteArray("WindowScale=0\r\n");
+    // Shown as the game reads it; written by the file rule every key follows (each line that
+    // begins with the key), so no line is added.
+    QTest::newRow("a line of another section is not the game's")
+        << QByteArray() << QByteArray("[Other]\r\nWindowScale=4\r\n") << 0 << 0
+        << QByteArray("OTHER:WindowScale=0\r\n");
+  }
+  void graphics_window_size() {
+    QFETCH(QByteArray, lines);
+    QFETCH(QByteArray, other);
+    QFETCH(int, shown);
+    QFETCH(int, chosen);
+    QFETCH(QByteArray, written);
+    make_folder();
+    const QByteArray before = QByteArray(SMALL_SETTINGS).replace("Stretch=2\r\n", "Stretch=2\r\n" + lines) + other;
+    put_file(folder, "Grubo!.cfg", before);
+    BoxAnswerer boxes;
+    boxes.ok(); // the Alt Gr warning
+    GraphicsKeysDialog d(places);
+    d.load();
+    QCOMPARE(d.window_size->currentIndex(), shown);
+    QCOMPARE(d.window_size->count(), 5);
+    QCOMPARE(d.window_size->itemText(0), QString("Fit to screen"));
+    d.window_size->setCurrentIndex(chosen);
+    boxes.ok(); // the debug box
+    d.save();
+    QByteArray want = before;
+    if (written.startsWith("AFTER:"))
+      want.replace("DeathCamDelay=25\r\n", "DeathCamDelay=25\r\n" + written.mid(6));
+    else if (written.startsWith("OTHER:"))
+      want.replace("[Other]\r\nWindowScale=4\r\n", "[Other]\r\n" + written.mid(6));
+    else if (!written.isEmpty())
+      want.replace("Stretch=2\r\n" + lines, "Stretch=2\r\n" + written);
+    QCOMPARE(file_bytes(folder, "Grubo!.cfg"), want);
+  }
+
   // The game reads the first entry of a key; so do the dialogs, also behind the lines a rewrite
   // keeps after "Team", and saving keeps the first value rather than writing a stale one back.
   void every_dialog_reads_the_first_of_repeated_lines() {

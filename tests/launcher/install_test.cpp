@@ -147,7 +147,7 @@ private slots:
     // Now and then a program started on a busy machine cannot open a brand-new Xvfb's display.
     for (int attempt = 0; attempt < 2; attempt++) {
       kill_child(started.launcher);
-      started.launcher = spawn_child({(prefix + "/bin/grubo-launcher").toStdString()}, options);
+      started.launcher = spawn_child({(prefix + "/" GRUBO_BIN_DIR "/grubo-launcher").toStdString()}, options);
       std::string menu = find_window(x, "Grubo! Launcher", 20000);
       drain(launcher);
       // A launcher that could not: started once more.

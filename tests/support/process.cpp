@@ -178,7 +178,7 @@ int run_game_to_end(Child &c, const std::function<Child()> &start, int ms) {
   return c.status;
 }
 
-XServer start_xvfb() {
+XServer start_xvfb(const char *screen) {
   // Xvfb picks a free display itself and writes its number to the pipe once it accepts clients,
   // so two suites on one machine can never share (and tear down) one server.
   XServer x;
@@ -193,7 +193,7 @@ XServer start_xvfb() {
     dup2(null_fd, STDERR_FILENO);
     close(ready[0]);
     std::string fd = std::to_string(ready[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
            static_cast<char *>(nullptr));
     _exit(127);
   }

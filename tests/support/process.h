@@ -51,7 +51,8 @@ struct XServer {
   int display = -1;
   std::string name() const { return ":" + std::to_string(display); }
 };
-XServer start_xvfb();
+// `screen` is Xvfb's screen: width x height x depth.
+XServer start_xvfb(const char *screen = "1024x768x24");
 void stop_xvfb(XServer &x);
 
 // Runs a short helper command (xdotool, xwd) against `display`; returns its standard output.

@@ -211,6 +211,108 @@ TEST_F(Presentation, ScreenBuffersHaveTheFrameSizes) {
   EXPECT_EQ(zoom_buffer->w, 49);
 }
 
+// ---- Whole-pixel enlargement ----
+
+// Each pixel of `one` (the 1x picture) as a `scale` x `scale` block: what `target` must hold
+// wherever it reaches. Returns the number of pixels that differ.
+int count_not_enlarged(BITMAP *one, BITMAP *target, int scale) {
+  int wrong = 0;
+  for (int y = 0; y < target->h && y / scale < one->h; y++) {
+    auto want = reinterpret_cast<const uint32_t *>(one->line[y / scale]);
+    auto got = reinterpret_cast<const uint32_t *>(target->line[y]);
+    for (int x = 0; x < target->w && x / scale < one->w; x++)
+      wrong += got[x] != want[x / scale];
+  }
+  return wrong;
+}
+
+TEST_F(Presentation, EachStretchIsEnlargedByWholePixels) {
+  struct Case {
+    int stretch, scale;
+    int target_w, target_h; // 0: the window's own size
+  } cases[] = {
+      {0, 2, 0, 0},     {0, 3, 0, 0},   {0, 4, 0, 0},      {1, 2, 0, 0}, {1, 3, 0, 0}, {1, 4, 0, 0}, {2, 2, 0, 0},
+      {2, 3, 0, 0},     {2, 4, 0, 0},   {3, 2, 0, 0},      {3, 4, 0, 0}, {4, 2, 0, 0}, // no presentation of its own:
+                                                                                       // doubled, then enlarged
+      {2, 2, 700, 500}, {1, 3, 50, 40}, {0, 4, 1500, 900}, // a target smaller or larger than the window
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("Stretch " + std::to_string(c.stretch) + " at " + std::to_string(c.scale) + "x onto " +
+                 std::to_string(c.target_w) + "x" + std::to_string(c.target_h));
+    reset_settings();
+    settings.Stretch = static_cast<int8_t>(c.stretch);
+    make_buffers();
+    int w1 = 0, h1 = 0, w = 0, h = 0;
+    window_size(c.stretch, 1, w1, h1);
+    window_size(c.stretch, c.scale, w, h);
+    Bitmap one(32, w1, h1), target(32, c.target_w ? c.target_w : w, c.target_h ? c.target_h : h);
+    clear_to_color(one.bmp, SENTINEL);
+    clear_to_color(target.bmp, SENTINEL);
+    present_scale = 1;
+    present_frame_to(one.bmp);
+    present_scale = c.scale;
+    present_frame_to(target.bmp);
+    present_scale = 1;
+    EXPECT_EQ(count_not_enlarged(one.bmp, target.bmp, c.scale), 0);
+    // Beyond the window nothing is written.
+    int outside = 0;
+    for (int y = 0; y < target.bmp->h; y++)
+      for (int x = 0; x < target.bmp->w; x++)
+        outside += (x >= w || y >= h) && getpixel(target.bmp, x, y) != SENTINEL;
+    EXPECT_EQ(outside, 0);
+    destroy_stretch_buffers();
+    destroy_screen_buffers();
+  }
+}
+
+TEST_F(Presentation, AnEnlargedPictureKeepsToTheClipRectangle) {
+  settings.Stretch = 2;
+  make_buffers();
+  Bitmap target(32, 1280, 960);
+  clear_to_color(target.bmp, SENTINEL);
+  set_clip_rect(target.bmp, 100, 200, 299, 399);
+  present_scale = 2;
+  present_frame_to(target.bmp);
+  present_scale = 1;
+  int inside_changed = 0, outside_changed = 0;
+  for (int y = 0; y < 960; y++)
+    for (int x = 0; x < 1280; x++) {
+      bool inside = x >= 100 && x <= 299 && y >= 200 && y <= 399;
+      (inside ? inside_changed : outside_changed) += getpixel(target.bmp, x, y) != SENTINEL;
+    }
+  EXPECT_EQ(outside_changed, 0);
+  EXPECT_GT(inside_changed, 200 * 200 / 2);
+}
+
+TEST(WindowScale, TheScaleFollowsTheSettingAndTheDesktop) {
+  struct Case {
+    const char *name;
+    int configured, stretch;
+    bool full_screen;
+    int desktop_w, desktop_h, scale;
+  } cases[] = {
+      {"640x480 fits twice on 1920x1080", 0, 1, false, 1920, 1080, 2},
+      {"320x200 fits four times on 1920x1080", 0, 0, false, 1920, 1080, 4},
+      {"4K takes four times 640x480", 0, 2, false, 3840, 2160, 4},
+      {"2560x1440 takes twice (three times needs 1536 rows with the frame)", 0, 3, false, 2560, 1440, 2},
+      {"1280x1024 leaves no room for 960 rows and a frame", 0, 1, false, 1280, 1024, 1},
+      {"a desktop smaller than the window", 0, 1, false, 800, 600, 1},
+      {"an unknown desktop", 0, 1, false, 0, 0, 1},
+      {"full screen keeps the sizes monitors have modes for", 0, 1, true, 3840, 2160, 1},
+      {"a chosen scale is taken as it is", 3, 1, false, 1920, 1080, 3},
+      {"also in full screen", 2, 0, true, 640, 480, 2},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(window_scale_to_use(c.configured, c.stretch, c.full_screen, c.desktop_w, c.desktop_h), c.scale) << c.name;
+  int w = 0, h = 0;
+  window_size(1, 2, w, h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 960);
+  window_size(0, 3, w, h);
+  EXPECT_EQ(w, 960);
+  EXPECT_EQ(h, 600);
+}
+
 // ---- The 16-to-32-bit copy against Allegro's blit ----
 
 // Allegro's global colour layout and conversion mode, restored after each test.

@@ -51,6 +51,7 @@ const OverrideRow override_rows[] = {
     {"InputTimeout", 5, 9, false, true, 20, [] { return settings.InputTimeout; }},
     {"Bots", 3, 5, false, true, 0, [] { return settings.Bots; }},
     {"BotSkill", 2, 0, false, true, 1, [] { return settings.BotSkill; }},
+    {"WindowScale", 1, 2, true, false, 0, [] { return settings.WindowScale; }},
 };
 
 class SettingsOverride : public ScratchDir {
@@ -165,6 +166,32 @@ TEST_F(SettingsFile, ComputerPlayersAreKeptWithinTheirRangesAndSaidSo) {
     EXPECT_EQ(settings.Bots, r.bots);
     EXPECT_EQ(settings.BotSkill, r.skill);
     EXPECT_EQ(log_text(), r.said[0] ? std::string(r.said) + "\n" : std::string());
+  }
+}
+
+TEST_F(SettingsFile, AWindowScaleOutOfRangeFitsTheScreenAndIsSaid) {
+  struct Row {
+    const char *line;
+    int scale;
+    const char *said; // "" when nothing is said
+  } rows[] = {
+      {"WindowScale = 4", 4, ""},
+      {"WindowScale = 0", 0, ""},
+      {"WindowScale = 5", 0, "WindowScale 5 is not 0 to 4; fitting the window to the screen"},
+      {"WindowScale = -1", 0, "WindowScale -1 is not 0 to 4; fitting the window to the screen"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.line);
+    TearDown();
+    SetUp();
+    write_file("Grubo!.cfg", std::string("[grubo!]\n") + r.line + "\n");
+    run_startup_loads(false);
+    EXPECT_EQ(settings.WindowScale, r.scale);
+    // The content loads log their own lines after it.
+    const std::string log = log_text();
+    EXPECT_EQ(log.substr(0, log.find('\n') + 1).find("WindowScale") != std::string::npos ? log.substr(0, log.find('\n'))
+                                                                                         : "",
+              r.said);
   }
 }
 

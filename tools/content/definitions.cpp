@@ -532,6 +532,7 @@ std::string settings_file() {
   o.line("[grubo!]");
   o.key("FullScreen", 0);
   o.key("Stretch", 2);
+  o.key("WindowScale", 0);
   o.key("LimitFps", 40);
   o.key("Map", std::string("Default"));
   o.key("GameType", 1);

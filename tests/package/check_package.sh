@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder and checks it: its metadata and contents
+# (dpkg-deb -I and -c), the AppStream metadata, the desktop entry, the manual pages, the service
+# unit and its start script, and lintian. Usage: check_package.sh SOURCE_DIR BUILD_DIR WORK_DIR
+set -uo pipefail
+
+source=$1
+build=$2
+work=$3
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+if ! (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >cpack.log 2>&1); then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack did not make the package"
+  exit 1
+fi
+debs=("$work"/grubo_*_amd64.deb "$work"/grubo_*_*.deb)
+deb=${debs[0]}
+[ -f "$deb" ] || { echo "FAIL: no grubo_VERSION_ARCH.deb in $work"; ls "$work"; exit 1; }
+echo "package: $(basename "$deb")"
+
+# ---- Metadata
+info=$(dpkg-deb -I "$deb") || fail "dpkg-deb -I"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = grubo ] || fail "Package is '$(field Package)'"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
+[ -n "$(field Version)" ] || fail "no Version"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ "$(basename "$deb")" = "grubo_$(field Version)_$(field Architecture).deb" ] || fail "file name $(basename "$deb")"
+# The library dependencies come from dpkg-shlibdeps, with versions: each library the programs link.
+depends=$(field Depends)
+for lib in 'liballegro4.4 (>=' 'libloadpng4.4 (>=' 'libqt6widgets6 (>=' 'libqt6network6 (>=' 'libc6 (>=' \
+  'libstdc++6 (>=' 'zlib1g (>='; do
+  [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
+done
+grep -q '^ *[0-9]* bytes, *[0-9]* lines *\* *prerm' <<<"$info" || fail "no executable prerm: $info"
+grep -q '^ *[0-9]* bytes, *[0-9]* lines *\* *postrm' <<<"$info" || fail "no executable postrm: $info"
+
+# ---- Contents
+listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c"
+paths=$(awk '{ p = $6; for (i = 7; i <= NF; i++) p = p " " $i; print p }' <<<"$listing")
+expect_entry() { # MODE-PREFIX PATH: an entry whose permissions start with MODE-PREFIX
+  grep -q "^$1.* \./$2\( -> .*\)\?\$" <<<"$listing" || fail "missing $2 ($1)"
+}
+for program in 'Grubo!' launcher grubo-replay grubo-server; do
+  expect_entry -rwxr-xr-x "usr/lib/grubo/$program"
+done
+for file in 'Grubo!.cfg' Player.cfg 'data/grubo!.cfg' data/worm.bmp data/loading.png system-install.txt \
+  lev/Default/level.cfg; do
+  expect_entry -rw-r--r-- "usr/lib/grubo/$file"
+done
+grep -q ' \./usr/games/grubo-launcher -> \.\./lib/grubo/launcher$' <<<"$listing" || fail "no grubo-launcher command"
+grep -q ' \./usr/games/grubo-replay -> \.\./lib/grubo/grubo-replay$' <<<"$listing" || fail "no grubo-replay command"
+for size in 48 64 128 256; do
+  expect_entry -rw-r--r-- "usr/share/icons/hicolor/${size}x${size}/apps/grubo-launcher.png"
+done
+for file in usr/share/applications/grubo-launcher.desktop usr/share/metainfo/org.grubo.grubo.metainfo.xml \
+  usr/share/man/man6/grubo.6.gz usr/share/man/man6/grubo-launcher.6.gz usr/share/man/man1/grubo-replay.1.gz \
+  usr/share/doc/grubo/copyright usr/share/doc/grubo/changelog.gz usr/lib/systemd/system/grubo-server.service; do
+  expect_entry -rw-r--r-- "$file"
+done
+# Every shipped content file, and nothing of the package outside its places.
+content_count=$(find "$source/content" -type f | wc -l)
+shipped_count=$(grep -c '^-.* \./usr/lib/grubo/\(data\|lev\|sound\)/\|^-.* \./usr/lib/grubo/[^/]*\.cfg$' <<<"$listing")
+[ "$shipped_count" -eq "$content_count" ] || fail "$shipped_count content files packaged, $content_count shipped"
+allowed='^\./$|^\./usr/(lib/|share/|share/doc/|share/man/|share/man/man[16]/|lib/systemd/|lib/systemd/system/)?$'
+allowed+='|^\./usr/(lib/grubo|games|share/(applications|icons|metainfo|doc/grubo))(/|$)'
+allowed+='|^\./usr/share/man/man[16]/grubo[^/]*\.[16]\.gz$|^\./usr/lib/systemd/system/grubo-server\.service$'
+stray=$(grep -Ev "$allowed" <<<"$paths" || true)
+[ -z "$stray" ] || fail "unexpected paths: $stray"
+grep -q '^d' <<<"$(grep -v '^drwxr-xr-x' <<<"$(grep '^d' <<<"$listing")")" && fail "a directory is not 0755"
+
+# ---- What it installs, unpacked
+root=$work/root
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
+if ! out=$(appstreamcli validate --no-net "$root/usr/share/metainfo/org.grubo.grubo.metainfo.xml" 2>&1); then
+  fail "appstreamcli validate: $out"
+fi
+if ! out=$(desktop-file-validate "$root/usr/share/applications/grubo-launcher.desktop" 2>&1) || [ -n "$out" ]; then
+  fail "desktop-file-validate: $out"
+fi
+grep -q '^Exec="/usr/lib/grubo/launcher"$' "$root/usr/share/applications/grubo-launcher.desktop" ||
+  fail "the desktop entry does not start the installed launcher"
+for page in man6/grubo.6.gz man6/grubo-launcher.6.gz man1/grubo-replay.1.gz; do
+  # As lintian reads them: every warning of man and groff goes to standard error.
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/usr/share/man/$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man --warnings $page: $warnings"
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/$page" 2>/dev/null | wc -l)
+  [ "$rendered" -gt 10 ] || fail "$page renders to $rendered lines"
+done
+zcat "$root/usr/share/doc/grubo/changelog.gz" | grep -q "^grubo ($(field Version))" || fail "changelog does not name this version"
+
+# ---- The service: the unit as systemd reads it, pointed at the unpacked start script
+unit=$work/unit/grubo-server.service
+mkdir -p "$work/unit"
+sed "s|^ExecStart=/usr/lib/grubo/|ExecStart=$root/usr/lib/grubo/|" "$root/usr/lib/systemd/system/grubo-server.service" >"$unit"
+if ! out=$(systemd-analyze verify --man=no "$unit" 2>&1) || [ -n "$out" ]; then
+  fail "systemd-analyze verify: $out"
+fi
+for key in 'DynamicUser=yes' 'StateDirectory=grubo-server' 'Restart=on-failure' 'StandardOutput=journal' \
+  'ExecStart=/usr/lib/grubo/grubo-server' 'WantedBy=multi-user.target'; do
+  grep -qx "$key" "$root/usr/lib/systemd/system/grubo-server.service" || fail "the unit lacks $key"
+done
+
+# ---- The start script seeds a fresh folder, never overwrites, and starts a dedicated server that
+# a SIGTERM ends with status 0.
+state=$work/state
+port_taken() { (exec 3<>/dev/tcp/127.0.0.1/2778) 2>/dev/null; }
+run_server() { # starts it, lets it run a moment, stops it; prints the log
+  local log=$work/server.log
+  # Another program on the game port (a game elsewhere on this machine) would refuse the server.
+  for _ in $(seq 1 300); do port_taken || break; sleep 0.1; done
+  "$root/usr/lib/grubo/grubo-server" "$state" </dev/null >"$log" 2>&1 &
+  local pid=$!
+  for _ in $(seq 1 100); do
+    port_taken && break # it listens
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 0.5
+  kill -TERM "$pid" 2>/dev/null
+  local status=0
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" || status=$?
+  cat "$log"
+  return "$status"
+}
+# A server that finds the port taken after all says so; it is started again, up to three times.
+for _ in 1 2 3; do
+  status=0
+  log=$(run_server) || status=$?
+  grep -q 'Error spawning serv0r' <<<"$log" || break
+  sleep 5
+done
+[ "$status" -eq 0 ] || fail "the server did not end with status 0 on SIGTERM: $log"
+for file in 'Grubo!.cfg' Player.cfg 'data/grubo!.cfg'; do
+  cmp -s "$state/$file" "$root/usr/lib/grubo/$file" || fail "$file not seeded"
+done
+[ "$(readlink "$state/lev/Default")" = "$root/usr/lib/grubo/lev/Default" ] || fail "level Default not linked"
+grep -q 'copied Grubo!.cfg' <<<"$log" || fail "the seeding was not said: $log"
+printf '[grubo!]\r\nMap=Pit\r\n' >"$state/Grubo!.cfg"
+rm "$state/lev/Pit"
+mkdir "$state/lev/pit"
+for _ in 1 2 3; do
+  status=0
+  log=$(run_server) || status=$?
+  grep -q 'Error spawning serv0r' <<<"$log" || break
+  sleep 5
+done
+[ "$status" -eq 0 ] || fail "the second start did not end with status 0: $log"
+[ "$(cat "$state/Grubo!.cfg")" = "$(printf '[grubo!]\r\nMap=Pit\r')" ] || fail "the settings were overwritten"
+[ -L "$state/lev/Pit" ] && fail "a level of the folder's own (in another letter case) got a link beside it"
+grep -q 'copied' <<<"$log" && fail "the second start copied again: $log"
+
+# ---- lintian: no error (its warnings and notes are printed for the record)
+if command -v lintian >/dev/null; then
+  lint=$(lintian --fail-on error "$deb" 2>&1)
+  status=$?
+  echo "lintian:"
+  echo "$lint" | grep -v 'running with root privileges' || true
+  [ "$status" -eq 0 ] || fail "lintian reports errors"
+else
+  fail "lintian is not installed (scripts/install-deps.sh installs it)"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "the package is sound"

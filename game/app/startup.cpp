@@ -17,6 +17,7 @@
 #include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "render/loading_fades.h"
 #include "screen/buffers.h"
 
@@ -63,7 +64,7 @@ int start_allegro() {
   register_png_file_type();
   install_keyboard();
   install_timer();
-  set_window_title("Grubo! alpha 60");
+  set_window_title(GRUBO_WINDOW_TITLE);
   return 0;
 }
 

@@ -3,6 +3,8 @@
 #include "battle_script.h"
 #include "process.h"
 
+#include <allegro.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -452,20 +455,31 @@ TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
 
   // In a folder whose first weapon does more damage the host's recording is refused in one line,
   // and the comparison says so first.
-  std::string changed = make_game_folder(false);
+  std::string changed = make_game_folder();
   std::string settings_text = read_file(changed + "/Grubo!.cfg");
   size_t at = settings_text.find("Damage=", settings_text.find("[Weapon.0]"));
   ASSERT_NE(at, std::string::npos);
   settings_text.insert(at + 7, "1");
-  write_text(changed + "/Grubo!.cfg", settings_text);
+  write_text(changed + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=0\n" + settings_text);
   int refused = replay({changed, folder_recordings[0]});
-  int compared = -1;
+  int compared = -1, watched = -1;
   std::string refusal = child.err, comparison;
   if (refused == 1) {
     compared = replay({"--compare", changed, folder_recordings[0], folder_recordings[1]});
     comparison = child.out;
+    // The window refuses it as well, in one line, and ends.
+    watched = run_game_to_end(
+        client,
+        [&] {
+          return start_game(changed, "refused", {"-replay", folder_recordings[0]});
+        },
+        60000);
   }
   remove_folder(changed);
+  EXPECT_EQ(watched, 1) << client.out << client.err;
+  EXPECT_NE(last_line(client.out).find(": recorded with other content: the definitions differ (fingerprint "),
+            std::string::npos)
+      << client.out;
   EXPECT_EQ(refused, 1);
   EXPECT_NE(last_line(refusal).find(": recorded with other content: the definitions differ (fingerprint "),
             std::string::npos)
@@ -474,6 +488,51 @@ TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
   EXPECT_EQ(
       comparison.rfind("content: A was recorded with other content than this folder's: the definitions differ", 0), 0u)
       << comparison;
+
+  // Each recording played back in the window, following one player, then the other, then the
+  // next with Page Down: the digests logged meanwhile are the recording's, and F12 pictures show
+  // the level, and the progress line at the foot of the log strip.
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(peers[i].first);
+    const std::string &game_folder = peers[i].second;
+    std::string name = std::string("watch-") + peers[i].first;
+    std::string window = start_with_window(host, game_folder, name, {"-replay", folder_recordings[i]});
+    ASSERT_FALSE(window.empty()) << host.out << host.err;
+    auto begun = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (logged_lines(name) < 4 && std::chrono::steady_clock::now() < begun)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const char *key : {"1", "F12", "2", "F12", "Next", "F12"}) {
+      press_key(x, window, key, 150);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    auto played = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (logged_lines(name) < logs[i].size() && std::chrono::steady_clock::now() < played)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    press_key(x, window, "Escape", 200);
+    ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+    EXPECT_EQ(lines_of(read_file(dir + "/" + name + ".digests")), logs[i]);
+    std::vector<std::string> shots;
+    for (const auto &e : std::filesystem::directory_iterator(game_folder))
+      if (e.path().filename().string().rfind("screen-", 0) == 0)
+        shots.push_back(e.path().string());
+    ASSERT_EQ(shots.size(), 3u);
+    for (const std::string &path : shots) {
+      BITMAP *b = load_bitmap(path.c_str(), nullptr);
+      ASSERT_NE(b, nullptr) << path;
+      std::set<int> colours;
+      for (int py = 0; py < 150; py++)
+        for (int px = 0; px < 320; px++)
+          colours.insert(getpixel(b, px, py));
+      int progress_lit = 0;
+      for (int py = 194; py < 200; py++)
+        for (int px = 0; px < 320; px++)
+          progress_lit += getpixel(b, px, py) != 0;
+      EXPECT_GT(colours.size(), 30u) << path << ": the level is drawn";
+      EXPECT_GT(progress_lit, 150) << path << ": the progress line";
+      destroy_bitmap(b);
+      std::remove(path.c_str());
+    }
+  }
 }
 
 // Two recordings whose input bytes differ in one exchange: the comparison names that exchange's

@@ -516,13 +516,31 @@ TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
       if (e.path().filename().string().rfind("screen-", 0) == 0)
         shots.push_back(e.path().string());
     ASSERT_EQ(shots.size(), 3u);
+    // The worms' own colours: those of the worm sheet that none of the level's pictures has.
+    std::set<int> worm_colours, level_colours;
+    for (const char *image : {"data/worm.bmp", "lev/Default/level.bmp", "lev/Default/back.bmp"}) {
+      BITMAP *b = load_bitmap((game_folder + "/" + image).c_str(), nullptr);
+      ASSERT_NE(b, nullptr) << image;
+      for (int py = 0; py < b->h; py++)
+        for (int px = 0; px < b->w; px++)
+          (image[0] == 'd' ? worm_colours : level_colours).insert(getpixel(b, px, py) & 0xFFFFFF);
+      destroy_bitmap(b);
+    }
+    for (int c : level_colours)
+      worm_colours.erase(c);
+    worm_colours.erase(0xFF00FF);
+    int pictures_with_worms = 0;
     for (const std::string &path : shots) {
       BITMAP *b = load_bitmap(path.c_str(), nullptr);
       ASSERT_NE(b, nullptr) << path;
       std::set<int> colours;
+      int worm_pixels = 0;
       for (int py = 0; py < 150; py++)
-        for (int px = 0; px < 320; px++)
+        for (int px = 0; px < 320; px++) {
           colours.insert(getpixel(b, px, py));
+          worm_pixels += worm_colours.count(getpixel(b, px, py) & 0xFFFFFF) != 0;
+        }
+      pictures_with_worms += worm_pixels >= 8;
       int progress_lit = 0;
       for (int py = 194; py < 200; py++)
         for (int px = 0; px < 320; px++)
@@ -532,6 +550,7 @@ TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
       destroy_bitmap(b);
       std::remove(path.c_str());
     }
+    EXPECT_EQ(pictures_with_worms, 3) << "a worm in every picture";
   }
 }
 

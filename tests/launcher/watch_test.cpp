@@ -143,7 +143,7 @@ private slots:
     QVERIFY(!file_exists(folder, "stand-in-record.txt"));
   }
 
-  // The design's buttons keep their places; the new one overlaps none of them.
+  // The menu's four buttons and Exit keep their places; the new one overlaps none of them.
   void the_menu_keeps_its_four_buttons_and_exit_where_they_were() {
     MainMenu menu(places);
     const QWidget *kept[] = {menu.host_button, menu.join_button, menu.worm_button, menu.keys_button, menu.exit_button};

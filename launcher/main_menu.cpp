@@ -7,6 +7,7 @@
 #include "join_window.h"
 #include "new_game_dialog.h"
 #include "ui_common.h"
+#include "watch_window.h"
 #include "worm_setup_dialog.h"
 
 #include <QFontMetrics>
@@ -30,7 +31,7 @@ MainMenu::MainMenu(const Places &p) : places(p) {
   picture->setFrameShape(QFrame::StyledPanel);
 
   auto *title = new QLabel(QStringLiteral("Grubo! Launcher 1.9"), this);
-  place(title, 1920, 360, 1455, 1095);
+  place(title, 1920, 240, 1455, 855);
   QFont font(QStringLiteral("Arial"));
   font.setPointSizeF(15.75);
   font.setBold(true);
@@ -59,10 +60,15 @@ MainMenu::MainMenu(const Places &p) : places(p) {
   exit_button = new QPushButton(QStringLiteral("Exit Launcher"), this);
   place(exit_button, 120, 3720, 3255, 375);
 
+  // Beside the picture, under the title: the four buttons and Exit keep their places.
+  watch_button = new WrapButton(QStringLiteral("Watch a recorded game"), this);
+  place(watch_button, 1920, 1200, 1455, 495);
+
   connect(host_button, &QPushButton::clicked, this, [this] { host_game(); });
   connect(join_button, &QPushButton::clicked, this, [this] { join_game(); });
   connect(worm_button, &QPushButton::clicked, this, [this] { open_worm_setup(); });
   connect(keys_button, &QPushButton::clicked, this, [this] { open_graphics_and_keys(); });
+  connect(watch_button, &QPushButton::clicked, this, [this] { watch_recording(); });
   connect(exit_button, &QPushButton::clicked, this, [this] {
     close();
     places.end();
@@ -118,4 +124,13 @@ void MainMenu::open_graphics_and_keys() {
   hide();
   dialog->load();
   dialog->show();
+}
+
+void MainMenu::watch_recording() {
+  auto *window = new WatchWindow(places);
+  // Cancel brings the menu back; watching ends the launcher.
+  connect(window, &QDialog::rejected, this, [this] { show(); });
+  connect(window, &QDialog::accepted, this, [this] { close(); });
+  hide();
+  window->show();
 }

@@ -1,4 +1,4 @@
-// The main menu: host, join, the two configuration dialogs, exit.
+// The main menu: host, join, the two configuration dialogs, watching a recorded game, exit.
 #pragma once
 
 #include "places.h"
@@ -16,12 +16,14 @@ public:
   void join_game();
   void open_worm_setup();
   void open_graphics_and_keys();
+  void watch_recording();
 
   QPushButton *host_button;
   QPushButton *join_button;
   QPushButton *worm_button;
   QPushButton *keys_button;
   QPushButton *exit_button;
+  QPushButton *watch_button;
 
 private:
   Places places;

@@ -15,6 +15,12 @@ namespace {
 // state, which the driver alone should change.)
 bool screenshot_key_was_held;
 
+// The playback keys as held at the previous reading, by their index in playback_keys.
+constexpr int PLAYBACK_KEY_COUNT = 14;
+const int playback_keys[PLAYBACK_KEY_COUNT] = {KEY_SPACE, KEY_RIGHT, KEY_LEFT, KEY_HOME, KEY_PGDN, KEY_PGUP, KEY_1,
+                                               KEY_2,     KEY_3,     KEY_4,    KEY_5,    KEY_6,    KEY_7,    KEY_8};
+bool playback_key_was_held[PLAYBACK_KEY_COUNT];
+
 bool key_held(int allegro_index) { return allegro_index > 0 && allegro_index < KEY_MAX && key[allegro_index] != 0; }
 
 bool player_key_held(int player_file_key) { return key_held(allegro_key_index(player_file_key)); }
@@ -47,4 +53,29 @@ FrameKeys read_frame_keys() {
   return k;
 }
 
-void local_input_reset() { screenshot_key_was_held = false; }
+PlaybackKeys read_playback_keys() {
+  bool down[PLAYBACK_KEY_COUNT];
+  for (int i = 0; i < PLAYBACK_KEY_COUNT; i++) {
+    bool held = key_held(playback_keys[i]);
+    down[i] = held && !playback_key_was_held[i];
+    playback_key_was_held[i] = held;
+  }
+  PlaybackKeys k;
+  k.pause = down[0];
+  k.faster = down[1];
+  k.slower = down[2];
+  k.restart = down[3];
+  k.next_player = down[4];
+  k.previous_player = down[5];
+  k.follow = -1;
+  for (int slot = 0; slot < MAX_PLAYERS; slot++)
+    if (down[6 + slot])
+      k.follow = slot;
+  return k;
+}
+
+void local_input_reset() {
+  screenshot_key_was_held = false;
+  for (bool &held : playback_key_was_held)
+    held = false;
+}

@@ -21,5 +21,18 @@ struct FrameKeys {
 };
 FrameKeys read_frame_keys();
 
+// The keys of watching a recording, read once per frame: each is true in the frame its key
+// went down (held keys do not repeat).
+struct PlaybackKeys {
+  bool pause;           // Space
+  bool faster;          // Right
+  bool slower;          // Left
+  bool restart;         // Home
+  bool next_player;     // Page Down
+  bool previous_player; // Page Up
+  int follow;           // 1 to 8 went down: that slot (0 to 7); -1 none
+};
+PlaybackKeys read_playback_keys();
+
 // Forgets the keys seen at the previous reading.
 void local_input_reset();

@@ -19,6 +19,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/net_reset.h"
+#include "render/log_strip.h"
 #include "world/game_state.h"
 #include "world/laser_trace.h"
 #include "world/sound_requests.h"
@@ -47,4 +48,5 @@ void reset_program_state() {
   log_reset();
   net_reset();
   chat_reset();
+  log_strip_keep_bottom_line(false);
 }

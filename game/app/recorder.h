@@ -1,20 +1,32 @@
-// What a playing peer writes for developers and bug reports: the recording of the match it
-// plays (GRUBO_RECORD=FILE) and a digest log, one "FRAME DIGEST" line per frame
-// (GRUBO_DIGEST_LOG=FILE). Both are off unless the variable names a file, and neither changes
+// What a playing peer writes of the matches it plays: each match's recording into
+// "recordings/" in the working folder (unless AutoRecord=0; only the newest KeepRecordings
+// kept), and for developers and bug reports a recording of its own (GRUBO_RECORD=FILE) and a
+// digest log, one "FRAME DIGEST" line per frame (GRUBO_DIGEST_LOG=FILE). Nothing of it changes
 // anything on the wire or in the world.
 //
-// Both files end at the same frame, and a replay of the recording runs exactly the logged
-// frames: an odd frame's exchange and digest are written once the even frame after it has run
-// too, so a match left right after an odd frame (an exchange given up by Escape, say) ends
-// both files at the even frame before it.
+// A file that cannot be written (a full disk, a folder that is not writable) costs the match
+// nothing: the log says so once and that file stops.
+//
+// The files end at the same frame, and a replay of the recording runs exactly the logged frames:
+// an odd frame's exchange and digest are written once the even frame after it has run too, so a
+// match left right after an odd frame (an exchange given up by Escape, say) ends the files at
+// the even frame before it.
 #pragma once
 
-#include <cstdint>
+#include "core/limits.h"
 
-// At the match start, once the worms are readied: opens the files the environment names and
-// writes the recording's header (level, seated players, player count, local slot). A file that
-// cannot be opened is reported on standard error and left out. Nothing on a dedicated server,
-// unless it runs the world for its computer players.
+#include <cstdint>
+#include <ctime>
+
+// The folder the matches are recorded into, in the working directory.
+constexpr const char *RECORDINGS_FOLDER = "recordings";
+// "recordings/YYYY-MM-DD_HH-MM-SS_LEVEL.rec"
+constexpr int RECORDING_PATH_BYTES = 64;
+
+// At the match start, once the worms are readied: opens the files and writes the recording's
+// header (level, seated players, player count, local slot, game type and teamplay, date,
+// version, content fingerprint). Recording into the folder is for playing peers only; a
+// dedicated server writes what the environment asks only when it runs the world.
 void recorder_start_match();
 // After the frame's exchange, before its world update: the players who left during the
 // exchange and, on an odd frame, the input table the frame runs with.
@@ -23,3 +35,11 @@ void recorder_before_frame(const uint8_t *inputs);
 void recorder_after_frame();
 // Leaving: closes the files; what a last odd frame held back is dropped.
 void recorder_finish();
+
+// The path of a match's recording that began at local time `when` on `level`.
+void recording_path_for(char out[RECORDING_PATH_BYTES], const struct tm &when, const char *level);
+// Whether a file name (no folder) is one the recorder makes.
+bool is_recording_file_name(const char *name);
+// Deletes the oldest recordings of `folder` (by their names, which begin with the date) until
+// at most `keep` remain; other files are left alone. Result: how many were deleted.
+int prune_recordings(const char *folder, int keep);

@@ -62,6 +62,7 @@ struct Parser {
   char *error;
   int line = 0;
   bool have_level = false, have_count = false, have_local = false, in_exchanges = false;
+  bool have_date = false, have_version = false;
   int exchanges = 0;
 
   int fail(const char *format, ...) __attribute__((format(printf, 2, 3))) {
@@ -181,6 +182,75 @@ struct Parser {
     return 0;
   }
 
+  int game_line(const Token *t, int n) {
+    if (header_item("game"))
+      return 1;
+    if (r.has_game)
+      return fail("a second game line");
+    int type = 0, teamplay = 0;
+    if (n != 3 || !parse_int(t[1], -999999, 999999, type) || !parse_int(t[2], -999999, 999999, teamplay))
+      return fail("game needs a game type and a teamplay number");
+    r.game_type = type;
+    r.teamplay = teamplay;
+    r.has_game = true;
+    return 0;
+  }
+
+  // The rest of the line as one text of printable bytes, words joined by one space.
+  int text_line(const char *what, const Token *t, int n, bool &have, char (&out)[RECORDING_TEXT_BYTES]) {
+    if (header_item(what))
+      return 1;
+    if (have)
+      return fail("a second %s line", what);
+    if (n < 2)
+      return fail("%s needs a text", what);
+    int length = 0;
+    for (int k = 1; k < n; k++) {
+      if (length + (k > 1) + t[k].length > RECORDING_TEXT_BYTES - 1)
+        return fail("%s has more than %d characters", what, RECORDING_TEXT_BYTES - 1);
+      if (k > 1)
+        out[length++] = ' ';
+      for (int i = 0; i < t[k].length; i++) {
+        unsigned char c = static_cast<unsigned char>(t[k].at[i]);
+        if (c < 32 || c >= 127)
+          return fail("%s holds a byte that is not printable", what);
+        out[length++] = static_cast<char>(c);
+      }
+    }
+    out[length] = 0;
+    have = true;
+    return 0;
+  }
+
+  bool parse_hex32(const Token &t, uint32_t &out) {
+    if (t.length != 8)
+      return false;
+    uint32_t v = 0;
+    for (int i = 0; i < 8; i++) {
+      int d = hex_digit(t.at[i]);
+      if (d < 0)
+        return false;
+      v = v * 16 + static_cast<uint32_t>(d);
+    }
+    out = v;
+    return true;
+  }
+
+  int content_line(const Token *t, int n) {
+    if (header_item("content"))
+      return 1;
+    if (r.has_content)
+      return fail("a second content line");
+    ContentFingerprint f{};
+    if (n != 8 || !parse_hex32(t[1], f.all) || !token_is(t[2], "definitions") || !parse_hex32(t[3], f.definitions) ||
+        !token_is(t[4], "rules") || !parse_hex32(t[5], f.rules) || !token_is(t[6], "level") ||
+        !parse_hex32(t[7], f.level))
+      return fail("content needs ALL definitions D rules R level L, each 8 hex digits");
+    r.content = f;
+    r.has_content = true;
+    return 0;
+  }
+
   // The first exchange or quit ends the header: from there on the count is fixed.
   int close_header() {
     if (in_exchanges)
@@ -237,6 +307,14 @@ struct Parser {
       return local_line(t, n);
     if (token_is(t[0], "quit"))
       return quit_line(t, n);
+    if (token_is(t[0], "game"))
+      return game_line(t, n);
+    if (token_is(t[0], "date"))
+      return text_line("date", t, n, have_date, r.date);
+    if (token_is(t[0], "version"))
+      return text_line("version", t, n, have_version, r.version);
+    if (token_is(t[0], "content"))
+      return content_line(t, n);
     // The word as it stands, but never a byte that a terminal would act on.
     char word[21];
     int shown = t[0].length < 20 ? t[0].length : 20;
@@ -270,6 +348,13 @@ int parse_recording(const char *text, size_t size, Recording &out, char error[RE
   out.local_slot = 0;
   out.inputs.clear();
   out.quits.clear();
+  out.has_game = false;
+  out.game_type = 1;
+  out.teamplay = 0;
+  out.date[0] = 0;
+  out.version[0] = 0;
+  out.has_content = false;
+  out.content = ContentFingerprint{};
   error[0] = 0;
   Parser p{out, error};
   size_t at = 0;
@@ -350,6 +435,15 @@ void write_recording_header(FILE *f, const Recording &r) {
     if (r.players[slot].seated && r.players[slot].bot_skill >= 0)
       fprintf(f, "bot %d %d\n", slot, r.players[slot].bot_skill);
   fprintf(f, "players %d\nlocal %d\n", r.player_count, r.local_slot);
+  if (r.has_game)
+    fprintf(f, "game %d %d\n", r.game_type, r.teamplay);
+  if (r.date[0])
+    fprintf(f, "date %s\n", r.date);
+  if (r.version[0])
+    fprintf(f, "version %s\n", r.version);
+  if (r.has_content)
+    fprintf(f, "content %08x definitions %08x rules %08x level %08x\n", r.content.all, r.content.definitions,
+            r.content.rules, r.content.level);
 }
 
 void write_recording_quit(FILE *f, int slot) { fprintf(f, "quit %d\n", slot); }

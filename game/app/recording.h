@@ -10,9 +10,15 @@
 //   quit SLOT                                 that player left during the next exchange
 //   exchange B0 B1 ...                        two-digit hex input bytes of slots 0 to COUNT - 1,
 //                                             one line per exchange (frames 1, 3, 5, ...)
+// Header lines written since, each optional, so that older recordings still read:
+//   game TYPE TEAMPLAY                        the game type and teamplay the match was played with
+//   date YYYY-MM-DD HH:MM:SS                  when it began, local time
+//   version TEXT                              the program that recorded it
+//   content ALL definitions D rules R level L the content fingerprint, 8 hex digits each
 // Names carry '_' in place of spaces and control bytes, so that a name stays one word.
 #pragma once
 
+#include "app/content_fingerprint.h"
 #include "core/limits.h"
 
 #include <cstdint>
@@ -34,6 +40,8 @@ struct RecordedQuit {
   int32_t slot;
 };
 
+constexpr int RECORDING_TEXT_BYTES = 32;
+
 struct Recording {
   char level[LEVEL_NAME_BYTES];
   RecordedPlayer players[MAX_PLAYERS];
@@ -42,6 +50,13 @@ struct Recording {
   // player_count bytes per exchange, exchange after exchange.
   std::vector<uint8_t> inputs;
   std::vector<RecordedQuit> quits; // in exchange order
+  bool has_game = false;           // the game line: without it the replaying folder's settings stand
+  int32_t game_type = 1;
+  int32_t teamplay = 0;
+  char date[RECORDING_TEXT_BYTES] = "";    // "" when not recorded
+  char version[RECORDING_TEXT_BYTES] = ""; // "" when not recorded
+  bool has_content = false;
+  ContentFingerprint content{};
 };
 
 constexpr int RECORDING_ERROR_BYTES = 160;

@@ -2,6 +2,7 @@
 // window and no sound device.
 #include "app/replay.h"
 
+#include "app/content_fingerprint.h"
 #include "content/content_load.h"
 #include "content/images.h"
 #include "content/level.h"
@@ -48,6 +49,11 @@ int replay_start_match(const Recording &r, ReplayCursor &cursor, char error[RECO
   }
   game.player_count = r.player_count;
   view.local_slot = r.local_slot;
+  if (r.has_game) {
+    // A client plays the game type and teamplay its server announced, whatever its own file says.
+    settings.GameType = r.game_type;
+    settings.Teamplay = r.teamplay;
+  }
   if (load_level(r.level) != 0) {
     snprintf(error, RECORDING_ERROR_BYTES, "cannot load the level '%s'", r.level);
     return 1;
@@ -55,6 +61,21 @@ int replay_start_match(const Recording &r, ReplayCursor &cursor, char error[RECO
   prepare_worms_for_match();
   view.auto_screenshot_at = -1;
   return 0;
+}
+
+int replay_check_content(const Recording &r, char error[RECORDING_ERROR_BYTES]) {
+  error[0] = 0;
+  if (!r.has_content)
+    return 0;
+  ContentFingerprint here = content_fingerprint();
+  if (here == r.content)
+    return 0;
+  char parts[48];
+  fingerprint_difference(r.content, here, parts, sizeof parts);
+  snprintf(error, RECORDING_ERROR_BYTES,
+           "recorded with other content: %s differ (fingerprint %08x recorded, %08x here)", parts, r.content.all,
+           here.all);
+  return 1;
 }
 
 bool replay_frame(const Recording &r, ReplayCursor &cursor) {

@@ -20,11 +20,16 @@ struct ReplayCursor {
   uint8_t table[MAX_PLAYERS];
 };
 
-// The match start as a peer of the recording saw it: a clean world, the recorded players seated
-// with their names, teams and weapons, the player count and local slot, the level loaded, the
-// worms readied. The sounds the match start asked for stay listed. Result 0, or 1 when the
-// level cannot be loaded (reason in `error`).
+// The match start as a peer of the recording saw it: a clean world, the recorded game type and
+// teamplay in force (when recorded), the recorded players seated with their names, teams and
+// weapons, the player count and local slot, the level loaded, the worms readied. The sounds the match start asked for
+// stay listed. Result 0, or 1 when the level cannot be loaded (reason in `error`).
 int replay_start_match(const Recording &r, ReplayCursor &cursor, char error[RECORDING_ERROR_BYTES]);
+
+// Whether the content loaded now is the content the recording was made with (after
+// replay_start_match). Result 0 when it is or the recording does not say; 1 with one line in
+// `error` naming the parts that differ and both fingerprints.
+int replay_check_content(const Recording &r, char error[RECORDING_ERROR_BYTES]);
 
 // One frame at frame_counter: on an odd frame the departures recorded for its exchange and the
 // exchange's input table, then the world's frame. Returns false, running nothing, when the frame

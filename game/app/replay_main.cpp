@@ -1,7 +1,9 @@
 // grubo-replay: runs a recording through the world in a game folder and writes the world's dump,
-// or with --digests one "FRAME DIGEST" line per frame, to standard output.
+// or with --digests one "FRAME DIGEST" line per frame, to standard output. With --compare it
+// tells where two recordings of one match (or two digest logs) part.
 #include "app/recording.h"
 #include "app/replay.h"
+#include "app/replay_compare.h"
 #include "app/world_dump.h"
 #include "core/headless.h"
 #include "core/message_log.h"
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -24,8 +27,62 @@ bool log_to_stderr(const char *text) {
 }
 
 int usage() {
-  fprintf(stderr, "usage: grubo-replay [--digests] FOLDER RECORDING\n");
+  fprintf(stderr, "usage: grubo-replay [--digests] FOLDER RECORDING\n"
+                  "       grubo-replay --compare FOLDER RECORDING_A RECORDING_B\n"
+                  "       grubo-replay --compare DIGEST_LOG_A DIGEST_LOG_B\n");
   return 2;
+}
+
+bool read_text(const char *path, std::string &out) {
+  FILE *f = fopen(path, "rb");
+  if (!f)
+    return false;
+  char chunk[65536];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, f)) > 0)
+    out.append(chunk, got);
+  bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}
+
+// --compare: status 0 when nothing differs, 1 when something does, 2 for trouble.
+int compare_main(int argc, char **argv) {
+  char error[RECORDING_ERROR_BYTES];
+  if (argc == 2) {
+    std::string a, b;
+    for (int i = 0; i < 2; i++)
+      if (!read_text(argv[i], i == 0 ? a : b)) {
+        fprintf(stderr, "grubo-replay: %s: %s\n", argv[i], strerror(errno));
+        return COMPARE_TROUBLE;
+      }
+    int result = compare_digest_logs(a, b, stdout, error);
+    if (result == COMPARE_TROUBLE)
+      fprintf(stderr, "grubo-replay: %s\n", error);
+    return result;
+  }
+  if (argc != 3)
+    return usage();
+  static Recording recordings[2];
+  for (int i = 0; i < 2; i++)
+    if (read_recording(argv[1 + i], recordings[i], error) != 0) {
+      fprintf(stderr, "grubo-replay: %s: %s\n", argv[1 + i], error);
+      return COMPARE_TROUBLE;
+    }
+  if (start_allegro_headless() != 0) {
+    fprintf(stderr, "grubo-replay: allegro: cannot start\n");
+    return COMPARE_TROUBLE;
+  }
+  log_set_sink(log_to_stderr);
+  if (chdir(argv[0]) != 0 || replay_load_content(error) != 0) {
+    fprintf(stderr, "grubo-replay: %s: %s\n", argv[0], error[0] ? error : strerror(errno));
+    return COMPARE_TROUBLE;
+  }
+  int result = compare_recordings(recordings[0], recordings[1], stdout, error);
+  if (result == COMPARE_TROUBLE)
+    fprintf(stderr, "grubo-replay: %s: %s\n", argv[0], error);
+  fflush(stdout);
+  return result;
 }
 
 int fail(const char *what, const char *reason) {
@@ -36,6 +93,8 @@ int fail(const char *what, const char *reason) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 1 && strcmp(argv[1], "--compare") == 0)
+    return compare_main(argc - 2, argv + 2);
   int first = 1;
   bool digests = false;
   if (argc > 1 && strcmp(argv[1], "--digests") == 0) {
@@ -65,6 +124,8 @@ int main(int argc, char **argv) {
   ReplayCursor cursor;
   if (replay_start_match(recording, cursor, error) != 0)
     return fail(folder, error);
+  if (replay_check_content(recording, error) != 0)
+    return fail(recording_path, error);
 
   static char out_buffer[1 << 16];
   setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);

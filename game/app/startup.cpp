@@ -3,6 +3,7 @@
 
 #include "app/computer_players.h"
 #include "app/net_events.h"
+#include "app/playback.h"
 
 #include "render/log_strip.h"
 
@@ -17,6 +18,7 @@
 #include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "render/loading_fades.h"
 #include "screen/buffers.h"
 #include "screen/present.h"
@@ -64,7 +66,7 @@ int start_allegro() {
   register_png_file_type();
   install_keyboard();
   install_timer();
-  set_window_title("Grubo! alpha 60");
+  set_window_title(GRUBO_WINDOW_TITLE);
   return 0;
 }
 
@@ -118,10 +120,17 @@ void select_mode(int argc, char **argv) {
   is_server = true;
   is_dedicated = false;
   server_address[0] = 0;
+  playback_file[0] = 0;
   if (argc < 2)
     return;
   if (strcmp(argv[1], "-dedicated") == 0) {
     is_dedicated = true;
+    return;
+  }
+  if (strcmp(argv[1], "-replay") == 0) {
+    // Watching a recording: no network; the window and the content as a player has them.
+    is_server = false;
+    snprintf(playback_file, sizeof playback_file, "%s", argc > 2 ? argv[2] : "");
     return;
   }
   is_server = false;

@@ -2,7 +2,8 @@
 #pragma once
 
 // Fixes the mode from the first argument: none is a playing host, exactly "-dedicated" a
-// dedicated server, anything else the address of the server to join.
+// dedicated server, exactly "-replay" watching the recording named by the second argument
+// (playback_file), anything else the address of the server to join.
 void select_mode(int argc, char **argv);
 
 // Runs the start-up in its fixed order. Result 0, or 1 after a fatal error whose message has

@@ -20,6 +20,8 @@ const ConfigKey<S> early_keys[] = {
     key_int<S>("grubo!", "InputTimeout", &S::InputTimeout, 20),
     key_int<S>("grubo!", "Bots", &S::Bots, 0),
     key_int<S>("grubo!", "BotSkill", &S::BotSkill, 1),
+    key_int<S>("grubo!", "AutoRecord", &S::AutoRecord, 1),
+    key_int<S>("grubo!", "KeepRecordings", &S::KeepRecordings, 50),
 };
 const ConfigKey<S> late_keys[] = {
     key_int<S>("grubo!", "Teamplay", &S::Teamplay, 0),
@@ -52,6 +54,10 @@ void read_early_settings() {
     int kept = settings.BotSkill < 0 ? 0 : 2;
     log_printf("BotSkill %d is not 0 to 2; using %d", settings.BotSkill, kept);
     settings.BotSkill = kept;
+  }
+  if (settings.KeepRecordings < 1) {
+    log_printf("KeepRecordings %d is below 1; keeping 1", settings.KeepRecordings);
+    settings.KeepRecordings = 1;
   }
 }
 

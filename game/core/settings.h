@@ -28,6 +28,10 @@ struct Settings {
   // easy, 1 normal, 2 hard); read from the settings file only, as the server's own affair.
   int Bots = 0;
   int BotSkill = 1;
+  // Whether a playing peer records each match into "recordings/", and how many of those files
+  // are kept (the newest); read from the settings file only, as the player's own affair.
+  int AutoRecord = 1;
+  int KeepRecordings = 50;
 };
 
 extern Settings settings;
@@ -35,7 +39,8 @@ extern Settings settings;
 // Every setting back to its default, as with no settings file at all.
 void reset_settings();
 // Start-up reads before the game rules: `AsyncServer`, `LimitFps`, `InputTimeout`, `Bots`,
-// `BotSkill` (both kept within their ranges, which is said).
+// `BotSkill` (both kept within their ranges, which is said), `AutoRecord` and `KeepRecordings`
+// (at least 1, which is said).
 void read_early_settings();
 // Start-up reads after `LimitFps`. A playing peer reads them with the rules file in front of the
 // settings file (so the rules file may set them) and leaves it there; a dedicated server, which

@@ -309,6 +309,52 @@ TEST_F(GameProgram, AMissingLevelEndsTheMatchStartWithTheLevelMessage) {
   EXPECT_EQ(all_but_last_line(game.out).find("Error"), std::string::npos) << "one fatal message";
 }
 
+// Watching a recording: in the usual window with the usual Stretch, Escape leaves with 0; a
+// recording that cannot be played ends the program with one line saying why.
+TEST_F(GameProgram, WatchingARecordingOpensTheUsualWindowOrSaysInOneLineWhyNot) {
+  settings("FullScreen=0\nStretch=1");
+  write_text(folder + "/short.rec", "level Pit\nplayer 0 Ann 0 1 2 3 4 5\nlocal 0\nexchange 10\nexchange 10\n");
+  write_text(folder + "/bad.rec", "level Pit\n");
+  write_text(folder + "/atlantis.rec", "level Atlantis\nplayer 0 Ann 0 1 2 3 4 5\nlocal 0\nexchange 10\n");
+  game = start({"-replay", "short.rec"});
+  std::string window = game_window();
+  ASSERT_FALSE(window.empty()) << game.out << game.err;
+  std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
+  EXPECT_NE(geometry.find("640x480"), std::string::npos) << geometry;
+  ASSERT_TRUE(wait_for_output(game, "Watching short.rec", 40000)) << game.out;
+  // Escape while the loading picture still fades out goes unseen: pressed until it is seen.
+  int status = -1;
+  for (int tries = 0; tries < 10 && status < 0; tries++) {
+    press_key(x, window, "Escape");
+    status = wait_child(game, 2000);
+  }
+  EXPECT_EQ(status, 0) << game.out << game.err;
+  kill_child(game);
+
+  struct Row {
+    std::vector<std::string> args;
+    const char *said;
+  } rows[] = {
+      {{"-replay", "missing.rec"}, "missing.rec: No such file or directory"},
+      {{"-replay", "bad.rec"}, "bad.rec: no player line before the first exchange"},
+      {{"-replay", "atlantis.rec"}, "atlantis.rec: cannot load the level 'Atlantis'"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.said);
+    EXPECT_EQ(run_game_to_end(
+                  game, [&] { return start(r.args); }, 40000),
+              1);
+    EXPECT_EQ(last_line(game.out), r.said) << game.out;
+    kill_child(game);
+  }
+  // Without a file: the usage, and no window at all.
+  EXPECT_EQ(run_game_to_end(
+                game, [&] { return start({"-replay"}); }, 20000),
+            2);
+  EXPECT_EQ(game.err, "Usage: Grubo! -replay FILE\n");
+  EXPECT_EQ(game.out, "");
+}
+
 TEST_F(GameProgram, F12DuringPlayWritesAScreenshotNamedByItsFrame) {
   settings("FullScreen=0\nStretch=0\nWindowScale=1");
   game = start();

@@ -3,12 +3,16 @@
 #include "battle_script.h"
 #include "process.h"
 
+#include <allegro.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -103,9 +107,12 @@ TEST_F(ReplayProgram, BadArgumentsAndMalformedRecordingsEndWithAMessageAndNonZer
     int status;
     std::string message;
   };
+  const std::string usage = "usage: grubo-replay [--digests] FOLDER RECORDING\n"
+                            "       grubo-replay --compare FOLDER RECORDING_A RECORDING_B\n"
+                            "       grubo-replay --compare DIGEST_LOG_A DIGEST_LOG_B\n";
   const Case cases[] = {
-      {{}, 2, "usage: grubo-replay [--digests] FOLDER RECORDING\n"},
-      {{"--digests", GRUBO_RUN_DIR}, 2, "usage: grubo-replay [--digests] FOLDER RECORDING\n"},
+      {{}, 2, usage},
+      {{"--digests", GRUBO_RUN_DIR}, 2, usage},
       {{GRUBO_RUN_DIR, dir + "/missing.rec"}, 1, "grubo-replay: " + dir + "/missing.rec: No such file or directory\n"},
       {{GRUBO_RUN_DIR, dir + "/bad-slot.rec"},
        1,
@@ -423,6 +430,157 @@ TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
   ASSERT_GE(common, 20u);
   for (size_t f = 0; f < common; f++)
     ASSERT_EQ(logs[0][f], logs[1][f]) << "the peers part at frame " << f;
+
+  // Each peer also recorded the match into its own recordings folder, with the header lines, and
+  // that recording replays into the same digests.
+  std::string folder_recordings[2];
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(peers[i].first);
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(peers[i].second + "/recordings"))
+      names.push_back(e.path().string());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names[0].find("_Default.rec"), std::string::npos) << names[0];
+    folder_recordings[i] = names[0];
+    std::string text = read_file(names[0]);
+    EXPECT_NE(text.find("\nversion alpha 60\ncontent "), std::string::npos) << text;
+    EXPECT_NE(text.find("\ndate 20"), std::string::npos) << text;
+    ASSERT_EQ(replay({"--digests", peers[i].second, names[0]}), 0) << child.err;
+    EXPECT_EQ(lines_of(child.out), logs[i]);
+  }
+  // The two recordings of one match: nothing differs where both played.
+  EXPECT_EQ(replay({"--compare", folder, folder_recordings[0], folder_recordings[1]}), 0) << child.out << child.err;
+  EXPECT_NE(child.out.find("no difference in " + std::to_string(common) + " frames\n"), std::string::npos) << child.out;
+  EXPECT_EQ(replay({"--compare", dir + "/host.digests", dir + "/client.digests"}), 0) << child.out << child.err;
+
+  // In a folder whose first weapon does more damage the host's recording is refused in one line,
+  // and the comparison says so first.
+  std::string changed = make_game_folder();
+  std::string settings_text = read_file(changed + "/Grubo!.cfg");
+  size_t at = settings_text.find("Damage=", settings_text.find("[Weapon.0]"));
+  ASSERT_NE(at, std::string::npos);
+  settings_text.insert(at + 7, "1");
+  write_text(changed + "/Grubo!.cfg", "[grubo!]\nFullScreen=0\nStretch=0\n" + settings_text);
+  int refused = replay({changed, folder_recordings[0]});
+  int compared = -1, watched = -1;
+  std::string refusal = child.err, comparison;
+  if (refused == 1) {
+    compared = replay({"--compare", changed, folder_recordings[0], folder_recordings[1]});
+    comparison = child.out;
+    // The window refuses it as well, in one line, and ends.
+    watched = run_game_to_end(
+        client,
+        [&] {
+          return start_game(changed, "refused", {"-replay", folder_recordings[0]});
+        },
+        60000);
+  }
+  remove_folder(changed);
+  EXPECT_EQ(watched, 1) << client.out << client.err;
+  EXPECT_NE(last_line(client.out).find(": recorded with other content: the definitions differ (fingerprint "),
+            std::string::npos)
+      << client.out;
+  EXPECT_EQ(refused, 1);
+  EXPECT_NE(last_line(refusal).find(": recorded with other content: the definitions differ (fingerprint "),
+            std::string::npos)
+      << refusal;
+  EXPECT_EQ(compared, 1);
+  EXPECT_EQ(
+      comparison.rfind("content: A was recorded with other content than this folder's: the definitions differ", 0), 0u)
+      << comparison;
+
+  // Each recording played back in the window, following one player, then the other, then the
+  // next with Page Down: the digests logged meanwhile are the recording's, and F12 pictures show
+  // the level, and the progress line at the foot of the log strip.
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(peers[i].first);
+    const std::string &game_folder = peers[i].second;
+    std::string name = std::string("watch-") + peers[i].first;
+    std::string window = start_with_window(host, game_folder, name, {"-replay", folder_recordings[i]});
+    ASSERT_FALSE(window.empty()) << host.out << host.err;
+    auto begun = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (logged_lines(name) < 4 && std::chrono::steady_clock::now() < begun)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const char *key : {"1", "F12", "2", "F12", "Next", "F12"}) {
+      press_key(x, window, key, 150);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    auto played = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (logged_lines(name) < logs[i].size() && std::chrono::steady_clock::now() < played)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    press_key(x, window, "Escape", 200);
+    ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+    EXPECT_EQ(lines_of(read_file(dir + "/" + name + ".digests")), logs[i]);
+    std::vector<std::string> shots;
+    for (const auto &e : std::filesystem::directory_iterator(game_folder))
+      if (e.path().filename().string().rfind("screen-", 0) == 0)
+        shots.push_back(e.path().string());
+    ASSERT_EQ(shots.size(), 3u);
+    // The worms' own colours: those of the worm sheet that none of the level's pictures has.
+    std::set<int> worm_colours, level_colours;
+    for (const char *image : {"data/worm.bmp", "lev/Default/level.bmp", "lev/Default/back.bmp"}) {
+      BITMAP *b = load_bitmap((game_folder + "/" + image).c_str(), nullptr);
+      ASSERT_NE(b, nullptr) << image;
+      for (int py = 0; py < b->h; py++)
+        for (int px = 0; px < b->w; px++)
+          (image[0] == 'd' ? worm_colours : level_colours).insert(getpixel(b, px, py) & 0xFFFFFF);
+      destroy_bitmap(b);
+    }
+    for (int c : level_colours)
+      worm_colours.erase(c);
+    worm_colours.erase(0xFF00FF);
+    int pictures_with_worms = 0;
+    for (const std::string &path : shots) {
+      BITMAP *b = load_bitmap(path.c_str(), nullptr);
+      ASSERT_NE(b, nullptr) << path;
+      std::set<int> colours;
+      int worm_pixels = 0;
+      for (int py = 0; py < 150; py++)
+        for (int px = 0; px < 320; px++) {
+          colours.insert(getpixel(b, px, py));
+          worm_pixels += worm_colours.count(getpixel(b, px, py) & 0xFFFFFF) != 0;
+        }
+      pictures_with_worms += worm_pixels >= 8;
+      int progress_lit = 0;
+      for (int py = 194; py < 200; py++)
+        for (int px = 0; px < 320; px++)
+          progress_lit += getpixel(b, px, py) != 0;
+      EXPECT_GT(colours.size(), 30u) << path << ": the level is drawn";
+      EXPECT_GT(progress_lit, 150) << path << ": the progress line";
+      destroy_bitmap(b);
+      std::remove(path.c_str());
+    }
+    EXPECT_EQ(pictures_with_worms, 3) << "a worm in every picture";
+  }
+}
+
+// Two recordings whose input bytes differ in one exchange: the comparison names that exchange's
+// frame and the worm field it changed; equal recordings find nothing.
+TEST_F(ReplayProgram, CompareNamesTheFrameWhereTwoRecordingsPart) {
+  Recording a = battle_recording("Default", 8, 400, 21);
+  save_recording(dir + "/a.rec", a);
+  Recording b = a;
+  b.inputs[100 * 8 + 6] ^= 0x10; // worm 6's Right in exchange 100: frame 201
+  save_recording(dir + "/b.rec", b);
+  ASSERT_EQ(replay({"--compare", GRUBO_RUN_DIR, dir + "/a.rec", dir + "/a.rec"}), 0) << child.out << child.err;
+  EXPECT_EQ(child.out, "no difference in 801 frames\n");
+  ASSERT_EQ(replay({"--compare", GRUBO_RUN_DIR, dir + "/a.rec", dir + "/b.rec"}), 1) << child.out << child.err;
+  EXPECT_EQ(child.out.rfind("frame 201: the worlds differ (digest ", 0), 0u) << child.out;
+  EXPECT_NE(child.out.find("\nexchange 100 (frame 201) inputs: "), std::string::npos) << child.out;
+  EXPECT_NE(child.out.find("\nworm 6 controls[4]: "), std::string::npos) << child.out;
+  // The digest logs of the two part at the same frame.
+  for (const char *name : {"a", "b"}) {
+    ASSERT_EQ(replay({"--digests", GRUBO_RUN_DIR, dir + "/" + name + ".rec"}), 0) << child.err;
+    write_text(dir + "/" + name + ".digests", child.out);
+  }
+  ASSERT_EQ(replay({"--compare", dir + "/a.digests", dir + "/b.digests"}), 1) << child.out << child.err;
+  EXPECT_EQ(child.out.rfind("frame 201: digest ", 0), 0u) << child.out;
+  // Wrong arguments and unreadable files.
+  EXPECT_EQ(replay({"--compare", dir + "/a.digests"}), 2);
+  EXPECT_EQ(replay({"--compare", dir + "/a.digests", dir + "/missing"}), 2);
+  EXPECT_EQ(child.err, "grubo-replay: " + dir + "/missing: No such file or directory\n");
+  EXPECT_EQ(replay({"--compare", dir + "/a.digests", dir + "/a.rec"}), 2);
+  EXPECT_EQ(child.err, "grubo-replay: B line 1: not FRAME DIGEST\n");
 }
 
 } // namespace

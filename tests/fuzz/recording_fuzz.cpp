@@ -22,7 +22,8 @@ void check(const Recording &r) {
   for (const RecordedQuit &q : r.quits)
     if (q.slot < 0 || q.slot >= r.player_count || q.exchange < 0 || q.exchange > recording_exchange_count(r))
       abort();
-  if (memchr(r.level, 0, LEVEL_NAME_BYTES) == nullptr)
+  if (memchr(r.level, 0, LEVEL_NAME_BYTES) == nullptr || memchr(r.date, 0, RECORDING_TEXT_BYTES) == nullptr ||
+      memchr(r.version, 0, RECORDING_TEXT_BYTES) == nullptr)
     abort();
 }
 
@@ -44,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fclose(f);
   bool same = parse_recording(text, length, back, error) == 0 && back.player_count == r.player_count &&
               back.local_slot == r.local_slot && back.inputs == r.inputs && strcmp(back.level, r.level) == 0 &&
-              back.quits.size() == r.quits.size();
+              back.quits.size() == r.quits.size() && back.has_game == r.has_game && back.game_type == r.game_type &&
+              back.teamplay == r.teamplay && strcmp(back.date, r.date) == 0 && strcmp(back.version, r.version) == 0 &&
+              back.has_content == r.has_content && back.content == r.content;
   for (int i = 0; same && i < MAX_PLAYERS; i++)
     same = back.players[i].seated == r.players[i].seated &&
            (!r.players[i].seated || (back.players[i].team == r.players[i].team &&

@@ -92,6 +92,26 @@ TEST(Recording, MalformedRecordingsAreRefusedWithTheLineAndTheReason) {
       {"bot without a skill", header + "bot 0\n", "line 4: bot needs a slot of 0 to 7 and a skill of 0 to 2"},
       {"bot twice", header + "bot 0 1\nbot 0 1\n", "line 5: slot 0 marked a computer player twice"},
       {"bot after an exchange", header + "exchange 00\nbot 0 1\n", "line 5: bot after the first exchange"},
+      {"game without teamplay", header + "game 1\n", "line 4: game needs a game type and a teamplay number"},
+      {"game not a number", header + "game one 0\n", "line 4: game needs a game type and a teamplay number"},
+      {"second game", header + "game 1 0\ngame 1 0\n", "line 5: a second game line"},
+      {"date without a text", header + "date\n", "line 4: date needs a text"},
+      {"second date", header + "date 2026-01-01 10:00:00\ndate x\n", "line 5: a second date line"},
+      {"version of 32", header + "version " + std::string(32, 'v') + "\n",
+       "line 4: version has more than 31 characters"},
+      {"version of 16 and 15 in two words",
+       header + "version " + std::string(16, 'v') + " " + std::string(15, 'w') + "\n",
+       "line 4: version has more than 31 characters"},
+      {"control byte in a version", header + "version a\x01b\n", "line 4: version holds a byte that is not printable"},
+      {"short fingerprint", header + "content 1234 definitions 00000000 rules 00000000 level 00000000\n",
+       "line 4: content needs ALL definitions D rules R level L, each 8 hex digits"},
+      {"fingerprint without its parts", header + "content 12345678\n",
+       "line 4: content needs ALL definitions D rules R level L, each 8 hex digits"},
+      {"fingerprint parts misnamed", header + "content 12345678 rules 00000000 definitions 00000000 level 00000000\n",
+       "line 4: content needs ALL definitions D rules R level L, each 8 hex digits"},
+      {"content after an exchange",
+       header + "exchange 00\ncontent 12345678 definitions 00000000 rules 00000000 level 00000000\n",
+       "line 5: content after the first exchange"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +194,52 @@ TEST(Recording, WrittenAndReadBackItIsTheSame) {
   EXPECT_EQ(back.players[4].bot_skill, 2) << "a computer player, marked";
   EXPECT_EQ(back.players[1].bot_skill, -1) << "a person";
   EXPECT_EQ(back.local_slot, 4);
+}
+
+// The lines added for watching and bug reports: written after the older header, read back, and
+// absent from an older recording, which reads as before.
+TEST(Recording, GameDateVersionAndContentLinesAreWrittenAndReadBack) {
+  Recording r{};
+  snprintf(r.level, sizeof r.level, "Pit");
+  r.players[0] = RecordedPlayer{true, "Ann", 0, {1, 2, 3, 4, 5}};
+  r.player_count = 1;
+  r.inputs = {0x12};
+  r.has_game = true;
+  r.game_type = 0;
+  r.teamplay = 1;
+  snprintf(r.date, sizeof r.date, "2026-12-15 23:40:12");
+  snprintf(r.version, sizeof r.version, "alpha 60");
+  r.has_content = true;
+  r.content = ContentFingerprint{0xdeadbeef, 0x00000001, 0xabcdef12, 0x80000000};
+  std::string text = written([&](FILE *f) { write_recording(f, r); });
+  EXPECT_EQ(text, "level Pit\n"
+                  "player 0 Ann 0 1 2 3 4 5\n"
+                  "players 1\n"
+                  "local 0\n"
+                  "game 0 1\n"
+                  "date 2026-12-15 23:40:12\n"
+                  "version alpha 60\n"
+                  "content deadbeef definitions 00000001 rules abcdef12 level 80000000\n"
+                  "exchange 12\n");
+  Recording back;
+  std::string error;
+  ASSERT_EQ(parse(text, back, error), 0) << error;
+  EXPECT_TRUE(back.has_game);
+  EXPECT_EQ(back.game_type, 0);
+  EXPECT_EQ(back.teamplay, 1);
+  EXPECT_STREQ(back.date, "2026-12-15 23:40:12");
+  EXPECT_STREQ(back.version, "alpha 60");
+  EXPECT_TRUE(back.has_content);
+  EXPECT_TRUE(back.content == r.content);
+
+  // Parsing the older form into the same record forgets what the newer one said.
+  ASSERT_EQ(parse(header + "exchange 12\n", back, error), 0) << error;
+  EXPECT_FALSE(back.has_game);
+  EXPECT_EQ(back.date[0], 0);
+  EXPECT_EQ(back.version[0], 0);
+  EXPECT_FALSE(back.has_content);
+  EXPECT_EQ(written([&](FILE *f) { write_recording(f, back); }),
+            header.substr(0, header.size() - 8) + "players 1\nlocal 0\nexchange 12\n");
 }
 
 TEST(Recording, NamesKeepOneWord) {

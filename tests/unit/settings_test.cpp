@@ -25,6 +25,8 @@ TEST_F(SettingsFile, NoSettingsFileGivesEveryDefault) {
   EXPECT_EQ(settings.InputTimeout, 20);
   EXPECT_EQ(settings.Bots, 0);
   EXPECT_EQ(settings.BotSkill, 1);
+  EXPECT_EQ(settings.AutoRecord, 1);
+  EXPECT_EQ(settings.KeepRecordings, 50);
   EXPECT_EQ(effective_fps(), 40);
   EXPECT_EQ(effective_stretch(), 0);
 }
@@ -52,6 +54,8 @@ const OverrideRow override_rows[] = {
     {"Bots", 3, 5, false, true, 0, [] { return settings.Bots; }},
     {"BotSkill", 2, 0, false, true, 1, [] { return settings.BotSkill; }},
     {"WindowScale", 1, 2, true, false, 0, [] { return settings.WindowScale; }},
+    {"AutoRecord", 0, 1, false, true, 1, [] { return settings.AutoRecord; }},
+    {"KeepRecordings", 7, 9, false, true, 50, [] { return settings.KeepRecordings; }},
 };
 
 class SettingsOverride : public ScratchDir {
@@ -156,6 +160,7 @@ TEST_F(SettingsFile, ComputerPlayersAreKeptWithinTheirRangesAndSaidSo) {
       {"Bots = 9\nBotSkill = 1", 7, 1, "Bots 9 is not 0 to 7; using 7"},
       {"Bots = -1\nBotSkill = 5", 0, 2, "Bots -1 is not 0 to 7; using 0\nBotSkill 5 is not 0 to 2; using 2"},
       {"BotSkill = -4", 0, 0, "BotSkill -4 is not 0 to 2; using 0"},
+      {"KeepRecordings = 0", 0, 1, "KeepRecordings 0 is below 1; keeping 1"},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.lines);

@@ -197,6 +197,26 @@ TEST_F(LogStrip, AnEmptyLineStillScrolls) {
   EXPECT_STREQ(log_history_line(1), "");
 }
 
+// While a recording is watched the bottom line is the progress line's: lines go above it, and
+// drawing there never scrolls into the strip.
+TEST_F(LogStrip, WithTheBottomLineKeptLinesGoAboveIt) {
+  log_strip_keep_bottom_line(true);
+  log_print("A");
+  log_print("B");
+  EXPECT_TRUE(shows_glyph(log_buffer, 0, 32, 'A', 0));
+  EXPECT_TRUE(shows_glyph(log_buffer, 0, 38, 'B', 0));
+  EXPECT_TRUE(all(log_buffer, 0, 44, 319, 49, 0));
+  rectfill(log_buffer, 0, 44, 319, 49, 0x123456); // whatever was drawn there
+  log_print("C");
+  EXPECT_TRUE(shows_glyph(log_buffer, 0, 38, 'C', 0));
+  EXPECT_TRUE(shows_glyph(log_buffer, 0, 32, 'B', 0));
+  EXPECT_TRUE(all(log_buffer, 0, 0, 319, 25, 0)) << "nothing of the bottom line moved up";
+  log_strip_keep_bottom_line(false);
+  log_print("D");
+  EXPECT_TRUE(shows_glyph(log_buffer, 0, 44, 'D', 0));
+  EXPECT_TRUE(shows_glyph(log_buffer, 0, 32, 'C', 0));
+}
+
 TEST_F(LogStrip, ANewLineClearsWhatWasBelowIt) {
   log_print("WWWWWWWWWW");
   log_print("i");

@@ -543,6 +543,8 @@ std::string settings_file() {
   o.key("InputTimeout", 20);
   o.key("Bots", 0);
   o.key("BotSkill", 1);
+  o.key("AutoRecord", 1);
+  o.key("KeepRecordings", 50);
   o.key("AutoScreenshot", 0);
   o.key("DeathCamDelay", 20);
   o.line("");

@@ -1,0 +1,227 @@
+// Watching a recording in the window: the replay's frames, the match loop's drawing.
+#include "app/playback.h"
+
+#include "app/recording.h"
+#include "app/replay.h"
+#include "app/screenshot.h"
+#include "app/startup.h"
+#include "content/sound_bank.h"
+#include "core/frame_timer.h"
+#include "core/message_log.h"
+#include "render/compose.h"
+#include "render/hud.h"
+#include "render/loading_fades.h"
+#include "render/log_strip.h"
+#include "render/text.h"
+#include "render/world_view.h"
+#include "screen/buffers.h"
+#include "screen/present.h"
+#include "world/camera.h"
+#include "world/game_state.h"
+#include "world/sound_requests.h"
+#include "world/state_digest.h"
+#include "world/view_state.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+char playback_file[PLAYBACK_PATH_BYTES];
+
+void playback_apply_keys(Playback &p, const PlaybackKeys &keys) {
+  if (keys.pause)
+    p.paused = !p.paused;
+  if (keys.faster && p.speed < PLAYBACK_FASTEST)
+    p.speed++;
+  if (keys.slower && p.speed > PLAYBACK_SLOWEST)
+    p.speed--;
+  if (keys.faster || keys.slower)
+    p.tick = 0;
+}
+
+int playback_frames_this_tick(Playback &p) {
+  if (p.paused || p.ended)
+    return 0;
+  if (p.speed >= 0)
+    return 1 << p.speed;
+  if (++p.tick < (1 << -p.speed))
+    return 0;
+  p.tick = 0;
+  return 1;
+}
+
+int playback_next_seated(int from, int step, int count) {
+  if (count > MAX_PLAYERS)
+    count = MAX_PLAYERS;
+  for (int k = 1; k <= count; k++) {
+    int slot = ((from + step * k) % count + count) % count;
+    if (game.worms[slot].join_state != JOIN_EMPTY)
+      return slot;
+  }
+  return from;
+}
+
+void playback_status_line(char out[PLAYBACK_LINE_BYTES], int frame, int length, const Playback &p,
+                          const char *followed) {
+  char speed[8];
+  if (p.speed >= 0)
+    snprintf(speed, sizeof speed, "x%d", 1 << p.speed);
+  else
+    snprintf(speed, sizeof speed, "x1/%d", 1 << -p.speed);
+  snprintf(out, PLAYBACK_LINE_BYTES, "frame %d/%d  %s  follows %.20s%s", frame, length, speed, followed,
+           p.ended ? "  end" : (p.paused ? "  paused" : ""));
+}
+
+namespace {
+
+// Above this speed the frames run in silence: eight frames' sounds in one tick are noise.
+constexpr int LOUDEST_SPEED = 1;
+
+const Recording *watched;
+ReplayCursor cursor;
+FILE *digest_log; // GRUBO_DIGEST_LOG, begun again with the recording
+
+void open_digest_log() {
+  if (digest_log)
+    fclose(digest_log);
+  digest_log = nullptr;
+  const char *path = getenv("GRUBO_DIGEST_LOG");
+  if (path && path[0] && !(digest_log = fopen(path, "w")))
+    log_printf("Cannot write the digest log: %s", path);
+}
+
+// The camera of the worm now followed, placed at once even while paused. The camera's two draws
+// are the world's, so the cursor is put back: what is shown never moves the world.
+void place_camera() {
+  int32_t cursor_before = game.random_cursor;
+  update_camera();
+  game.random_cursor = cursor_before;
+}
+
+// The match start of the recording. Result 0, or 1 with the reason in `error`.
+int start_watching(char error[RECORDING_ERROR_BYTES]) {
+  if (replay_start_match(*watched, cursor, error) != 0)
+    return 1;
+  if (replay_check_content(*watched, error) != 0)
+    return 1;
+  clear_sound_requests();
+  open_digest_log();
+  place_camera();
+  return 0;
+}
+
+void play_or_drop_sounds(bool loud) {
+  if (loud)
+    for (int i = 0; i < sound_request_count(); i++)
+      play_sound_volume(sound_request(i).number, sound_request(i).volume);
+  clear_sound_requests();
+}
+
+// Runs `count` frames; false once the recording has none left.
+bool run_frames(int count, bool loud) {
+  for (int i = 0; i < count; i++) {
+    if (!replay_frame(*watched, cursor))
+      return false;
+    if (digest_log) {
+      write_digest_line(digest_log, game.frame_counter, state_digest(game));
+      fflush(digest_log);
+    }
+    play_or_drop_sounds(loud);
+    game.frame_counter++;
+  }
+  return true;
+}
+
+void draw_progress(const Playback &p, int length) {
+  char line[PLAYBACK_LINE_BYTES];
+  const Worm &w = game.worms[local_slot_index()];
+  playback_status_line(line, game.frame_counter, length, p, w.name);
+  rectfill(back_buffer, 0, FRAME_H - GLYPH_HEIGHT, FRAME_W - 1, FRAME_H - 1, 0);
+  draw_text(back_buffer, line, 0, FRAME_H - GLYPH_HEIGHT);
+}
+
+int leave_playback(int status, const char *message) {
+  if (digest_log)
+    fclose(digest_log);
+  digest_log = nullptr;
+  clear_keybuf();
+  log_strip_keep_bottom_line(false);
+  free_sound_bank();
+  release_display_resources();
+  if (message)
+    return fatal_error(message);
+  set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+  return status;
+}
+
+} // namespace
+
+int playback_begin(const Recording &r, char error[RECORDING_ERROR_BYTES]) {
+  watched = &r;
+  return start_watching(error);
+}
+
+int playback_tick(Playback &p, const PlaybackKeys &keys, bool scoreboard, char error[RECORDING_ERROR_BYTES]) {
+  playback_apply_keys(p, keys);
+  if (keys.restart) {
+    if (start_watching(error) != 0)
+      return 1;
+    p.ended = false;
+  }
+  int follow = keys.follow;
+  if (keys.next_player || keys.previous_player)
+    follow = playback_next_seated(local_slot_index(), keys.next_player ? 1 : -1, slots_in_use());
+  if (follow >= 0 && follow < slots_in_use() && game.worms[follow].join_state != JOIN_EMPTY &&
+      follow != view.local_slot) {
+    view.local_slot = follow;
+    place_camera();
+  }
+  if (!run_frames(playback_frames_this_tick(p), p.speed <= LOUDEST_SPEED))
+    p.ended = true;
+  clear_bitmap(zoom_buffer);
+  draw_world_view();
+  compose_frame();
+  draw_hud(scoreboard);
+  draw_progress(p, 2 * recording_exchange_count(*watched) + 1);
+  return 0;
+}
+
+int run_playback(const char *path) {
+  static Recording recording;
+  char error[RECORDING_ERROR_BYTES];
+  char message[PLAYBACK_PATH_BYTES + RECORDING_ERROR_BYTES + 16];
+  if (read_recording(path, recording, error) != 0) {
+    snprintf(message, sizeof message, "%s: %s\n", path, error);
+    return leave_playback(1, message);
+  }
+  load_sound_bank();
+  fade_in_loading_screen();
+  if (playback_begin(recording, error) != 0) {
+    snprintf(message, sizeof message, "%s: %s\n", path, error);
+    return leave_playback(1, message);
+  }
+  log_strip_keep_bottom_line(true); // for the progress line
+  log_printf("Watching %s", path);
+  play_or_drop_sounds(true);
+  fade_out_loading_screen();
+  clear_to_color(screen, 0);
+
+  Playback p;
+  while (!player_gives_up()) {
+    const PlaybackKeys keys = read_playback_keys();
+    const FrameKeys frame_keys = read_frame_keys();
+    if (playback_tick(p, keys, frame_keys.scoreboard, error) != 0) {
+      snprintf(message, sizeof message, "%s: %s\n", path, error);
+      return leave_playback(1, message);
+    }
+    wait_for_tick();
+    if (frame_keys.screenshot)
+      save_screenshot(game.frame_counter);
+    acquire_screen();
+    present_frame();
+    release_screen();
+  }
+  return leave_playback(0, nullptr);
+}

@@ -8,15 +8,22 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 
+# Optimised without debug information, as the play command builds: a test file compiles in
+# almost half the time, and a crash still names its functions.
+release=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+
 echo "== build (gcc)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRUBO_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja "${release[@]}" -DGRUBO_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 
 # The tests that use the game port run one after another and spend much of their time waiting on
 # real programs; the sanitizer build is compiled meanwhile, at the lowest priority so that the
 # tests keep the processor they need.
 echo "== build (clang, AddressSanitizer + UndefinedBehaviorSanitizer), beside the gcc tests"
+# Line tables only: a sanitizer's report still gives file and line, at a fraction of full
+# debug information's compile time.
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
   -DGRUBO_SANITIZE=ON -DGRUBO_FUZZ=ON -DGRUBO_BENCH=OFF -DGRUBO_WERROR=ON >/dev/null
 nice -n 19 cmake --build build-sanitize -j "$jobs" >build-sanitize.log 2>&1 &
 sanitize_build=$!

@@ -65,7 +65,9 @@ protected:
     folder[p] = make_game_folder();
     std::string cfg = folder[p] + "/Grubo!.cfg";
     std::string rest = read_file(cfg);
-    std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n" << settings << "\n" << rest;
+    std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n"
+                                         << settings << "\n"
+                                         << rest;
     std::string player = read_file(folder[p] + "/Player.cfg");
     player = std::regex_replace(player, std::regex("PlayerName=[^\r\n]*"), "PlayerName=" + name);
     std::ofstream(folder[p] + "/Player.cfg", std::ios::binary) << player;

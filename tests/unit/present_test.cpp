@@ -231,10 +231,22 @@ TEST_F(Presentation, EachStretchIsEnlargedByWholePixels) {
     int stretch, scale;
     int target_w, target_h; // 0: the window's own size
   } cases[] = {
-      {0, 2, 0, 0},     {0, 3, 0, 0},   {0, 4, 0, 0},      {1, 2, 0, 0}, {1, 3, 0, 0}, {1, 4, 0, 0}, {2, 2, 0, 0},
-      {2, 3, 0, 0},     {2, 4, 0, 0},   {3, 2, 0, 0},      {3, 4, 0, 0}, {4, 2, 0, 0}, // no presentation of its own:
-                                                                                       // doubled, then enlarged
-      {2, 2, 700, 500}, {1, 3, 50, 40}, {0, 4, 1500, 900}, // a target smaller or larger than the window
+      {0, 2, 0, 0},
+      {0, 3, 0, 0},
+      {0, 4, 0, 0},
+      {1, 2, 0, 0},
+      {1, 3, 0, 0},
+      {1, 4, 0, 0},
+      {2, 2, 0, 0},
+      {2, 3, 0, 0},
+      {2, 4, 0, 0},
+      {3, 2, 0, 0},
+      {3, 4, 0, 0},
+      {4, 2, 0, 0}, // no presentation of its own:
+                    // doubled, then enlarged
+      {2, 2, 700, 500},
+      {1, 3, 50, 40},
+      {0, 4, 1500, 900}, // a target smaller or larger than the window
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("Stretch " + std::to_string(c.stretch) + " at " + std::to_string(c.scale) + "x onto " +

@@ -134,12 +134,16 @@ run_server() { # starts it, lets it run a moment, stops it; prints the log
   return "$status"
 }
 # A server that finds the port taken after all says so; it is started again, up to three times.
-for _ in 1 2 3; do
-  status=0
-  log=$(run_server) || status=$?
-  grep -q 'Error spawning serv0r' <<<"$log" || break
-  sleep 5
-done
+# Sets log and status.
+start_server() {
+  for _ in 1 2 3; do
+    status=0
+    log=$(run_server) || status=$?
+    grep -q 'Error spawning serv0r' <<<"$log" || break
+    sleep 5
+  done
+}
+start_server
 [ "$status" -eq 0 ] || fail "the server did not end with status 0 on SIGTERM: $log"
 for file in 'Grubo!.cfg' Player.cfg 'data/grubo!.cfg'; do
   cmp -s "$state/$file" "$root/usr/lib/grubo/$file" || fail "$file not seeded"
@@ -149,12 +153,7 @@ grep -q 'copied Grubo!.cfg' <<<"$log" || fail "the seeding was not said: $log"
 printf '[grubo!]\r\nMap=Pit\r\n' >"$state/Grubo!.cfg"
 rm "$state/lev/Pit"
 mkdir "$state/lev/pit"
-for _ in 1 2 3; do
-  status=0
-  log=$(run_server) || status=$?
-  grep -q 'Error spawning serv0r' <<<"$log" || break
-  sleep 5
-done
+start_server
 [ "$status" -eq 0 ] || fail "the second start did not end with status 0: $log"
 [ "$(cat "$state/Grubo!.cfg")" = "$(printf '[grubo!]\r\nMap=Pit\r')" ] || fail "the settings were overwritten"
 [ -L "$state/lev/Pit" ] && fail "a level of the folder's own (in another letter case) got a link beside it"

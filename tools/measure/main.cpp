@@ -3,17 +3,12 @@
 // level (all of lev/ when none is named), with the folder's rules.
 #include "movement.h"
 
-#include "app/replay.h"
-#include "core/headless.h"
-#include "core/message_log.h"
+#include "game_folder.h"
 
 #include <allegro.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,8 +16,6 @@ namespace {
 
 constexpr int CROSS_LIMIT = 20 * measure::FRAMES_PER_SECOND;
 constexpr int JUMP_LIMIT = 15 * measure::FRAMES_PER_SECOND;
-
-bool quiet(const char *) { return true; }
 
 // 2000 x 120 pixels of air over rock from row 100, a start point near each end.
 void flat_level() {
@@ -50,30 +43,9 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: measure_movement <game folder> [level ...]\n");
     return 2;
   }
-  if (start_allegro_headless() != 0) {
-    fprintf(stderr, "measure_movement: Allegro could not start\n");
-    return 2;
-  }
-  log_set_sink(quiet);
-  if (chdir(argv[1]) != 0) {
-    fprintf(stderr, "measure_movement: %s: %s\n", argv[1], strerror(errno));
-    return 1;
-  }
-  char error[RECORDING_ERROR_BYTES];
-  if (replay_load_content(error) != 0) {
-    fprintf(stderr, "measure_movement: %s: %s\n", argv[1], error);
-    return 1;
-  }
-  std::vector<std::string> names;
-  for (int i = 2; i < argc; i++)
-    names.push_back(argv[i]);
-  if (names.empty()) {
-    std::error_code ec;
-    for (const auto &e : std::filesystem::directory_iterator("lev", ec))
-      if (e.is_directory())
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-  }
+  if (int status = measure::open_game_folder("measure_movement", argv[1]))
+    return status;
+  std::vector<std::string> names = measure::levels_to_measure(argc, argv);
   printf("# JumpForce %d, Gravity %d, AirControl %d, Friction %d, BounceOffFloor %d\n", rules.JumpForce, rules.Gravity,
          rules.AirControl, rules.Friction, rules.BounceOffFloor);
   printf("# crossing: one screen (320 px) on foot from each start point, each way; paced: runs that got 64 px or\n"

@@ -3,26 +3,19 @@
 // summed up.
 #include "meeting.h"
 
-#include "app/replay.h"
 #include "content/level.h"
-#include "core/headless.h"
-#include "core/message_log.h"
+#include "game_folder.h"
 #include "world/material.h"
 
 #include <allegro.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-bool quiet(const char *) { return true; }
 
 double seconds(int32_t thousandths) { return thousandths / 1000.0 / 40.0; }
 
@@ -33,28 +26,9 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: measure_meeting <game folder> [level ...]\n");
     return 2;
   }
-  if (start_allegro_headless() != 0)
-    return 2;
-  log_set_sink(quiet);
-  if (chdir(argv[1]) != 0) {
-    fprintf(stderr, "measure_meeting: %s: %s\n", argv[1], strerror(errno));
-    return 1;
-  }
-  char error[RECORDING_ERROR_BYTES];
-  if (replay_load_content(error) != 0) {
-    fprintf(stderr, "measure_meeting: %s: %s\n", argv[1], error);
-    return 1;
-  }
-  std::vector<std::string> names;
-  for (int i = 2; i < argc; i++)
-    names.push_back(argv[i]);
-  if (names.empty()) {
-    std::error_code ec;
-    for (const auto &e : std::filesystem::directory_iterator("lev", ec))
-      if (e.is_directory())
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-  }
+  if (int status = measure::open_game_folder("measure_meeting", argv[1]))
+    return status;
+  std::vector<std::string> names = measure::levels_to_measure(argc, argv);
   printf("# seconds for two players spawned at start points k and k + 1 (spawns take them in turn) to meet,\n"
          "# each going half the quickest way: on the rope %.2f, digging %.2f pixels a frame\n",
          1000.0 / measure::ROPE_COST, 1000.0 / measure::DIG_COST);

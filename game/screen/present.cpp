@@ -1,5 +1,5 @@
 // Presenting the frame: the four `Stretch` paths, their whole-pixel enlargement, and the fast
-// 16-to-32-bit copy the scaled ones use.
+// copies between 32 and 16 bits the scaled ones use.
 #include "screen/present.h"
 
 #include "core/limits.h"
@@ -77,41 +77,76 @@ inline uint32_t widen(uint32_t p, const Shifts s) {
   return ((r << 3 | r >> 2) << s.r32) | ((g << 2 | g >> 4) << s.g32) | ((b << 3 | b >> 2) << s.b32);
 }
 
-typedef uint16_t Pixels16x8 __attribute__((vector_size(16)));
-
-// Eight pixels in 16-bit lanes. A channel of 5 bits widens to 8 as (c * 33) >> 2 and one of 6 bits
-// as (c * 65) >> 4, which repeat its top bits below it exactly as `widen` does; every product
-// fits 16 bits. The two halves of each 32-bit result are then interleaved.
-void widen_row_lanes(const uint16_t *in, uint32_t *out, int n, const Shifts s) {
-  // The 32-bit layouts with green in the middle byte; which of red and blue is in the low byte.
-  const bool red_low = s.r32 == 0;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    Pixels16x8 p;
-    std::memcpy(&p, in + i, sizeof p);
-    const Pixels16x8 r = (((p >> s.r16) & 0x1F) * 33) >> 2;
-    const Pixels16x8 g = (((p >> s.g16) & 0x3F) * 65) >> 4;
-    const Pixels16x8 b = (((p >> s.b16) & 0x1F) * 33) >> 2;
-    const Pixels16x8 low = (g << 8) | (red_low ? r : b), high = red_low ? b : r;
-    const Pixels16x8 parts[2] = {__builtin_shufflevector(low, high, 0, 8, 1, 9, 2, 10, 3, 11),
-                                 __builtin_shufflevector(low, high, 4, 12, 5, 13, 6, 14, 7, 15)};
-    std::memcpy(out + i, parts, sizeof parts);
-  }
-  for (; i < n; i++)
-    out[i] = widen(in[i], s);
+inline uint16_t narrow(uint32_t p, const Shifts s) {
+  uint32_t r = (p >> s.r32) & 0xFF, g = (p >> s.g32) & 0xFF, b = (p >> s.b32) & 0xFF;
+  return static_cast<uint16_t>((r >> 3) << s.r16 | (g >> 2) << s.g16 | (b >> 3) << s.b16);
 }
 
-void widen_row(const uint16_t *in, uint32_t *out, int n, const Shifts s) {
-  if (s.g32 == 8 && ((s.r32 == 16 && s.b32 == 0) || (s.r32 == 0 && s.b32 == 16))) {
-    widen_row_lanes(in, out, n, s);
-    return;
-  }
+// The layouts every display we know gives: green in the middle of both depths, red and blue at the
+// ends. Whether the two depths put red at the same end is all that is left to know.
+enum class Layouts { OTHER, SAME_ORDER, SWAPPED };
+
+Layouts layouts_of(const Shifts s) {
+  const bool ends16 = s.g16 == 5 && ((s.r16 == 11 && s.b16 == 0) || (s.r16 == 0 && s.b16 == 11));
+  const bool ends32 = s.g32 == 8 && ((s.r32 == 16 && s.b32 == 0) || (s.r32 == 0 && s.b32 == 16));
+  if (!ends16 || !ends32)
+    return Layouts::OTHER;
+  return (s.r16 == 11) == (s.r32 == 16) ? Layouts::SAME_ORDER : Layouts::SWAPPED;
+}
+
+// With the shifts as constants each loop below becomes a few vector instructions per eight pixels.
+// The rows are made twice, for AVX2 and for any x86-64, and the one to use is picked at load time:
+// widening runs between the AVX2 scaler's rows, where plain SSE code would also pay for the switch.
+template <bool swapped> inline uint32_t widen_fixed(uint32_t p) {
+  const uint32_t hi = p >> 11, g = p >> 5 & 0x3F, lo = p & 0x1F;
+  const uint32_t hi8 = hi << 3 | hi >> 2, g8 = g << 2 | g >> 4, lo8 = lo << 3 | lo >> 2;
+  return swapped ? (lo8 << 16 | g8 << 8 | hi8) : (hi8 << 16 | g8 << 8 | lo8);
+}
+
+template <bool swapped> inline uint16_t narrow_fixed(uint32_t p) {
+  const uint32_t hi = p >> 19 & 0x1F, g = p >> 10 & 0x3F, lo = p >> 3 & 0x1F;
+  return static_cast<uint16_t>(swapped ? (lo << 11 | g << 5 | hi) : (hi << 11 | g << 5 | lo));
+}
+
+// Every pixel of a row through `convert`, in runs of fixed length.
+template <typename In, typename Out, typename Convert>
+inline void convert_row(const In *in, Out *out, int n, Convert convert) {
   int i = 0;
   for (; i + RUN <= n; i += RUN)
     for (int k = 0; k < RUN; k++)
-      out[i + k] = widen(in[i + k], s);
+      out[i + k] = convert(in[i + k]);
   for (; i < n; i++)
-    out[i] = widen(in[i], s);
+    out[i] = convert(in[i]);
+}
+
+__attribute__((target_clones("avx2", "default"))) void widen_row(const uint16_t *in, uint32_t *out, int n,
+                                                                 const Shifts s) {
+  switch (layouts_of(s)) {
+  case Layouts::SAME_ORDER:
+    convert_row(in, out, n, widen_fixed<false>);
+    break;
+  case Layouts::SWAPPED:
+    convert_row(in, out, n, widen_fixed<true>);
+    break;
+  case Layouts::OTHER:
+    convert_row(in, out, n, [s](uint32_t p) { return widen(p, s); });
+    break;
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void narrow_row(const uint32_t *in, uint16_t *out, int n,
+                                                                  const Shifts s) {
+  switch (layouts_of(s)) {
+  case Layouts::SAME_ORDER:
+    convert_row(in, out, n, narrow_fixed<false>);
+    break;
+  case Layouts::SWAPPED:
+    convert_row(in, out, n, narrow_fixed<true>);
+    break;
+  case Layouts::OTHER:
+    convert_row(in, out, n, [s](uint32_t p) { return narrow(p, s); });
+    break;
+  }
 }
 
 // Room a desktop keeps around a window: its frame and title bar, and a panel.
@@ -130,7 +165,8 @@ typedef uint32_t Pixels4 __attribute__((vector_size(16)));
 // `n` pixels each repeated `factor` times (1 to 8). Whole vectors are stored where they can be:
 // a pixel repeated 4 or more times is one or two stores of it four times (overlapping where the
 // factor is not a multiple of 4); twice and three times, shuffles of four pixels.
-void repeat_row(const uint32_t *in, uint32_t *out, int n, int factor) {
+__attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t *in, uint32_t *out, int n,
+                                                                  int factor) {
   int i = 0;
   if (factor == 2 || factor == 3) {
     for (; i + 4 <= n; i += 4) {
@@ -236,7 +272,7 @@ void present_scaled(BITMAP *target, int scale,
                     void (*scaler)(const uint8_t *, int, BITMAP *, int, int, const ScaledRowSink &)) {
   if (!stretch_buffer || !scaled_buffer || stretch_buffer->w < back_buffer->w || stretch_buffer->h < back_buffer->h)
     return;
-  blit(back_buffer, stretch_buffer, 0, 0, 0, 0, back_buffer->w, back_buffer->h);
+  blit_32_to_16(back_buffer, stretch_buffer, 0, 0, 0, 0, back_buffer->w, back_buffer->h);
   if (bitmap_color_depth(target) != 32) {
     // Not a target of this game's screen depth: Allegro converts.
     const ScaledRowSink none{[](void *, int) {}, nullptr};
@@ -267,6 +303,28 @@ void blit_16_to_32(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y,
     auto in = reinterpret_cast<const uint16_t *>(bmp_read_line(src, s_y + y)) + s_x;
     auto out = reinterpret_cast<uint32_t *>(bmp_write_line(dst, d_y + y)) + d_x;
     widen_row(in, out, w, s);
+  }
+  bmp_unwrite_line(src);
+  bmp_unwrite_line(dst);
+}
+
+void blit_32_to_16(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y, int w, int h) {
+  if (!src || !dst)
+    return;
+  // Dithering spreads each pixel's rounding over its neighbours, and keeping the mask colour moves
+  // the colours that would narrow onto it: Allegro's own loop does both.
+  if (bitmap_color_depth(src) != 32 || bitmap_color_depth(dst) != 16 ||
+      (get_color_conversion() & (COLORCONV_DITHER_HI | COLORCONV_KEEP_TRANS))) {
+    blit(src, dst, s_x, s_y, d_x, d_y, w, h);
+    return;
+  }
+  if (!clip_blit(src, dst, s_x, s_y, d_x, d_y, w, h))
+    return;
+  const Shifts s = current_shifts();
+  for (int y = 0; y < h; y++) {
+    auto in = reinterpret_cast<const uint32_t *>(bmp_read_line(src, s_y + y)) + s_x;
+    auto out = reinterpret_cast<uint16_t *>(bmp_write_line(dst, d_y + y)) + d_x;
+    narrow_row(in, out, w, s);
   }
   bmp_unwrite_line(src);
   bmp_unwrite_line(dst);

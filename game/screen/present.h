@@ -31,3 +31,7 @@ void present_frame_to(BITMAP *target);
 // without its per-pixel colour calls (the scaled modes copy 255,360 pixels a frame); any other pair
 // of depths is handed to `blit`.
 void blit_16_to_32(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y, int w, int h);
+// Exactly the pixels Allegro's `blit` gives from a 32-bit onto a 16-bit bitmap, clipped the same way;
+// the scaled modes narrow every frame before scaling it. Any other pair of depths, and a colour
+// conversion that dithers or keeps the mask colour, is handed to `blit`.
+void blit_32_to_16(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y, int w, int h);

@@ -12,6 +12,11 @@
 
 namespace {
 
+// The scalar rules for the edge columns are forced inline as well as the lane code, so the AVX2
+// entry points hold their own AVX copies: plain SSE code run between AVX instructions pays for
+// the switch on every instruction.
+#define LANE_INLINE inline __attribute__((always_inline))
+
 // The 4x4 neighbourhood of source pixel A, in 2xSaI's letters:
 //   I E F J     (row y - 1)
 //   G A B K     (row y)
@@ -29,11 +34,11 @@ struct Block {
   uint32_t top, bottom;
 };
 
-inline Block pack(uint32_t top_left, uint32_t top_right, uint32_t bottom_left, uint32_t bottom_right) {
+LANE_INLINE Block pack(uint32_t top_left, uint32_t top_right, uint32_t bottom_left, uint32_t bottom_right) {
   return {top_left | top_right << 16, bottom_left | bottom_right << 16};
 }
 
-inline Block block_2xsai(const Window &w) {
+LANE_INLINE Block block_2xsai(const Window &w) {
   const uint16_t I = w.I, E = w.E, F = w.F, J = w.J, G = w.G, A = w.A, B = w.B, K = w.K;
   const uint16_t H = w.H, C = w.C, D = w.D, L = w.L, M = w.M, N = w.N, O = w.O;
   uint32_t t, b, r;
@@ -70,7 +75,7 @@ inline Block block_2xsai(const Window &w) {
   return pack(A, t, b, r);
 }
 
-inline Block block_super2xsai(const Window &w) {
+LANE_INLINE Block block_super2xsai(const Window &w) {
   // The same window in Super 2xSaI's names.
   const uint16_t B0 = w.I, B1 = w.E, B2 = w.F, B3 = w.J;
   const uint16_t c4 = w.G, c5 = w.A, c6 = w.B, S2 = w.K;
@@ -113,7 +118,6 @@ inline Block block_super2xsai(const Window &w) {
 // the processor has AVX2. The rules become selects between candidates under equality masks, so a
 // textured frame costs no more than a smooth one and no branch mispredicts. Everything below is
 // forced inline so the AVX2 entry points compile all of it for AVX2.
-#define LANE_INLINE inline __attribute__((always_inline))
 // Both compilers warn that 256-bit arguments pass differently without AVX; these helpers are
 // internal and always inlined, so no call ever passes one.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -276,7 +280,7 @@ inline int clamp_row(int r, int height) { return r < 0 ? 0 : r >= height ? heigh
 
 // A pixel of the block read as one sequence of width * height pixels: a column left of 0 or right
 // of the last falls into the neighbouring row, and the sequence stops at its first and last pixel.
-uint16_t sequence_pixel(const Source &s, int r, int c) {
+LANE_INLINE uint16_t sequence_pixel(const Source &s, int r, int c) {
   while (c < 0) {
     c += s.width;
     r--;
@@ -293,7 +297,7 @@ uint16_t sequence_pixel(const Source &s, int r, int c) {
 }
 
 // The window of any pixel, edges included.
-Window edge_window(const Source &s, int x, int y) {
+LANE_INLINE Window edge_window(const Source &s, int x, int y) {
   uint16_t v[4][4];
   for (int j = 0; j < 4; j++) {
     const int r = clamp_row(y - 1 + j, s.height);
@@ -320,7 +324,7 @@ inline void store(uint8_t *row, int x, uint32_t word) { std::memcpy(row + 4 * x,
 
 enum Kind { TWO_XSAI, SUPER_2XSAI };
 
-template <Kind kind> inline Block block_rules(const Window &w) {
+template <Kind kind> LANE_INLINE Block block_rules(const Window &w) {
   return kind == TWO_XSAI ? block_2xsai(w) : block_super2xsai(w);
 }
 

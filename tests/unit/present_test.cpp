@@ -1,4 +1,4 @@
-// Presenting the frame for each Stretch, the stretch buffers, and the fast 16-to-32-bit copy.
+// Presenting the frame for each Stretch, the stretch buffers, and the fast copies between 16 and 32 bits.
 #include "core/config.h"
 #include "core/settings.h"
 #include "fixtures.h"
@@ -334,17 +334,23 @@ protected:
     saved_[0] = _rgb_r_shift_16;
     saved_[1] = _rgb_g_shift_16;
     saved_[2] = _rgb_b_shift_16;
+    saved_[3] = _rgb_r_shift_32;
+    saved_[4] = _rgb_g_shift_32;
+    saved_[5] = _rgb_b_shift_32;
     conversion_ = get_color_conversion();
   }
   void TearDown() override {
     _rgb_r_shift_16 = saved_[0];
     _rgb_g_shift_16 = saved_[1];
     _rgb_b_shift_16 = saved_[2];
+    _rgb_r_shift_32 = saved_[3];
+    _rgb_g_shift_32 = saved_[4];
+    _rgb_b_shift_32 = saved_[5];
     set_color_conversion(conversion_);
   }
 
 private:
-  int saved_[3] = {};
+  int saved_[6] = {};
   int conversion_ = 0;
 };
 
@@ -381,12 +387,51 @@ TEST_F(ColourState, Blit16To32GivesAllegrosPixelsForEvery16BitValue) {
   }
 }
 
-TEST_F(ColourState, Blit16To32ClipsAsAllegroDoes) {
-  Bitmap src(16, 40, 30);
-  std::mt19937 rng(5);
-  for (int y = 0; y < 30; y++)
-    for (int x = 0; x < 40; x++)
-      reinterpret_cast<uint16_t *>(src.bmp->line[y])[x] = static_cast<uint16_t>(rng());
+// Both fast copies, each with its source and target depth.
+struct Copy {
+  const char *name;
+  void (*copy)(BITMAP *, BITMAP *, int, int, int, int, int, int);
+  int src_depth, dst_depth;
+};
+const Copy COPIES[] = {{"16 to 32", blit_16_to_32, 16, 32}, {"32 to 16", blit_32_to_16, 32, 16}};
+
+TEST_F(ColourState, Blit32To16GivesAllegrosPixelsForEveryChannelValue) {
+  // Each channel takes all 256 values across the three pictures, against other channels' values and
+  // with an alpha byte that must be ignored.
+  std::mt19937 rng(13);
+  Bitmap all(32, 256, 256 * 3);
+  for (int y = 0; y < 256 * 3; y++)
+    for (int x = 0; x < 256; x++) {
+      const uint32_t a = x, b = y % 256, c = (x * 7 + b * 13) & 255;
+      const uint32_t rgb = y < 256 ? a << 16 | b << 8 | c : y < 512 ? c << 16 | a << 8 | b : b << 16 | c << 8 | a;
+      reinterpret_cast<uint32_t *>(all.bmp->line[y])[x] = (rng() & 0xFF000000u) | rgb;
+    }
+  struct Layout {
+    int r16, g16, b16, r32, g32, b32;
+  } layouts[] = {{11, 5, 0, 16, 8, 0}, {0, 5, 11, 16, 8, 0}, {11, 5, 0, 0, 8, 16}};
+  const int conversions[] = {COLORCONV_TOTAL, COLORCONV_TOTAL | COLORCONV_KEEP_TRANS,
+                             COLORCONV_TOTAL | COLORCONV_DITHER, COLORCONV_NONE};
+  for (const Layout &l : layouts) {
+    for (int conversion : conversions) {
+      _rgb_r_shift_16 = l.r16;
+      _rgb_g_shift_16 = l.g16;
+      _rgb_b_shift_16 = l.b16;
+      _rgb_r_shift_32 = l.r32;
+      _rgb_g_shift_32 = l.g32;
+      _rgb_b_shift_32 = l.b32;
+      set_color_conversion(conversion);
+      Bitmap want(16, 256, 256 * 3), got(16, 256, 256 * 3);
+      clear_to_color(want.bmp, 0x1234);
+      clear_to_color(got.bmp, 0x1234);
+      blit(all.bmp, want.bmp, 0, 0, 0, 0, 256, 256 * 3);
+      blit_32_to_16(all.bmp, got.bmp, 0, 0, 0, 0, 256, 256 * 3);
+      EXPECT_EQ(count_differences(want.bmp, got.bmp), 0)
+          << "red shifts " << l.r16 << "/" << l.r32 << ", conversion " << conversion;
+    }
+  }
+}
+
+TEST_F(ColourState, TheFastCopiesClipAsAllegroDoes) {
   struct Case {
     const char *name;
     int s_x, s_y, d_x, d_y, w, h;
@@ -402,35 +447,44 @@ TEST_F(ColourState, Blit16To32ClipsAsAllegroDoes) {
       {"empty", 0, 0, 0, 0, 0, 5, false},
       {"clip rectangle", 0, 0, 0, 0, 40, 30, true},
   };
-  for (const Case &c : cases) {
-    Bitmap want(32, 50, 40), got(32, 50, 40);
-    clear_to_color(want.bmp, SENTINEL);
-    clear_to_color(got.bmp, SENTINEL);
-    if (c.clip_rect) {
-      set_clip_rect(want.bmp, 5, 4, 44, 33);
-      set_clip_rect(got.bmp, 5, 4, 44, 33);
+  for (const Copy &copy : COPIES) {
+    Bitmap src(copy.src_depth, 40, 30);
+    std::mt19937 rng(5);
+    for (int y = 0; y < 30; y++)
+      for (int x = 0; x < 40; x++)
+        putpixel(src.bmp, x, y, makecol_depth(copy.src_depth, rng() & 255, rng() & 255, rng() & 255));
+    for (const Case &c : cases) {
+      Bitmap want(copy.dst_depth, 50, 40), got(copy.dst_depth, 50, 40);
+      clear_to_color(want.bmp, SENTINEL & 0xFFFF);
+      clear_to_color(got.bmp, SENTINEL & 0xFFFF);
+      if (c.clip_rect) {
+        set_clip_rect(want.bmp, 5, 4, 44, 33);
+        set_clip_rect(got.bmp, 5, 4, 44, 33);
+      }
+      blit(src.bmp, want.bmp, c.s_x, c.s_y, c.d_x, c.d_y, c.w, c.h);
+      copy.copy(src.bmp, got.bmp, c.s_x, c.s_y, c.d_x, c.d_y, c.w, c.h);
+      EXPECT_EQ(count_differences(want.bmp, got.bmp), 0) << copy.name << ": " << c.name;
     }
-    blit(src.bmp, want.bmp, c.s_x, c.s_y, c.d_x, c.d_y, c.w, c.h);
-    blit_16_to_32(src.bmp, got.bmp, c.s_x, c.s_y, c.d_x, c.d_y, c.w, c.h);
-    EXPECT_EQ(count_differences(want.bmp, got.bmp), 0) << c.name;
   }
 }
 
-TEST_F(ColourState, Blit16To32HandsOtherDepthsToAllegro) {
+TEST_F(ColourState, TheFastCopiesHandOtherDepthsToAllegro) {
   struct Case {
     int src_depth, dst_depth;
-  } cases[] = {{16, 16}, {32, 32}, {32, 16}, {16, 24}, {15, 32}};
+  } cases[] = {{16, 16}, {32, 32}, {32, 16}, {16, 32}, {16, 24}, {15, 32}, {32, 15}, {24, 16}};
   std::mt19937 rng(8);
-  for (const Case &c : cases) {
-    Bitmap src(c.src_depth, 20, 10), want(c.dst_depth, 20, 10), got(c.dst_depth, 20, 10);
-    for (int y = 0; y < 10; y++)
-      for (int x = 0; x < 20; x++)
-        putpixel(src.bmp, x, y, makecol_depth(c.src_depth, rng() & 255, rng() & 255, rng() & 255));
-    clear_bitmap(want.bmp);
-    clear_bitmap(got.bmp);
-    blit(src.bmp, want.bmp, 0, 0, 0, 0, 20, 10);
-    blit_16_to_32(src.bmp, got.bmp, 0, 0, 0, 0, 20, 10);
-    EXPECT_EQ(count_differences(want.bmp, got.bmp), 0) << c.src_depth << " to " << c.dst_depth;
+  for (const Copy &copy : COPIES) {
+    for (const Case &c : cases) {
+      Bitmap src(c.src_depth, 20, 10), want(c.dst_depth, 20, 10), got(c.dst_depth, 20, 10);
+      for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 20; x++)
+          putpixel(src.bmp, x, y, makecol_depth(c.src_depth, rng() & 255, rng() & 255, rng() & 255));
+      clear_bitmap(want.bmp);
+      clear_bitmap(got.bmp);
+      blit(src.bmp, want.bmp, 0, 0, 0, 0, 20, 10);
+      copy.copy(src.bmp, got.bmp, 0, 0, 0, 0, 20, 10);
+      EXPECT_EQ(count_differences(want.bmp, got.bmp), 0) << copy.name << ": " << c.src_depth << " to " << c.dst_depth;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // The movement measurement on small made-up levels: it times a screen on foot as the friction
-// allows, counts the jumps that landing hops swallow, and stops at a wall.
+// allows, counts the jumps that landing hops swallow, counts presses at walls apart, and stops at
+// a wall.
 #include "../../tools/measure/movement.h"
 
 #include "world_fixture.h"
@@ -57,6 +58,25 @@ TEST_F(MeasureMovement, CountsTheJumpsThatLandingHopsSwallow) {
     EXPECT_EQ(run.lost > 0, r.some_lost) << run.lost << " of " << run.presses;
     EXPECT_LE(run.lost, run.presses);
   }
+}
+
+TEST_F(MeasureMovement, PressesAtAWallAreCountedApart) {
+  // Flat rock between two walls of rock too tall to climb, undercut by 3 pixels at the floor as
+  // cave walls often are: on the flat every press lifts the worm, at the walls the world's climb
+  // and drop move it a pixel at a time and swallow presses.
+  flat();
+  rectfill(level.material, 680, 20, 700, 96, MAT_OBJECT_SOLID | MAT_WORM_SOLID);
+  rectfill(level.material, 500, 20, 520, 96, MAT_OBJECT_SOLID | MAT_WORM_SOLID);
+  // Start points at many distances from the walls, so the worm meets them at many moments of the
+  // presses' series.
+  level.start_point_count = 12;
+  for (int i = 0; i < level.start_point_count; i++)
+    level.start_points[i] = StartPoint{540 + 11 * i, 91};
+  measure::LevelFigures f = measure::measure_level(400, 600);
+  EXPECT_GT(f.presses, 0);
+  EXPECT_EQ(f.lost, 0) << "of " << f.presses << " presses on the flat";
+  EXPECT_GT(f.wall_presses, 0);
+  EXPECT_GT(f.wall_lost, 0) << "of " << f.wall_presses << " presses at the walls";
 }
 
 TEST_F(MeasureMovement, AWallEndsTheRunShortOfAScreen) {

@@ -3,11 +3,14 @@
 //   - Crossing: from a start point, hold Left or Right until the worm is 320 pixels, one screen,
 //     away from where it started; when it is stuck, tap Jump, and the next time dig ahead.
 //   - Jumps: hold the direction and press Jump now and then, only while the worm walks (4 pixels
-//     on in the last 8 frames, and it has stood on the ground since it was last lifted: a press in
-//     the flight of a jump is no press made while walking) and looks to be on the ground (a
-//     worm-solid pixel in its feet row or the row below); a press is lost when the
-//     frame it falls in does not lift the worm (its vertical speed does not drop by at least half
-//     of JumpForce).
+//     on in the last 8 frames and 1 in the last 2, and it has stood on the ground since the jump
+//     that last lifted it stopped rising: a press in the flight of a jump is no press made while
+//     walking)
+//     and looks to be on the ground (a worm-solid pixel in its feet row or the row below); a press
+//     is lost when the frame it falls in does not lift the worm (its vertical speed does not drop
+//     by at least half of JumpForce). Presses made where the worm has just walked into a wall and
+//     stopped are counted apart: the world's climb lifts a worm pushing against a wall a pixel
+//     at a time, and a jump there is lost while it is lifted.
 #pragma once
 
 #include "content/game_rules.h"
@@ -37,6 +40,8 @@ constexpr int GIVE_UP_FRAMES = 240; // no progress for this long: the way is blo
 // while the worm pushes against a wall are not counted.
 constexpr int WALKING_FRAMES = 8;
 constexpr int WALKING_PIXELS = 4;
+// A worm walking from standing is near its top speed after this many pixels.
+constexpr int RUN_UP = 24;
 
 struct Run {
   bool crossed = false; // got a screen away
@@ -44,8 +49,12 @@ struct Run {
   int distance = 0;     // pixels away from the start at the end
   int farthest = 0;     // the farthest it got, pixels
   int farthest_at = 0;  // frames it took to get there
+  int walked_to = 0;    // of those, frames in which it had got on within the last WALKING_FRAMES
+  int up_to_speed = 0;  // of those, the ones before it was first RUN_UP pixels away
   int presses = 0;      // Jump presses made on the ground
   int lost = 0;         // of which did not lift the worm
+  int wall_presses = 0; // Jump presses made against a wall the worm has just walked into
+  int wall_lost = 0;    // of which did not lift the worm
 };
 
 // A clean world with one worm in slot 0, spawned at start point `start` of the loaded level.
@@ -71,32 +80,52 @@ inline bool looks_grounded(const Worm &w) {
   return false;
 }
 
-// Pressing Jump after a pseudo-random pause of 12 to 41 frames, the same for every run.
-inline int pause_after(int press) { return 12 + static_cast<int>((static_cast<uint32_t>(press) * 2654435761u) >> 27); }
+// Whether a step or wall at least 2 pixels high stands right ahead of the worm (its side probe's
+// rows, 2 pixels on): the world stops the worm there or lifts it a pixel at a time.
+inline bool wall_ahead(const Worm &w, int dir) {
+  int solid = 0;
+  for (int y = w.py + WORM_SIDE_TOP; y <= w.py + WORM_SIDE_BOTTOM; y++)
+    solid += (material_at(w.px + 2 * dir, y) & MAT_WORM_SOLID) != 0;
+  return solid >= 2;
+}
+
+// Pressing Jump after a pseudo-random pause of 12 to 41 frames: the same series for every run with
+// the same `series`.
+inline int pause_after(int press, int series) {
+  const uint32_t k = static_cast<uint32_t>(press) + 1000u * static_cast<uint32_t>(series);
+  return 12 + static_cast<int>((k * 2654435761u) >> 27);
+}
+// Each start point and direction is walked with this many series of presses, for a sample of a few
+// hundred presses a level.
+constexpr int PRESS_SERIES = 4;
 
 // One worm from start point `start` of the loaded level, holding Left (dir -1) or Right (+1) for
 // at most `limit` frames. With `jumping`, Jump is pressed now and then and the run goes on past
 // the first screen until `limit`; otherwise Jump is only tapped to get over what stops the worm.
-inline Run walk(int start, int dir, bool jumping, int limit) {
+inline Run walk(int start, int dir, bool jumping, int limit, int series = 0) {
   start_worm(start);
   Worm &w = game.worms[0];
   Run run;
   const int x0 = w.px;
-  int best = 0, best_at = 0, next_press = pause_after(0), unstick_until = -1, unsticks = 0;
+  int best = 0, best_at = 0, walking_frames = 0, next_press = pause_after(0, series), unstick_until = -1, unsticks = 0;
   bool digging = false;
   uint8_t table[MAX_PLAYERS] = {};
   int trail[WALKING_FRAMES] = {}; // px of the last frames
   bool landed = true;             // stood on the ground since the last time it was lifted
+  bool rising = false;            // lifted by a jump and still going up
   for (int f = 0; f < limit; f++) {
     bool exchange = game.frame_counter % 2 != 0;
-    bool press = false;
+    bool press = false, at_wall = false;
     if (exchange) {
       uint8_t byte = static_cast<uint8_t>(dir < 0 ? INPUT_LEFT : INPUT_RIGHT);
-      bool walking = f >= WALKING_FRAMES && (w.px - trail[f % WALKING_FRAMES]) * dir >= WALKING_PIXELS;
-      if (jumping && f >= next_press && walking && landed && looks_grounded(w) && !(table[0] & INPUT_JUMP)) {
+      bool walked = f >= WALKING_FRAMES && (w.px - trail[f % WALKING_FRAMES]) * dir >= WALKING_PIXELS;
+      bool moving = f >= 2 && (w.px - trail[(f - 2) % WALKING_FRAMES]) * dir >= 1;
+      if (jumping && f >= next_press && walked && landed && looks_grounded(w) && !(table[0] & INPUT_JUMP)) {
         press = true;
-        run.presses++;
-        next_press = f + pause_after(run.presses);
+        // Stopped, facing a step, or thrown back by one it walked into.
+        at_wall = !moving || wall_ahead(w, dir) || w.vx * dir < 0;
+        (at_wall ? run.wall_presses : run.presses)++;
+        next_press = f + pause_after(run.presses + run.wall_presses, series);
       } else if (!jumping && f - best_at >= STUCK_FRAMES && f > unstick_until) {
         // Stuck: tap Jump, and the next time dig ahead for a while (Left and Right together).
         unstick_until = f + STUCK_FRAMES;
@@ -114,18 +143,45 @@ inline Run walk(int start, int dir, bool jumping, int limit) {
     world_frame(table);
     game.frame_counter++;
     clear_sound_requests();
-    if (press && jumping && !(w.vy < vy_before - rules.JumpForce / 2))
-      run.lost++;
-    if (w.vy < vy_before - rules.JumpForce / 2)
+    if (press && jumping && !(w.vy < vy_before - rules.JumpForce / 2)) {
+      (at_wall ? run.wall_lost : run.lost)++;
+      if (getenv("MEASURE_DEBUG") && !at_wall) {
+        char prof[96];
+        int n = 0;
+        for (int k = -8; k <= 16; k += 2) {
+          int h = 12;
+          for (int dy = -8; dy < 12; dy++)
+            if (material_at(w.px + k * dir, w.py + 9 + dy) & MAT_WORM_SOLID) {
+              h = dy;
+              break;
+            }
+          n += snprintf(prof + n, sizeof prof - n, "%d,", h);
+        }
+        fprintf(stderr, "lost start %d dir %d f %d px %d py %d vx %d vy %d prof %s\n", start, dir, f, w.px, w.py, w.vx,
+                w.vy, prof);
+      }
+    }
+    // A worm brushing a ledge on the way up is not back on the ground: landing counts only once
+    // the jump has stopped rising.
+    if (w.vy < vy_before - rules.JumpForce / 2) {
       landed = false;
-    else if (w.standing)
-      landed = true;
+      rising = true;
+    } else {
+      rising = rising && w.vy < 0;
+      if (w.standing && !rising)
+        landed = true;
+    }
     run.frames = f + 1;
     int away = (w.px - x0) * dir;
     run.distance = away;
+    if (f - best_at < WALKING_FRAMES && !(digging && f <= unstick_until))
+      walking_frames++;
     if (away > best) {
+      if (best < RUN_UP && away >= RUN_UP)
+        run.up_to_speed = walking_frames;
       best = away;
       best_at = f;
+      run.walked_to = walking_frames;
     }
     if (!jumping && away >= SCREEN_WIDTH) {
       run.crossed = true;
@@ -149,14 +205,35 @@ inline int frames_per_screen(const Run &r) {
   return r.farthest >= MIN_DISTANCE ? r.farthest_at * SCREEN_WIDTH / r.farthest : 0;
 }
 
+// Frames per screen at the pace of the frames in which the run got on after its run-up, leaving
+// out the time it stood stuck or dug: how fast the ground lets a worm walk; 0 for a run that got
+// nowhere.
+inline int walking_frames_per_screen(const Run &r) {
+  return r.farthest >= MIN_DISTANCE ? (r.walked_to - r.up_to_speed) * SCREEN_WIDTH / (r.farthest - RUN_UP) : 0;
+}
+
+// `value` into the first `count` entries of `sorted`, kept ascending.
+inline void insert_sorted(int *sorted, int count, int value) {
+  int k = count;
+  sorted[k] = value;
+  for (; k > 0 && sorted[k - 1] > sorted[k]; k--) {
+    int t = sorted[k];
+    sorted[k] = sorted[k - 1];
+    sorted[k - 1] = t;
+  }
+}
+
 // Every start point of the loaded level in both directions, summed up.
 struct LevelFigures {
   int runs = 0;
   int crossed = 0;
   int paced = 0;                               // runs that got at least MIN_DISTANCE
   int cross_frames[2 * MAX_START_POINTS] = {}; // frames per screen of those runs, ascending
+  int walk_frames[2 * MAX_START_POINTS] = {};  // the same at the pace of their walking alone
   int presses = 0;
   int lost = 0;
+  int wall_presses = 0;
+  int wall_lost = 0;
   int jump_frames = 0; // frames walked with Jump pressed now and then
 };
 
@@ -195,33 +272,35 @@ inline LevelFigures measure_level(int cross_limit, int jump_limit) {
       fig.runs++;
       fig.crossed += c.crossed;
       if (int pace = frames_per_screen(c)) {
-        int k = fig.paced++;
-        fig.cross_frames[k] = pace;
-        for (; k > 0 && fig.cross_frames[k - 1] > fig.cross_frames[k]; k--) {
-          int t = fig.cross_frames[k];
-          fig.cross_frames[k] = fig.cross_frames[k - 1];
-          fig.cross_frames[k - 1] = t;
-        }
+        insert_sorted(fig.cross_frames, fig.paced, pace);
+        insert_sorted(fig.walk_frames, fig.paced, walking_frames_per_screen(c));
+        fig.paced++;
       }
-      pristine.restore();
-      Run j = walk(s, dir, true, jump_limit);
-      fig.presses += j.presses;
-      fig.lost += j.lost;
-      fig.jump_frames += j.frames;
+      for (int series = 0; series < PRESS_SERIES; series++) {
+        pristine.restore();
+        Run j = walk(s, dir, true, jump_limit, series);
+        fig.presses += j.presses;
+        fig.lost += j.lost;
+        fig.wall_presses += j.wall_presses;
+        fig.wall_lost += j.wall_lost;
+        fig.jump_frames += j.frames;
+      }
     }
   return fig;
 }
 
-// "name  runs  crossed  paced  median s  slowest s  presses  lost  lost %" for one level: seconds
-// per screen over the paced runs.
+// "name  runs  crossed  paced  median s  slowest s  walking s  presses  lost  lost %  at wall  lost"
+// for one level: seconds per screen over the paced runs, and the median at their walking pace.
 inline void print_figures(FILE *out, const char *name, const LevelFigures &f) {
   auto seconds = [](int frames) { return frames / static_cast<double>(FRAMES_PER_SECOND); };
   fprintf(out, "%-14s %4d %7d %5d", name, f.runs, f.crossed, f.paced);
   if (f.paced)
-    fprintf(out, " %8.1f %9.1f", seconds(f.cross_frames[f.paced / 2]), seconds(f.cross_frames[f.paced - 1]));
+    fprintf(out, " %8.1f %9.1f %8.1f", seconds(f.cross_frames[f.paced / 2]), seconds(f.cross_frames[f.paced - 1]),
+            seconds(f.walk_frames[f.paced / 2]));
   else
-    fprintf(out, " %8s %9s", "-", "-");
-  fprintf(out, " %7d %5d %6.1f\n", f.presses, f.lost, f.presses ? 100.0 * f.lost / f.presses : 0.0);
+    fprintf(out, " %8s %9s %8s", "-", "-", "-");
+  fprintf(out, " %7d %5d %6.1f %7d %5d\n", f.presses, f.lost, f.presses ? 100.0 * f.lost / f.presses : 0.0,
+          f.wall_presses, f.wall_lost);
 }
 
 } // namespace measure

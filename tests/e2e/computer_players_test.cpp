@@ -81,26 +81,11 @@ protected:
              "GRUBO_RECORD=" + folder[p] + "/match.rec"};
     return spawn_child(argv, o);
   }
+  // Starts peer p and waits for a window none of the others has.
   std::string start_with_window(int p, const std::vector<std::string> &args) {
-    peer[p] = start_game(p, args);
-    bool restarted = false;
-    auto deadline = Clock::now() + std::chrono::seconds(40);
-    while (Clock::now() < deadline) {
-      std::istringstream ids(run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x));
-      for (std::string id; std::getline(ids, id);)
-        if (!id.empty() && std::find(std::begin(window), std::end(window), id) == std::end(window))
-          return id;
-      if (wait_child(peer[p], 0) >= 0) {
-        if (!could_not_open_display(peer[p]) || restarted)
-          break;
-        restarted = true;
-        kill_child(peer[p]);
-        peer[p] = start_game(p, args);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    drain(peer[p]);
-    return "";
+    return start_game_window(
+        peer[p], [&] { return start_game(p, args); }, x,
+        std::vector<std::string>(std::begin(window), std::end(window)));
   }
   size_t frames_logged(int p) { return lines_of(read_file(folder[p] + "/digests.log")).size(); }
   bool wait_frames(int p, size_t n, int seconds) {

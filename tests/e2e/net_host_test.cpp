@@ -61,31 +61,11 @@ protected:
     o.env.push_back("DISPLAY=" + x.name());
     return spawn_child(argv, o);
   }
-  // Starts a game and waits for its window (the newest one other than `except`); a game that
-  // could not open its display is started once more.
+  // Starts a game and waits for its window (one other than `except`).
   std::string start_with_window(Child &c, const std::string &folder, const std::vector<std::string> &args,
                                 const std::string &except = "", int ms = 40000) {
-    c = start_game(folder, args);
-    bool restarted = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::string out = run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x);
-      std::istringstream lines(out);
-      std::string id;
-      while (std::getline(lines, id))
-        if (!id.empty() && id != except)
-          return id;
-      if (wait_child(c, 0) >= 0) {
-        if (!could_not_open_display(c) || restarted)
-          break;
-        restarted = true;
-        kill_child(c);
-        c = start_game(folder, args);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    drain(c);
-    return "";
+    return start_game_window(
+        c, [&] { return start_game(folder, args); }, x, {except}, ms);
   }
   std::string host_folder, client_folder;
   XServer x;

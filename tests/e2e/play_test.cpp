@@ -136,29 +136,9 @@ protected:
     o.env = {"DISPLAY=" + x.name(), "GRUBO_DIGEST_LOG=" + folder[p] + "/digests.log"};
     return spawn_child(argv, o);
   }
-  // Starts peer p and waits for its window (one other than `except`); a game that could not open
-  // its display is started once more.
+  // Starts peer p and waits for its window (one other than `except`).
   std::string start_with_window(int p, const std::vector<std::string> &args, const std::string &except = "") {
-    peer[p] = start_game(p, args);
-    bool restarted = false;
-    auto deadline = Clock::now() + std::chrono::seconds(40);
-    while (Clock::now() < deadline) {
-      std::istringstream ids(run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x));
-      std::string id;
-      while (std::getline(ids, id))
-        if (!id.empty() && id != except)
-          return id;
-      if (wait_child(peer[p], 0) >= 0) {
-        if (!could_not_open_display(peer[p]) || restarted)
-          break;
-        restarted = true;
-        kill_child(peer[p]);
-        peer[p] = start_game(p, args);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    drain(peer[p]);
-    return "";
+    return start_game_window(peer[p], [&] { return start_game(p, args); }, x, {except});
   }
   // Holds every key of `keys` together for `ms` in peer p's window.
   void hold(int p, const std::vector<std::string> &keys, int ms) {

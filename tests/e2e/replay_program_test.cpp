@@ -204,29 +204,10 @@ protected:
     argv.insert(argv.end(), args.begin(), args.end());
     return spawn_child(argv, o);
   }
-  // The game's window (the newest but `except`); a game that could not open its display is
-  // started once more.
+  // The game's window (one other than `except`).
   std::string start_with_window(Child &c, const std::string &game_folder, const std::string &name,
                                 const std::vector<std::string> &args = {}, const std::string &except = "") {
-    c = start_game(game_folder, name, args);
-    bool restarted = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::istringstream ids(run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x));
-      std::string id;
-      while (std::getline(ids, id))
-        if (!id.empty() && id != except)
-          return id;
-      if (wait_child(c, 0) >= 0) {
-        if (!could_not_open_display(c) || restarted)
-          break;
-        restarted = true;
-        c = start_game(game_folder, name, args);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    drain(c);
-    return "";
+    return start_game_window(c, [&] { return start_game(game_folder, name, args); }, x, {except});
   }
   std::string start_with_window() { return start_with_window(host, folder, "live"); }
   size_t logged_lines(const std::string &name = "live") {

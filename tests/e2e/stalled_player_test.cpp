@@ -79,28 +79,10 @@ protected:
     o.env = {"DISPLAY=" + x.name(), "GRUBO_DIGEST_LOG=" + folder[p] + "/digests.log"};
     return spawn_child(argv, o);
   }
-  // Starts peer p and waits for a window that none of the others has; a game that could not open
-  // its display is started once more.
+  // Starts peer p and waits for a window none of the others has.
   std::string start_with_window(int p) {
-    peer[p] = start_game(p);
-    bool restarted = false;
-    auto deadline = Clock::now() + std::chrono::seconds(40);
-    while (Clock::now() < deadline) {
-      std::istringstream ids(run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x));
-      for (std::string id; std::getline(ids, id);)
-        if (!id.empty() && std::find(std::begin(window), std::end(window), id) == std::end(window))
-          return id;
-      if (wait_child(peer[p], 0) >= 0) {
-        if (!could_not_open_display(peer[p]) || restarted)
-          break;
-        restarted = true;
-        kill_child(peer[p]);
-        peer[p] = start_game(p);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    drain(peer[p]);
-    return "";
+    return start_game_window(
+        peer[p], [&] { return start_game(p); }, x, std::vector<std::string>(std::begin(window), std::end(window)));
   }
   // The host's status screen shows rows 1 and 2 just as its own row 0: every player seated with
   // the fire cone (all play team 0).

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -262,6 +263,29 @@ std::string find_window(const XServer &x, const std::string &title, int ms) {
       return id;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  return "";
+}
+
+std::string start_game_window(Child &c, const std::function<Child()> &start, const XServer &x,
+                              const std::vector<std::string> &taken, int ms) {
+  c = start();
+  bool restarted = false;
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < deadline) {
+    std::istringstream ids(run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x));
+    for (std::string id; std::getline(ids, id);)
+      if (!id.empty() && std::find(taken.begin(), taken.end(), id) == taken.end())
+        return id;
+    if (wait_child(c, 0) >= 0) {
+      if (!could_not_open_display(c) || restarted)
+        break;
+      restarted = true;
+      kill_child(c);
+      c = start();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  drain(c);
   return "";
 }
 

@@ -59,6 +59,11 @@ void stop_xvfb(XServer &x);
 std::string run_tool(const std::vector<std::string> &argv, const XServer &x, int *status = nullptr);
 // Waits up to `ms` for a window whose title is `title`; its id, or "" if none appeared.
 std::string find_window(const XServer &x, const std::string &title, int ms);
+// Starts a game with `start` into `c` and waits up to `ms` for a window titled "Grubo! alpha 60"
+// that is none of `taken` (the windows of the games already up): its id, or "" if none came, the
+// game's output drained then. A game that could not open its display is started once more.
+std::string start_game_window(Child &c, const std::function<Child()> &start, const XServer &x,
+                              const std::vector<std::string> &taken = {}, int ms = 40000);
 // Holds `keyname` (xdotool's name, e.g. "Escape", "F1") in the window for `hold_ms`.
 void press_key(const XServer &x, const std::string &window, const std::string &keyname, int hold_ms = 150);
 

@@ -85,27 +85,6 @@ int seat_and_load(const char *level_name, int players, const int *skills, uint32
   return load_level(level_name);
 }
 
-// A straight line between two points that no shot-stopping material crosses.
-bool line_of_fire(int x0, int y0, int x1, int y1) {
-  int dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y0 - y1 : y1 - y0;
-  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
-  for (;;) {
-    if (material_at(x0, y0) & MAT_OBJECT_SOLID)
-      return false;
-    if (x0 == x1 && y0 == y1)
-      return true;
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
-}
-
 } // namespace
 
 bool worms_meet(const Worm &a, const Worm &b) {
@@ -114,7 +93,8 @@ bool worms_meet(const Worm &a, const Worm &b) {
   int dx = b.px - a.px, dy = b.py - a.py;
   if (dx < -MEET_VIEW_W / 2 || dx > MEET_VIEW_W / 2 || dy < -MEET_VIEW_H / 2 || dy > MEET_VIEW_H / 2)
     return false;
-  return line_of_fire(a.px, a.py + 5, b.px, b.py + 5);
+  // As the computer players see each other.
+  return line_clear(a.px, a.py + 5, b.px, b.py + 5);
 }
 
 int bot_meeting_frames(const char *level_name, int first_start, int frames, uint32_t variation) {

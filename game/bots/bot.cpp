@@ -70,29 +70,6 @@ bool diggable(int x, int y) {
   return m != -1 && (m & MAT_DIGGABLE) != 0;
 }
 
-// Whether a shot could fly from (x0, y0) to (x1, y1) through the material image.
-bool line_clear(int x0, int y0, int x1, int y1) {
-  int dx = abs_int(x1 - x0), dy = -abs_int(y1 - y0);
-  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  for (int n = 0; n < 2 * SIGHT_PIXELS; n++) {
-    if (x0 == x1 && y0 == y1)
-      return true;
-    if (shot_solid(x0, y0))
-      return false;
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
-  return false;
-}
-
 // Where a worm's body and its muzzle are, in pixels.
 int body_x(const Worm &w) { return w.x / 1000; }
 int body_y(const Worm &w) { return w.y / 1000 + 5; }
@@ -427,6 +404,28 @@ int think_alive(BotMind &m, const Worm &w) {
 }
 
 } // namespace
+
+bool line_clear(int x0, int y0, int x1, int y1) {
+  int dx = abs_int(x1 - x0), dy = -abs_int(y1 - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (int n = 0; n < 2 * SIGHT_PIXELS; n++) {
+    if (x0 == x1 && y0 == y1)
+      return true;
+    if (shot_solid(x0, y0))
+      return false;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+  return false;
+}
 
 void bots_reset() {
   for (int i = 0; i < MAX_PLAYERS; i++) {

@@ -53,7 +53,7 @@ int main(int argc, char **argv) {
          "# the frames in which they got on after a run-up of 24 px (leaving out the time they stood stuck or dug);\n"
          "# seconds at 40 frames a second\n");
   printf("# jumps: Jump pressed while walking on the ground to the eye; lost when it does not lift the worm;\n"
-         "# at wall: pressed where the worm has just walked into a wall and stopped, and of those lost\n");
+         "# at wall: pressed where the worm has just walked into a wall or step (stopped, facing it or thrown back)\n");
   printf("%-14s %4s %7s %5s %8s %9s %8s %7s %5s %6s %7s %5s\n", "level", "runs", "crossed", "paced", "median",
          "slowest", "walking", "presses", "lost", "lost%", "at wall", "lost");
   flat_level();

@@ -289,10 +289,16 @@ void present_scaled(BITMAP *target, int scale,
 
 } // namespace
 
-void blit_16_to_32(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y, int w, int h) {
+namespace {
+
+// A blit between two depths whose pixels `convert_row` gives exactly as Allegro's would, when
+// `ours` says it may; any other is Allegro's own.
+template <typename In, typename Out>
+void copy_converted(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y, int w, int h, bool ours,
+                    void (*convert_row)(const In *, Out *, int, const Shifts)) {
   if (!src || !dst)
     return;
-  if (bitmap_color_depth(src) != 16 || bitmap_color_depth(dst) != 32 || !widening_is_bit_repetition()) {
+  if (!ours) {
     blit(src, dst, s_x, s_y, d_x, d_y, w, h);
     return;
   }
@@ -300,34 +306,28 @@ void blit_16_to_32(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y,
     return;
   const Shifts s = current_shifts();
   for (int y = 0; y < h; y++) {
-    auto in = reinterpret_cast<const uint16_t *>(bmp_read_line(src, s_y + y)) + s_x;
-    auto out = reinterpret_cast<uint32_t *>(bmp_write_line(dst, d_y + y)) + d_x;
-    widen_row(in, out, w, s);
+    auto in = reinterpret_cast<const In *>(bmp_read_line(src, s_y + y)) + s_x;
+    auto out = reinterpret_cast<Out *>(bmp_write_line(dst, d_y + y)) + d_x;
+    convert_row(in, out, w, s);
   }
   bmp_unwrite_line(src);
   bmp_unwrite_line(dst);
 }
 
+} // namespace
+
+void blit_16_to_32(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y, int w, int h) {
+  const bool ours =
+      src && dst && bitmap_color_depth(src) == 16 && bitmap_color_depth(dst) == 32 && widening_is_bit_repetition();
+  copy_converted(src, dst, s_x, s_y, d_x, d_y, w, h, ours, widen_row);
+}
+
 void blit_32_to_16(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y, int w, int h) {
-  if (!src || !dst)
-    return;
   // Dithering spreads each pixel's rounding over its neighbours, and keeping the mask colour moves
   // the colours that would narrow onto it: Allegro's own loop does both.
-  if (bitmap_color_depth(src) != 32 || bitmap_color_depth(dst) != 16 ||
-      (get_color_conversion() & (COLORCONV_DITHER_HI | COLORCONV_KEEP_TRANS))) {
-    blit(src, dst, s_x, s_y, d_x, d_y, w, h);
-    return;
-  }
-  if (!clip_blit(src, dst, s_x, s_y, d_x, d_y, w, h))
-    return;
-  const Shifts s = current_shifts();
-  for (int y = 0; y < h; y++) {
-    auto in = reinterpret_cast<const uint32_t *>(bmp_read_line(src, s_y + y)) + s_x;
-    auto out = reinterpret_cast<uint16_t *>(bmp_write_line(dst, d_y + y)) + d_x;
-    narrow_row(in, out, w, s);
-  }
-  bmp_unwrite_line(src);
-  bmp_unwrite_line(dst);
+  const bool ours = src && dst && bitmap_color_depth(src) == 32 && bitmap_color_depth(dst) == 16 &&
+                    !(get_color_conversion() & (COLORCONV_DITHER_HI | COLORCONV_KEEP_TRANS));
+  copy_converted(src, dst, s_x, s_y, d_x, d_y, w, h, ours, narrow_row);
 }
 
 int present_scale = 1;

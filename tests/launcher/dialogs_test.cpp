@@ -72,19 +72,10 @@ private slots:
   void init() {
     dir = new QTemporaryDir;
     folder = dir->path();
-    QVERIFY(QFile::copy(STAND_IN_GAME, folder + "/Grubo!"));
-    places = find_places(folder, folder + "/xdg");
-    ended = 0;
-    places.end = [this] { ended++; };
+    QVERIFY(stand_in_places(folder, places, ended));
   }
   void cleanup() {
-    // Windows left open by a test; a window's own pop-ups go with it.
-    QList<QPointer<QWidget>> open;
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (!w->parentWidget())
-        open << w;
-    for (const QPointer<QWidget> &w : open)
-      delete w.data();
+    close_top_level_windows();
     delete dir;
   }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QtTest>
 
 void put_file(const QString &folder, const QString &name, const QByteArray &bytes) {
@@ -71,4 +72,22 @@ bool stand_in_record(const QString &folder, QString &cwd, QStringList &arguments
   for (qsizetype i = 1; i + 1 < lines.size(); i++)
     arguments << QString::fromLocal8Bit(lines[i].mid(lines[i].indexOf(':') + 1));
   return true;
+}
+
+bool stand_in_places(const QString &folder, Places &places, int &ended) {
+  if (!QFile::copy(STAND_IN_GAME, folder + "/Grubo!"))
+    return false;
+  places = find_places(folder, folder + "/xdg");
+  ended = 0;
+  places.end = [&ended] { ended++; };
+  return true;
+}
+
+void close_top_level_windows() {
+  QList<QPointer<QWidget>> open;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (!w->parentWidget())
+      open << w;
+  for (const QPointer<QWidget> &w : open)
+    delete w.data();
 }

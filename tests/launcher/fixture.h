@@ -1,6 +1,8 @@
 // Launcher test fixtures: a scratch game folder with small files, and reading files back.
 #pragma once
 
+#include "places.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
@@ -32,3 +34,9 @@ template <class T> T *top_level() {
 // Waits up to five seconds for the stand-in game's record in `folder`: the working directory
 // it ran in and its arguments. False when it never ran.
 bool stand_in_record(const QString &folder, QString &cwd, QStringList &arguments);
+
+// Copies the stand-in game into `folder` as its program and finds the launcher's places there (the
+// user's folders under "xdg"), their `end` counting into `ended`. False when the copy failed.
+bool stand_in_places(const QString &folder, Places &places, int &ended);
+// Deletes every window a test left open; a window's own pop-ups go with it.
+void close_top_level_windows();

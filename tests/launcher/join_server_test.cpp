@@ -62,10 +62,9 @@ private slots:
 
     QTemporaryDir dir;
     QString folder = dir.path();
-    QVERIFY(QFile::copy(STAND_IN_GAME, folder + "/Grubo!"));
-    Places places = find_places(folder, folder + "/xdg");
+    Places places;
     int ended = 0;
-    places.end = [&ended] { ended++; };
+    QVERIFY(stand_in_places(folder, places, ended));
     auto *menu = new MainMenu(places);
     menu->show();
     QElapsedTimer since_open;

@@ -66,22 +66,14 @@ private slots:
   void init() {
     dir = new QTemporaryDir;
     folder = dir->path();
-    QVERIFY(QFile::copy(STAND_IN_GAME, folder + "/Grubo!"));
-    places = find_places(folder, folder + "/xdg");
-    ended = 0;
-    places.end = [this] { ended++; };
+    QVERIFY(stand_in_places(folder, places, ended));
     // A port nothing answers on unless a test puts a stand-in there.
     QUdpSocket probe;
     QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
     places.lan_port = probe.localPort();
   }
   void cleanup() {
-    QList<QPointer<QWidget>> open;
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (!w->parentWidget())
-        open << w;
-    for (const QPointer<QWidget> &w : open)
-      delete w.data();
+    close_top_level_windows();
     delete dir;
   }
 

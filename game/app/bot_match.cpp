@@ -94,7 +94,7 @@ bool worms_meet(const Worm &a, const Worm &b) {
   if (dx < -MEET_VIEW_W / 2 || dx > MEET_VIEW_W / 2 || dy < -MEET_VIEW_H / 2 || dy > MEET_VIEW_H / 2)
     return false;
   // As the computer players see each other.
-  return line_clear(a.px, a.py + 5, b.px, b.py + 5);
+  return bot_line_clear(a.px, a.py + 5, b.px, b.py + 5);
 }
 
 int bot_meeting_frames(const char *level_name, int first_start, int frames, uint32_t variation) {

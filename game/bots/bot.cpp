@@ -95,7 +95,7 @@ int pick_target(const Worm &me) {
       best = i;
       best_d = d;
     }
-    if (d <= int64_t{SIGHT_PIXELS} * SIGHT_PIXELS && line_clear(body_x(me), muzzle_y(me), body_x(o), body_y(o)) &&
+    if (d <= int64_t{SIGHT_PIXELS} * SIGHT_PIXELS && bot_line_clear(body_x(me), muzzle_y(me), body_x(o), body_y(o)) &&
         (best_seen < 0 || d < best_seen_d)) {
       best_seen = i;
       best_seen_d = d;
@@ -352,7 +352,7 @@ int think_alive(BotMind &m, const Worm &w) {
     const Worm &t = game.worms[m.target];
     int dx = body_x(t) - body_x(w), dy = body_y(t) - body_y(w);
     distance = abs_int(dx) + abs_int(dy);
-    sees = distance < 2 * SIGHT_PIXELS && line_clear(body_x(w), muzzle_y(w), body_x(t), body_y(t));
+    sees = distance < 2 * SIGHT_PIXELS && bot_line_clear(body_x(w), muzzle_y(w), body_x(t), body_y(t));
   }
   int goal = m.aim_goal + m.aim_error;
   goal = goal < 0 ? 0 : (goal > MAX_AIM ? MAX_AIM : goal);
@@ -405,7 +405,7 @@ int think_alive(BotMind &m, const Worm &w) {
 
 } // namespace
 
-bool line_clear(int x0, int y0, int x1, int y1) {
+bool bot_line_clear(int x0, int y0, int x1, int y1) {
   int dx = abs_int(x1 - x0), dy = -abs_int(y1 - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;

@@ -3,14 +3,14 @@
 //   - Crossing: from a start point, hold Left or Right until the worm is 320 pixels, one screen,
 //     away from where it started; when it is stuck, tap Jump, and the next time dig ahead.
 //   - Jumps: hold the direction and press Jump now and then, only while the worm walks (4 pixels
-//     on in the last 8 frames and 1 in the last 2, and it has stood on the ground since the jump
-//     that last lifted it stopped rising: a press in the flight of a jump is no press made while
-//     walking)
-//     and looks to be on the ground (a worm-solid pixel in its feet row or the row below); a press
-//     is lost when the frame it falls in does not lift the worm (its vertical speed does not drop
-//     by at least half of JumpForce). Presses made where the worm has just walked into a wall and
-//     stopped are counted apart: the world's climb lifts a worm pushing against a wall a pixel
-//     at a time, and a jump there is lost while it is lifted.
+//     on in the last 8 frames, and it has stood on the ground since the jump that last lifted it
+//     stopped rising: a press in the flight of a jump is no press made while walking) and looks to
+//     be on the ground (a worm-solid pixel in its feet row or the row below); a press is lost when
+//     the frame it falls in does not lift the worm (its vertical speed does not drop by at least
+//     half of JumpForce). Presses made where the worm has just walked into a wall or a step (it
+//     has not got on in the last 2 frames, faces a step of 2 pixels or more, or was thrown back)
+//     are counted apart: the world's climb lifts a worm pushing against a wall a pixel at a time,
+//     and a jump there is lost while it is lifted.
 #pragma once
 
 #include "content/game_rules.h"
@@ -53,7 +53,7 @@ struct Run {
   int up_to_speed = 0;  // of those, the ones before it was first RUN_UP pixels away
   int presses = 0;      // Jump presses made on the ground
   int lost = 0;         // of which did not lift the worm
-  int wall_presses = 0; // Jump presses made against a wall the worm has just walked into
+  int wall_presses = 0; // Jump presses made at a wall or step the worm has just walked into
   int wall_lost = 0;    // of which did not lift the worm
 };
 
@@ -143,24 +143,8 @@ inline Run walk(int start, int dir, bool jumping, int limit, int series = 0) {
     world_frame(table);
     game.frame_counter++;
     clear_sound_requests();
-    if (press && jumping && !(w.vy < vy_before - rules.JumpForce / 2)) {
+    if (press && jumping && !(w.vy < vy_before - rules.JumpForce / 2))
       (at_wall ? run.wall_lost : run.lost)++;
-      if (getenv("MEASURE_DEBUG") && !at_wall) {
-        char prof[96];
-        int n = 0;
-        for (int k = -8; k <= 16; k += 2) {
-          int h = 12;
-          for (int dy = -8; dy < 12; dy++)
-            if (material_at(w.px + k * dir, w.py + 9 + dy) & MAT_WORM_SOLID) {
-              h = dy;
-              break;
-            }
-          n += snprintf(prof + n, sizeof prof - n, "%d,", h);
-        }
-        fprintf(stderr, "lost start %d dir %d f %d px %d py %d vx %d vy %d prof %s\n", start, dir, f, w.px, w.py, w.vx,
-                w.vy, prof);
-      }
-    }
     // A worm brushing a ledge on the way up is not back on the ground: landing counts only once
     // the jump has stopped rising.
     if (w.vy < vy_before - rules.JumpForce / 2) {
@@ -207,9 +191,11 @@ inline int frames_per_screen(const Run &r) {
 
 // Frames per screen at the pace of the frames in which the run got on after its run-up, leaving
 // out the time it stood stuck or dug: how fast the ground lets a worm walk; 0 for a run that got
-// nowhere.
+// nowhere or only dug after its run-up.
 inline int walking_frames_per_screen(const Run &r) {
-  return r.farthest >= MIN_DISTANCE ? (r.walked_to - r.up_to_speed) * SCREEN_WIDTH / (r.farthest - RUN_UP) : 0;
+  if (r.farthest < MIN_DISTANCE || r.walked_to <= r.up_to_speed)
+    return 0;
+  return (r.walked_to - r.up_to_speed) * SCREEN_WIDTH / (r.farthest - RUN_UP);
 }
 
 // `value` into the first `count` entries of `sorted`, kept ascending.
@@ -229,7 +215,8 @@ struct LevelFigures {
   int crossed = 0;
   int paced = 0;                               // runs that got at least MIN_DISTANCE
   int cross_frames[2 * MAX_START_POINTS] = {}; // frames per screen of those runs, ascending
-  int walk_frames[2 * MAX_START_POINTS] = {};  // the same at the pace of their walking alone
+  int walked = 0;                              // of those, runs that walked after their run-up
+  int walk_frames[2 * MAX_START_POINTS] = {};  // frames per screen at the pace of that walking, ascending
   int presses = 0;
   int lost = 0;
   int wall_presses = 0;
@@ -272,9 +259,9 @@ inline LevelFigures measure_level(int cross_limit, int jump_limit) {
       fig.runs++;
       fig.crossed += c.crossed;
       if (int pace = frames_per_screen(c)) {
-        insert_sorted(fig.cross_frames, fig.paced, pace);
-        insert_sorted(fig.walk_frames, fig.paced, walking_frames_per_screen(c));
-        fig.paced++;
+        insert_sorted(fig.cross_frames, fig.paced++, pace);
+        if (int walking = walking_frames_per_screen(c))
+          insert_sorted(fig.walk_frames, fig.walked++, walking);
       }
       for (int series = 0; series < PRESS_SERIES; series++) {
         pristine.restore();
@@ -295,10 +282,13 @@ inline void print_figures(FILE *out, const char *name, const LevelFigures &f) {
   auto seconds = [](int frames) { return frames / static_cast<double>(FRAMES_PER_SECOND); };
   fprintf(out, "%-14s %4d %7d %5d", name, f.runs, f.crossed, f.paced);
   if (f.paced)
-    fprintf(out, " %8.1f %9.1f %8.1f", seconds(f.cross_frames[f.paced / 2]), seconds(f.cross_frames[f.paced - 1]),
-            seconds(f.walk_frames[f.paced / 2]));
+    fprintf(out, " %8.1f %9.1f", seconds(f.cross_frames[f.paced / 2]), seconds(f.cross_frames[f.paced - 1]));
   else
-    fprintf(out, " %8s %9s %8s", "-", "-", "-");
+    fprintf(out, " %8s %9s", "-", "-");
+  if (f.walked)
+    fprintf(out, " %8.1f", seconds(f.walk_frames[f.walked / 2]));
+  else
+    fprintf(out, " %8s", "-");
   fprintf(out, " %7d %5d %6.1f %7d %5d\n", f.presses, f.lost, f.presses ? 100.0 * f.lost / f.presses : 0.0,
           f.wall_presses, f.wall_lost);
 }

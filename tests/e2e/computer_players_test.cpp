@@ -132,8 +132,7 @@ protected:
   void leave(int p) {
     if (wait_child(peer[p], 0) >= 0)
       return;
-    press_key(x, window[p], "Escape");
-    EXPECT_EQ(wait_child(peer[p], 10000), 0) << output();
+    EXPECT_EQ(leave_with_escape(x, window[p], peer[p]), 0) << output();
   }
 
   XServer x;

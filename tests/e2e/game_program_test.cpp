@@ -127,8 +127,7 @@ TEST_F(GameProgram, WindowSizeFollowsStretchAndEscapeInTheLobbyLeavesWithZero) {
     ASSERT_TRUE(wait_for_lobby(window));
     std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
     EXPECT_NE(geometry.find(std::to_string(r.width) + "x" + std::to_string(r.height)), std::string::npos) << geometry;
-    press_key(x, window, "Escape");
-    EXPECT_EQ(wait_child(game, 10000), 0) << game.out << game.err;
+    EXPECT_EQ(leave_with_escape(x, window, game), 0) << game.out << game.err;
     kill_child(game);
   }
 }
@@ -169,8 +168,7 @@ TEST_F(GameProgramFullHd, WindowScaleEnlargesTheWindowAndFitsItToTheDesktop) {
     ASSERT_TRUE(wait_for_lobby(window));
     std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
     EXPECT_NE(geometry.find(std::to_string(r.width) + "x" + std::to_string(r.height)), std::string::npos) << geometry;
-    press_key(x, window, "Escape");
-    EXPECT_EQ(wait_child(game, 10000), 0) << game.out << game.err;
+    EXPECT_EQ(leave_with_escape(x, window, game), 0) << game.out << game.err;
     kill_child(game);
   }
 }
@@ -212,8 +210,7 @@ TEST_F(GameProgramFullHd, EachGamePixelIsAWholeBlockAtScaleTwo) {
     for (int px = 0; px < 1280; px++)
       band += shot.at(px, py) != 0;
   EXPECT_EQ(band, 0) << "the bands stay black";
-  press_key(x, window, "Escape");
-  EXPECT_EQ(wait_child(game, 10000), 0);
+  EXPECT_EQ(leave_with_escape(x, window, game), 0);
 }
 
 TEST_F(GameProgram, LobbyShowsTheHostFiringInRowZeroAndWaitingRowsBelow) {
@@ -240,8 +237,7 @@ TEST_F(GameProgram, LobbyShowsTheHostFiringInRowZeroAndWaitingRowsBelow) {
     EXPECT_GT(lit(40, 30 + 20 * row, 36, 6), 10) << "[WAITING] in row " << row;
   }
   EXPECT_GT(lit(10, 0, 88, 6), 10) << "the title";
-  press_key(x, window, "Escape");
-  EXPECT_EQ(wait_child(game, 10000), 0);
+  EXPECT_EQ(leave_with_escape(x, window, game), 0);
 }
 
 TEST_F(GameProgram, EachMissingImageEndsWithItsMessageAndStatusOne) {
@@ -292,8 +288,7 @@ TEST_F(GameProgram, ImagesAreFoundBesideTheProgramAndSettingsInTheWorkingDirecto
   std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
   EXPECT_NE(geometry.find("640x480"), std::string::npos) << geometry;
   ASSERT_TRUE(wait_for_lobby(window)) << "every image was found: " << game.out;
-  press_key(x, window, "Escape");
-  EXPECT_EQ(wait_child(game, 10000), 0);
+  EXPECT_EQ(leave_with_escape(x, window, game), 0);
   remove_folder(elsewhere);
 }
 
@@ -377,8 +372,7 @@ TEST_F(GameProgram, F12DuringPlayWritesAScreenshotNamedByItsFrame) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   press_key(x, window, "F12", 60);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  press_key(x, window, "Escape");
-  EXPECT_EQ(wait_child(game, 10000), 0) << game.out;
+  EXPECT_EQ(leave_with_escape(x, window, game), 0) << game.out;
   std::vector<std::string> shots;
   for (const auto &e : fs::directory_iterator(folder))
     if (e.path().filename().string().rfind("screen-", 0) == 0)

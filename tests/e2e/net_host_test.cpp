@@ -214,10 +214,8 @@ TEST_F(NetHost, AHostAndAClientJoinPlayInLockStepAndLeaveWithZero) {
   }
   EXPECT_LT(wait_child(host, 0), 0);
   EXPECT_LT(wait_child(client, 0), 0);
-  press_key(x, client_window, "Escape");
-  EXPECT_EQ(wait_child(client, 10000), 0) << client.out << client.err;
-  press_key(x, host_window, "Escape");
-  EXPECT_EQ(wait_child(host, 10000), 0) << host.out << host.err;
+  EXPECT_EQ(leave_with_escape(x, client_window, client), 0) << client.out << client.err;
+  EXPECT_EQ(leave_with_escape(x, host_window, host), 0) << host.out << host.err;
 }
 
 // Lit pixels of the status screen's notice line (below the slot rows) in a 320x200 window.
@@ -251,8 +249,7 @@ TEST_F(NetHost, AClientInTheLobbyWhoseServerGoesSaysSoOnItsScreenAndLeavesOnEsca
   EXPECT_GT(lit, 40) << "the notice is drawn";
   EXPECT_TRUE(wait_for_output(client, "Connection to serv0r lost...", 1000)) << client.out;
   EXPECT_LT(wait_child(client, 0), 0) << "it waits for Escape";
-  press_key(x, client_window, "Escape");
-  EXPECT_EQ(wait_child(client, 10000), 0) << client.out << client.err;
+  EXPECT_EQ(leave_with_escape(x, client_window, client), 0) << client.out << client.err;
 }
 
 } // namespace

@@ -293,10 +293,8 @@ TEST_F(Play, AHostAndAClientWalkDigSwingAndFireAndStayInStep) {
     EXPECT_GT(tags, 0) << "the other worm came into view with its name tag";
   }
 
-  hold(1, {"Escape"}, 150);
-  EXPECT_EQ(wait_child(peer[1], 10000), 0) << peer[1].out << peer[1].err;
-  hold(0, {"Escape"}, 150);
-  EXPECT_EQ(wait_child(peer[0], 10000), 0) << peer[0].out << peer[0].err;
+  EXPECT_EQ(leave_with_escape(x, window[1], peer[1]), 0) << peer[1].out << peer[1].err;
+  EXPECT_EQ(leave_with_escape(x, window[0], peer[0]), 0) << peer[0].out << peer[0].err;
   // Both logs hold a line per frame; the one that left first holds fewer.
   std::vector<std::string> log[2] = {lines_of(read_file(folder[0] + "/digests.log")),
                                      lines_of(read_file(folder[1] + "/digests.log"))};

@@ -242,8 +242,7 @@ TEST_F(LiveHost, ItsRecordingReplaysIntoTheDigestsItLogged) {
   hold(window, {"Up", "l"}, 600);
   hold(window, {"k", "Right"}, 400);
   size_t before_escape = logged_lines();
-  press_key(x, window, "Escape", 200);
-  ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+  ASSERT_EQ(leave_with_escape(x, window, host, 7000), 0) << host.out << host.err;
 
   std::vector<std::string> logged = lines_of(read_file(dir + "/live.digests"));
   ASSERT_GE(logged.size(), before_escape);
@@ -288,8 +287,7 @@ TEST_F(LiveHost, AFireKeyBoundToLeftCtrlFiresWithLeftCtrl) {
   }
   ASSERT_GE(logged_lines(), 20u) << "the match began";
   hold(window, {"Control_L"}, 800);
-  press_key(x, window, "Escape", 200);
-  ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+  ASSERT_EQ(leave_with_escape(x, window, host, 7000), 0) << host.out << host.err;
 
   std::string recording = read_file(dir + "/live.rec");
   EXPECT_NE(recording.find("exchange 02\n"), std::string::npos) << "Fire alone reached the exchange";
@@ -336,8 +334,7 @@ TEST_F(LiveHost, KeysAreReadByTheirPlaceWhateverTheLayout) {
     for (const Control &c : controls)
       hold(window, {std::to_string(c.keycode)}, 300);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    press_key(x, window, "Escape", 200);
-    ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+    ASSERT_EQ(leave_with_escape(x, window, host, 7000), 0) << host.out << host.err;
     // Every control reached an exchange on its own.
     std::string recording = read_file(dir + "/live.rec");
     for (const Control &c : controls) {
@@ -386,10 +383,8 @@ TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
   ASSERT_GE(logged_lines("client"), 20u) << "both play";
   hold(client_window, {"Left", "l"}, 700);
   hold(host_window, {"Right", "k"}, 500);
-  press_key(x, client_window, "Escape", 200);
-  ASSERT_EQ(wait_child(client, 20000), 0) << client.out << client.err;
-  press_key(x, host_window, "Escape", 200);
-  ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+  ASSERT_EQ(leave_with_escape(x, client_window, client, 7000), 0) << client.out << client.err;
+  ASSERT_EQ(leave_with_escape(x, host_window, host, 7000), 0) << host.out << host.err;
 
   std::string client_recording = read_file(dir + "/client.rec");
   EXPECT_EQ(client_recording.rfind("level Default\nplayer 0 Player 0 1 6 8 2 4\nplayer 1 Player 0 1 6 8 2 4\n"
@@ -489,8 +484,7 @@ TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
     auto played = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (logged_lines(name) < logs[i].size() && std::chrono::steady_clock::now() < played)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    press_key(x, window, "Escape", 200);
-    ASSERT_EQ(wait_child(host, 20000), 0) << host.out << host.err;
+    ASSERT_EQ(leave_with_escape(x, window, host, 7000), 0) << host.out << host.err;
     EXPECT_EQ(lines_of(read_file(dir + "/" + name + ".digests")), logs[i]);
     std::vector<std::string> shots;
     for (const auto &e : std::filesystem::directory_iterator(game_folder))

@@ -150,8 +150,7 @@ protected:
     for (int p = PEERS - 1; p >= 0; p--) {
       if (wait_child(peer[p], 0) >= 0)
         continue;
-      press_key(x, window[p], "Escape");
-      EXPECT_EQ(wait_child(peer[p], 10000), 0) << NAMES[p] << "\n" << all_output();
+      EXPECT_EQ(leave_with_escape(x, window[p], peer[p]), 0) << NAMES[p] << "\n" << all_output();
     }
   }
 

@@ -289,6 +289,16 @@ std::string start_game_window(Child &c, const std::function<Child()> &start, con
   return "";
 }
 
+int leave_with_escape(const XServer &x, const std::string &window, Child &c, int ms) {
+  for (int press = 0; press < 3; press++) {
+    press_key(x, window, "Escape", 200);
+    int status = wait_child(c, ms);
+    if (status >= 0)
+      return status;
+  }
+  return -1;
+}
+
 void press_key(const XServer &x, const std::string &window, const std::string &keyname, int hold_ms) {
   run_tool({"xdotool", "windowfocus", "--sync", window}, x);
   run_tool({"xdotool", "keydown", keyname}, x);

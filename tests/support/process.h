@@ -64,6 +64,10 @@ std::string find_window(const XServer &x, const std::string &title, int ms);
 // game's output drained then. A game that could not open its display is started once more.
 std::string start_game_window(Child &c, const std::function<Child()> &start, const XServer &x,
                               const std::vector<std::string> &taken = {}, int ms = 40000);
+// Presses Escape in a game's window until the game ends, at most three times, waiting up to `ms`
+// after each: a game whose frame outlasts the key's hold (a sanitizer build on a busy machine)
+// misses a press. The game's exit status, or -1 if it still runs.
+int leave_with_escape(const XServer &x, const std::string &window, Child &c, int ms = 4000);
 // Holds `keyname` (xdotool's name, e.g. "Escape", "F1") in the window for `hold_ms`.
 void press_key(const XServer &x, const std::string &window, const std::string &keyname, int hold_ms = 150);
 

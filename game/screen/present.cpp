@@ -317,8 +317,9 @@ void copy_converted(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y
 } // namespace
 
 void blit_16_to_32(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y, int w, int h) {
-  const bool ours =
-      src && dst && bitmap_color_depth(src) == 16 && bitmap_color_depth(dst) == 32 && widening_is_bit_repetition();
+  // Keeping the mask colour writes 32-bit magenta whatever the layout: Allegro's own loop does it.
+  const bool ours = src && dst && bitmap_color_depth(src) == 16 && bitmap_color_depth(dst) == 32 &&
+                    widening_is_bit_repetition() && !(get_color_conversion() & COLORCONV_KEEP_TRANS);
   copy_converted(src, dst, s_x, s_y, d_x, d_y, w, h, ours, widen_row);
 }
 

@@ -28,8 +28,8 @@ void present_frame();
 void present_frame_to(BITMAP *target);
 
 // Exactly the pixels Allegro's `blit` gives from a 16-bit onto a 32-bit bitmap, clipped the same way,
-// without its per-pixel colour calls (the scaled modes copy 255,360 pixels a frame); any other pair
-// of depths is handed to `blit`.
+// without its per-pixel colour calls: the widening the scaled modes give each row they hand over.
+// Any other pair of depths, and a colour conversion that keeps the mask colour, is handed to `blit`.
 void blit_16_to_32(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y, int w, int h);
 // Exactly the pixels Allegro's `blit` gives from a 32-bit onto a 16-bit bitmap, clipped the same way;
 // the scaled modes narrow every frame before scaling it. Any other pair of depths, and a colour

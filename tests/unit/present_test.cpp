@@ -349,10 +349,31 @@ protected:
     set_color_conversion(conversion_);
   }
 
+public:
+  // Where each channel sits in a 16-bit and a 32-bit pixel.
+  struct Layout {
+    int r16, g16, b16, r32, g32, b32;
+  };
+  static void use_layout(const Layout &l) {
+    _rgb_r_shift_16 = l.r16;
+    _rgb_g_shift_16 = l.g16;
+    _rgb_b_shift_16 = l.b16;
+    _rgb_r_shift_32 = l.r32;
+    _rgb_g_shift_32 = l.g32;
+    _rgb_b_shift_32 = l.b32;
+  }
+
 private:
   int saved_[6] = {};
   int conversion_ = 0;
 };
+
+// The layouts the fast copies take with their shifts as constants (red at the same end of both
+// depths, and at opposite ends), and one they take with their shifts as variables.
+const ColourState::Layout LAYOUTS[] = {
+    {11, 5, 0, 16, 8, 0}, {0, 5, 11, 0, 8, 16}, {0, 5, 11, 16, 8, 0}, {11, 5, 0, 0, 8, 16}, {11, 5, 0, 8, 16, 24}};
+const int CONVERSIONS[] = {COLORCONV_TOTAL, COLORCONV_TOTAL | COLORCONV_KEEP_TRANS, COLORCONV_TOTAL | COLORCONV_DITHER,
+                           COLORCONV_NONE};
 
 int count_differences(BITMAP *a, BITMAP *b) {
   int n = 0;
@@ -366,23 +387,17 @@ TEST_F(ColourState, Blit16To32GivesAllegrosPixelsForEvery16BitValue) {
   Bitmap all(16, 256, 256);
   for (int v = 0; v < 65536; v++)
     reinterpret_cast<uint16_t *>(all.bmp->line[v / 256])[v % 256] = static_cast<uint16_t>(v);
-  struct Layout {
-    int r, g, b;
-  } layouts[] = {{0, 5, 11}, {11, 5, 0}};
-  const int conversions[] = {COLORCONV_TOTAL, COLORCONV_TOTAL | COLORCONV_KEEP_TRANS,
-                             COLORCONV_TOTAL | COLORCONV_DITHER, COLORCONV_NONE};
-  for (const Layout &l : layouts) {
-    for (int conversion : conversions) {
-      _rgb_r_shift_16 = l.r;
-      _rgb_g_shift_16 = l.g;
-      _rgb_b_shift_16 = l.b;
+  for (const Layout &l : LAYOUTS) {
+    for (int conversion : CONVERSIONS) {
+      use_layout(l);
       set_color_conversion(conversion);
       Bitmap want(32, 256, 256), got(32, 256, 256);
       clear_to_color(want.bmp, SENTINEL);
       clear_to_color(got.bmp, SENTINEL);
       blit(all.bmp, want.bmp, 0, 0, 0, 0, 256, 256);
       blit_16_to_32(all.bmp, got.bmp, 0, 0, 0, 0, 256, 256);
-      EXPECT_EQ(count_differences(want.bmp, got.bmp), 0) << "red shift " << l.r << ", conversion " << conversion;
+      EXPECT_EQ(count_differences(want.bmp, got.bmp), 0)
+          << "red shifts " << l.r16 << "/" << l.r32 << ", conversion " << conversion;
     }
   }
 }
@@ -406,19 +421,9 @@ TEST_F(ColourState, Blit32To16GivesAllegrosPixelsForEveryChannelValue) {
       const uint32_t rgb = y < 256 ? a << 16 | b << 8 | c : y < 512 ? c << 16 | a << 8 | b : b << 16 | c << 8 | a;
       reinterpret_cast<uint32_t *>(all.bmp->line[y])[x] = (rng() & 0xFF000000u) | rgb;
     }
-  struct Layout {
-    int r16, g16, b16, r32, g32, b32;
-  } layouts[] = {{11, 5, 0, 16, 8, 0}, {0, 5, 11, 16, 8, 0}, {11, 5, 0, 0, 8, 16}};
-  const int conversions[] = {COLORCONV_TOTAL, COLORCONV_TOTAL | COLORCONV_KEEP_TRANS,
-                             COLORCONV_TOTAL | COLORCONV_DITHER, COLORCONV_NONE};
-  for (const Layout &l : layouts) {
-    for (int conversion : conversions) {
-      _rgb_r_shift_16 = l.r16;
-      _rgb_g_shift_16 = l.g16;
-      _rgb_b_shift_16 = l.b16;
-      _rgb_r_shift_32 = l.r32;
-      _rgb_g_shift_32 = l.g32;
-      _rgb_b_shift_32 = l.b32;
+  for (const Layout &l : LAYOUTS) {
+    for (int conversion : CONVERSIONS) {
+      use_layout(l);
       set_color_conversion(conversion);
       Bitmap want(16, 256, 256 * 3), got(16, 256, 256 * 3);
       clear_to_color(want.bmp, 0x1234);

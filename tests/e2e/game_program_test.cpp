@@ -101,7 +101,26 @@ protected:
     }
     return false;
   }
+  // Starts the game with the folder's settings file as first shipped, `lines` in front, checks
+  // that its window is `width` x `height` once the lobby shows, and leaves with Escape.
+  void check_window_size(const std::string &lines, int width, int height) {
+    if (shipped_settings.empty()) {
+      std::ifstream in(folder + "/Grubo!.cfg", std::ios::binary);
+      shipped_settings.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    write_text(folder + "/Grubo!.cfg", shipped_settings);
+    settings(lines);
+    game = start();
+    std::string window = game_window();
+    ASSERT_FALSE(window.empty()) << game.out << game.err;
+    ASSERT_TRUE(wait_for_lobby(window));
+    std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
+    EXPECT_NE(geometry.find(std::to_string(width) + "x" + std::to_string(height)), std::string::npos) << geometry;
+    EXPECT_EQ(leave_with_escape(x, window, game), 0) << game.out << game.err;
+    kill_child(game);
+  }
   std::string folder;
+  std::string shipped_settings;
   XServer x;
   Child game; // the program under test, ended by TearDown whatever happened
   std::vector<std::string> last_args;
@@ -112,23 +131,11 @@ TEST_F(GameProgram, WindowSizeFollowsStretchAndEscapeInTheLobbyLeavesWithZero) {
   struct Row {
     int stretch, width, height;
   } rows[] = {{0, 320, 200}, {1, 640, 480}, {2, 640, 480}, {3, 640, 480}, {257, 640, 480}};
-  std::string original;
-  {
-    std::ifstream in(folder + "/Grubo!.cfg", std::ios::binary);
-    original.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
   for (const Row &r : rows) {
     SCOPED_TRACE("Stretch " + std::to_string(r.stretch));
-    write_text(folder + "/Grubo!.cfg", original);
-    settings("FullScreen=0\nWindowScale=1\nStretch=" + std::to_string(r.stretch));
-    game = start();
-    std::string window = game_window();
-    ASSERT_FALSE(window.empty()) << game.out << game.err;
-    ASSERT_TRUE(wait_for_lobby(window));
-    std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
-    EXPECT_NE(geometry.find(std::to_string(r.width) + "x" + std::to_string(r.height)), std::string::npos) << geometry;
-    EXPECT_EQ(leave_with_escape(x, window, game), 0) << game.out << game.err;
-    kill_child(game);
+    check_window_size("FullScreen=0\nWindowScale=1\nStretch=" + std::to_string(r.stretch), r.width, r.height);
+    if (HasFatalFailure())
+      return;
   }
 }
 
@@ -153,23 +160,11 @@ TEST_F(GameProgramFullHd, WindowScaleEnlargesTheWindowAndFitsItToTheDesktop) {
       {"Stretch=0\nWindowScale=0", 1280, 800},
       {"Stretch=3\nWindowScale=9", 1280, 960}, // out of range: fitted, and said
   };
-  std::string original;
-  {
-    std::ifstream in(folder + "/Grubo!.cfg", std::ios::binary);
-    original.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
   for (const Row &r : rows) {
     SCOPED_TRACE(r.lines);
-    write_text(folder + "/Grubo!.cfg", original);
-    settings(std::string("FullScreen=0\n") + r.lines);
-    game = start();
-    std::string window = game_window();
-    ASSERT_FALSE(window.empty()) << game.out << game.err;
-    ASSERT_TRUE(wait_for_lobby(window));
-    std::string geometry = run_tool({"xdotool", "getwindowgeometry", window}, x);
-    EXPECT_NE(geometry.find(std::to_string(r.width) + "x" + std::to_string(r.height)), std::string::npos) << geometry;
-    EXPECT_EQ(leave_with_escape(x, window, game), 0) << game.out << game.err;
-    kill_child(game);
+    check_window_size(std::string("FullScreen=0\n") + r.lines, r.width, r.height);
+    if (HasFatalFailure())
+      return;
   }
 }
 

@@ -9,7 +9,16 @@
 
 namespace {
 
-using SettingsFile = ScratchDir;
+class SettingsFile : public ScratchDir {
+protected:
+  // A fresh start-up whose settings file holds only `lines` in section "grubo!".
+  void start_with(const std::string &lines, bool dedicated) {
+    TearDown();
+    SetUp();
+    write_file("Grubo!.cfg", "[grubo!]\n" + lines + "\n");
+    run_startup_loads(dedicated);
+  }
+};
 
 TEST_F(SettingsFile, NoSettingsFileGivesEveryDefault) {
   run_startup_loads(false);
@@ -138,10 +147,7 @@ TEST_F(SettingsFile, EightBitSettingsAndWhatTheProgramMakesOfThem) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.line);
-    TearDown();
-    SetUp();
-    write_file("Grubo!.cfg", std::string("[grubo!]\n") + r.line + "\n");
-    run_startup_loads(false);
+    start_with(r.line, false);
     EXPECT_EQ(settings.LimitFps, r.limit_fps);
     EXPECT_EQ(effective_fps(), r.fps_used);
     EXPECT_EQ(settings.Stretch, r.stretch);
@@ -164,10 +170,7 @@ TEST_F(SettingsFile, ComputerPlayersAreKeptWithinTheirRangesAndSaidSo) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.lines);
-    TearDown();
-    SetUp();
-    write_file("Grubo!.cfg", std::string("[grubo!]\n") + r.lines + "\n");
-    run_startup_loads(true);
+    start_with(r.lines, true);
     EXPECT_EQ(settings.Bots, r.bots);
     EXPECT_EQ(settings.BotSkill, r.skill);
     EXPECT_EQ(log_text(), r.said[0] ? std::string(r.said) + "\n" : std::string());
@@ -187,16 +190,11 @@ TEST_F(SettingsFile, AWindowScaleOutOfRangeFitsTheScreenAndIsSaid) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.line);
-    TearDown();
-    SetUp();
-    write_file("Grubo!.cfg", std::string("[grubo!]\n") + r.line + "\n");
-    run_startup_loads(false);
+    start_with(r.line, false);
     EXPECT_EQ(settings.WindowScale, r.scale);
     // The content loads log their own lines after it.
-    const std::string log = log_text();
-    EXPECT_EQ(log.substr(0, log.find('\n') + 1).find("WindowScale") != std::string::npos ? log.substr(0, log.find('\n'))
-                                                                                         : "",
-              r.said);
+    const std::string log = log_text(), first = log.substr(0, log.find('\n'));
+    EXPECT_EQ(first.find("WindowScale") != std::string::npos ? first : "", r.said);
   }
 }
 

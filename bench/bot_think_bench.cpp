@@ -2,11 +2,11 @@
 // moment of an eight-player match of computer players, and the worst: all eight hard (they
 // simulate their shots), every pool full, and every one taking a fresh look at the world (a line
 // of sight to each of the seven others). The goal is 20 microseconds at worst.
-#include "app/bot_match.h"
-#include "app/replay.h"
+#include "analysis/bot_match.h"
 #include "bots/bot.h"
 #include "core/headless.h"
 #include "core/message_log.h"
+#include "record/replay.h"
 #include "world/frame.h"
 #include "world/game_state.h"
 #include "world/sound_requests.h"

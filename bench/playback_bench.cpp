@@ -4,7 +4,6 @@
 // frames simulated per second of it.
 #include "app/playback.h"
 #include "app/program_state.h"
-#include "app/recording.h"
 #include "battle_script.h"
 #include "content/content_load.h"
 #include "content/images.h"
@@ -12,6 +11,7 @@
 #include "core/headless.h"
 #include "core/message_log.h"
 #include "core/settings.h"
+#include "record/recording.h"
 #include "screen/buffers.h"
 #include "world/game_state.h"
 

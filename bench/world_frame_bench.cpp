@@ -1,10 +1,10 @@
 // One full world frame (the tick, the world updates, the camera's draws and the laser traces) on
 // the shipped content: a typical eight-worm battle, and the worst case with every pool full.
 // Every allocation made during the measured frames is counted and reported.
-#include "app/replay.h"
 #include "content/level.h"
 #include "core/headless.h"
 #include "core/message_log.h"
+#include "record/replay.h"
 #include "world/frame.h"
 #include "world/game_state.h"
 #include "world/material.h"

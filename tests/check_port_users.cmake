@@ -1,7 +1,7 @@
-# Fails when a unit test file that is not in the port-using program (PORT_FILES) listens on or
-# connects to the game port: its tests would run beside others on the same port.
+# Fails when a unit test file (in any folder under UNIT_DIR) that is not in the port-using program
+# (PORT_FILES) listens on or connects to the game port: its tests would run beside others on the same port.
 # Run as: cmake -DUNIT_DIR=<repo>/tests/unit "-DPORT_FILES=a.cpp;b.cpp" -P check_port_users.cmake
-file(GLOB sources ${UNIT_DIR}/*.cpp ${UNIT_DIR}/*.h)
+file(GLOB_RECURSE sources ${UNIT_DIR}/*.cpp ${UNIT_DIR}/*.h)
 set(problems "")
 foreach(source ${sources})
   list(FIND PORT_FILES ${source} listed)

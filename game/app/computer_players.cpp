@@ -43,5 +43,3 @@ const char *computer_players_notice() {
   snprintf(text, sizeof text, "%d computer player%s will join", settings.Bots, settings.Bots == 1 ? "" : "s");
   return text;
 }
-
-bool dedicated_runs_world() { return is_dedicated && settings.Bots > 0; }

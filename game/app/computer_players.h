@@ -1,5 +1,5 @@
 // The program's side of computer players: seating them as the game starts, their input at each
-// exchange, what the lobby says of them, and the world a dedicated server runs only for them.
+// exchange, and what the lobby says of them.
 #pragma once
 
 // A server installs its start hook (every match); nothing otherwise.
@@ -10,5 +10,3 @@ void seat_computer_players();
 int computer_player_input(int slot);
 // What the lobby says while it waits, e.g. "3 computer players will join"; "" when none will.
 const char *computer_players_notice();
-// Whether this dedicated server runs the world: only when it has computer players to think.
-bool dedicated_runs_world();

@@ -5,13 +5,13 @@
 #include "app/playback.h"
 #include "app/startup.h"
 #include "core/keyboard.h"
+#include "core/session.h"
 
 #include <cstdio>
-#include <cstring>
 
 int game_main(int argc, char **argv) {
   select_mode(argc, argv);
-  bool watching = argc > 1 && strcmp(argv[1], "-replay") == 0;
+  bool watching = program_mode == ProgramMode::Watching;
   if (watching && !playback_file[0]) {
     fprintf(stderr, "Usage: Grubo! -replay FILE\n");
     return 2;

@@ -1,13 +1,15 @@
 // Watching a recording in the window: the replay's frames, the match loop's drawing.
 #include "app/playback.h"
 
-#include "app/recording.h"
-#include "app/replay.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
 #include "content/sound_bank.h"
 #include "core/frame_timer.h"
 #include "core/message_log.h"
+#include "core/session.h"
+#include "record/digest_log.h"
+#include "record/recording.h"
+#include "record/replay.h"
 #include "render/compose.h"
 #include "render/hud.h"
 #include "render/loading_fades.h"
@@ -27,8 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-char playback_file[PLAYBACK_PATH_BYTES];
 
 void playback_apply_keys(Playback &p, const PlaybackKeys &keys) {
   if (keys.pause)

@@ -8,13 +8,12 @@
 #pragma once
 
 #include "app/local_input.h"
-#include "app/recording.h"
+#include "record/recording.h"
 
 #include <cstdint>
 
 constexpr int PLAYBACK_SLOWEST = -3; // speed as a power of two: 1/8
 constexpr int PLAYBACK_FASTEST = 3;  // 8 times
-constexpr int PLAYBACK_PATH_BYTES = 1024;
 
 // Where watching stands, apart from the world.
 struct Playback {
@@ -23,9 +22,6 @@ struct Playback {
   bool ended = false; // the recording's last frame has run
   int tick = 0;       // ticks waited towards the next frame at speeds below 1
 };
-
-// The recording to watch, from the command line ("" when the program plays a match).
-extern char playback_file[PLAYBACK_PATH_BYTES];
 
 // The keys' effect on the speed and the pause (following and restarting are the loop's).
 void playback_apply_keys(Playback &p, const PlaybackKeys &keys);

@@ -3,7 +3,6 @@
 
 #include "app/computer_players.h"
 #include "app/net_events.h"
-#include "app/playback.h"
 
 #include "render/log_strip.h"
 
@@ -114,27 +113,6 @@ void release_display_resources() {
   destroy_screen_buffers();
   destroy_stretch_buffers();
   present_scale = 1;
-}
-
-void select_mode(int argc, char **argv) {
-  is_server = true;
-  is_dedicated = false;
-  server_address[0] = 0;
-  playback_file[0] = 0;
-  if (argc < 2)
-    return;
-  if (strcmp(argv[1], "-dedicated") == 0) {
-    is_dedicated = true;
-    return;
-  }
-  if (strcmp(argv[1], "-replay") == 0) {
-    // Watching a recording: no network; the window and the content as a player has them.
-    is_server = false;
-    snprintf(playback_file, sizeof playback_file, "%s", argc > 2 ? argv[2] : "");
-    return;
-  }
-  is_server = false;
-  snprintf(server_address, sizeof server_address, "%s", argv[1]);
 }
 
 int fatal_error(const char *message) {

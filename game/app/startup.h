@@ -1,10 +1,5 @@
-// Start-up: the mode from the command line, Allegro, settings, display, images and content.
+// Start-up: Allegro, settings, display, images and content.
 #pragma once
-
-// Fixes the mode from the first argument: none is a playing host, exactly "-dedicated" a
-// dedicated server, exactly "-replay" watching the recording named by the second argument
-// (playback_file), anything else the address of the server to join.
-void select_mode(int argc, char **argv);
 
 // Runs the start-up in its fixed order. Result 0, or 1 after a fatal error whose message has
 // been shown and whose resources have been released.

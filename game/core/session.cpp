@@ -1,16 +1,42 @@
-// Values of one run of the game program.
+// The program's mode and the values of one run.
 #include "core/session.h"
 
+#include "core/settings.h"
+
+#include <cstdio>
 #include <cstring>
 
+ProgramMode program_mode;
 bool is_server;
 bool is_dedicated;
 char server_address[SERVER_ADDRESS_CHARS + 1];
+char playback_file[PLAYBACK_PATH_BYTES];
 char level_name[LEVEL_NAME_BYTES];
 
+void select_mode(int argc, char **argv) {
+  program_mode = ProgramMode::PlayingHost;
+  server_address[0] = 0;
+  playback_file[0] = 0;
+  if (argc >= 2 && strcmp(argv[1], "-dedicated") == 0) {
+    program_mode = ProgramMode::Dedicated;
+  } else if (argc >= 2 && strcmp(argv[1], "-replay") == 0) {
+    program_mode = ProgramMode::Watching;
+    snprintf(playback_file, sizeof playback_file, "%s", argc > 2 ? argv[2] : "");
+  } else if (argc >= 2) {
+    program_mode = ProgramMode::Client;
+    snprintf(server_address, sizeof server_address, "%s", argv[1]);
+  }
+  is_server = program_mode == ProgramMode::PlayingHost || program_mode == ProgramMode::Dedicated;
+  is_dedicated = program_mode == ProgramMode::Dedicated;
+}
+
+bool dedicated_runs_world() { return is_dedicated && settings.Bots > 0; }
+
 void reset_session() {
+  program_mode = ProgramMode::PlayingHost;
   is_server = false;
   is_dedicated = false;
   server_address[0] = 0;
+  playback_file[0] = 0;
   strcpy(level_name, "Default");
 }

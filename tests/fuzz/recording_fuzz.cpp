@@ -1,6 +1,6 @@
 // Fuzz target: the recording reader fed arbitrary text. Whatever it accepts is within bounds, and
 // writing it out and reading that back gives the same recording.
-#include "app/recording.h"
+#include "record/recording.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // a random but reproducible input script.
 #pragma once
 
-#include "app/recording.h"
+#include "record/recording.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // folder on a fixed target and prints the figures as a Markdown table.
 #include "balance.h"
 
-#include "app/replay.h"
 #include "core/headless.h"
+#include "record/replay.h"
 
 #include <allegro.h>
 #include <unistd.h>

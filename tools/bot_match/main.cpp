@@ -5,11 +5,11 @@
 //   bot_match --duel FOLDER [N]      N matches (20) of one hard against one easy, levels in turn
 //   bot_match --meet FOLDER [N]      how soon two players spawned at consecutive start points meet,
 //                                    N matches (3) per pair of every level
-#include "app/bot_match.h"
-#include "app/replay.h"
+#include "analysis/bot_match.h"
 #include "bots/bot.h"
 #include "content/level.h"
 #include "core/headless.h"
+#include "record/replay.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // The level builder's kit: shapes, surface analysis, start points and writing a level directory.
 #include "level_kit.h"
 
+#include "analysis/reachability.h"
 #include "physics_rules.h"
-#include "world/reachability.h"
 
 #include <cstdint>
 #include <cstdio>

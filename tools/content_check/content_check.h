@@ -2,6 +2,7 @@
 // reference, image, level, sound and file-layout problem, one line each naming file, section and key.
 #pragma once
 
+#include "analysis/reachability.h"
 #include "app/program_state.h"
 #include "content/content_load.h"
 #include "content/game_rules.h"
@@ -12,7 +13,6 @@
 #include "content/weapon_defs.h"
 #include "core/config.h"
 #include "core/settings.h"
-#include "world/reachability.h"
 
 #include <allegro.h>
 #include <loadpng.h>

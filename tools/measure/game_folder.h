@@ -2,9 +2,9 @@
 // measure.
 #pragma once
 
-#include "app/replay.h"
 #include "core/headless.h"
 #include "core/message_log.h"
+#include "record/replay.h"
 
 #include <unistd.h>
 

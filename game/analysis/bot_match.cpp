@@ -1,0 +1,207 @@
+// Running a match of computer players and counting what they do.
+#include "analysis/bot_match.h"
+
+#include "bots/bot.h"
+#include "bots/roster.h"
+#include "content/level.h"
+#include "core/message_log.h"
+#include "world/frame.h"
+#include "world/game_state.h"
+#include "world/laser_trace.h"
+#include "world/match_start.h"
+#include "world/material.h"
+#include "world/sound_requests.h"
+#include "world/view_state.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int STILL_PIXELS = 3;
+
+BotMatchResult *counting;
+
+int slot_named(const char *text, size_t length) {
+  for (int i = 0; i < counting->players; i++) {
+    size_t n = strnlen(game.worms[i].name, NAME_BYTES);
+    if (n == length && memcmp(game.worms[i].name, text, n) == 0)
+      return i;
+  }
+  return -1;
+}
+
+// The world tells deaths in its log; they are counted from there.
+bool count_log_line(const char *text) {
+  if (!counting)
+    return true;
+  const char *suicide = strstr(text, " commited suicide");
+  const char *killed = strstr(text, " was killed by ");
+  const char *died = strstr(text, " died.");
+  if (suicide) {
+    int v = slot_named(text, static_cast<size_t>(suicide - text));
+    if (v >= 0) {
+      counting->player[v].deaths++;
+      counting->player[v].suicides++;
+    }
+  } else if (killed) {
+    int v = slot_named(text, static_cast<size_t>(killed - text));
+    const char *k = killed + strlen(" was killed by ");
+    const char *end = strstr(k, "'s ");
+    if (!end)
+      end = k + strlen(k) - 1; // "... by NAME."
+    int killer = slot_named(k, static_cast<size_t>(end - k));
+    if (v >= 0)
+      counting->player[v].deaths++;
+    if (killer >= 0)
+      counting->player[killer].kills++;
+  } else if (died) {
+    int v = slot_named(text, static_cast<size_t>(died - text));
+    if (v >= 0)
+      counting->player[v].deaths++;
+  }
+  return true; // shown: nothing goes to standard output
+}
+
+// Seats `players` computer players as a server seats them and loads the level. Result 0, or 1
+// when the level cannot be loaded.
+int seat_and_load(const char *level_name, int players, const int *skills, uint32_t variation) {
+  reset_game_state();
+  reset_view_state();
+  clear_sound_requests();
+  reset_laser_traces();
+  bots_reset();
+  for (int slot = 0; slot < players; slot++) {
+    uint32_t seed = 0x5EED0000u + static_cast<uint32_t>(slot) * 2654435761u + variation * 40503u;
+    ComputerPlayer p = choose_computer_player(slot, seed);
+    Worm &w = game.worms[slot];
+    player_joining(slot);
+    w.team = static_cast<int8_t>(p.team);
+    memcpy(w.name, p.name, sizeof w.name);
+    memcpy(w.weapons, p.weapons, sizeof w.weapons);
+    w.join_state = JOIN_IN_GAME;
+    game.player_count = slot + 1;
+    bot_seat(slot, skills ? skills[slot] : BOT_SKILL_NORMAL, seed);
+  }
+  return load_level(level_name);
+}
+
+} // namespace
+
+bool worms_meet(const Worm &a, const Worm &b) {
+  if (a.health <= 0 || b.health <= 0)
+    return false;
+  int dx = b.px - a.px, dy = b.py - a.py;
+  if (dx < -MEET_VIEW_W / 2 || dx > MEET_VIEW_W / 2 || dy < -MEET_VIEW_H / 2 || dy > MEET_VIEW_H / 2)
+    return false;
+  // As the computer players see each other.
+  return bot_line_clear(a.px, a.py + 5, b.px, b.py + 5);
+}
+
+int bot_meeting_frames(const char *level_name, int first_start, int frames, uint32_t variation) {
+  int skills[2] = {BOT_SKILL_NORMAL, BOT_SKILL_NORMAL};
+  if (seat_and_load(level_name, 2, skills, variation) != 0)
+    return -2;
+  game.next_start_point = first_start;
+  prepare_worms_for_match();
+  clear_sound_requests();
+  log_set_sink([](const char *) { return true; });
+  uint8_t inputs[MAX_PLAYERS] = {};
+  int met = -1;
+  for (int f = 0; f < frames && met < 0; f++) {
+    if (worms_meet(game.worms[0], game.worms[1]))
+      met = f;
+    else {
+      if (game.frame_counter % 2 == 1)
+        for (int i = 0; i < 2; i++)
+          inputs[i] = static_cast<uint8_t>(bot_think(i));
+      world_frame(inputs);
+      clear_sound_requests();
+      game.frame_counter++;
+    }
+  }
+  log_set_sink(nullptr);
+  bots_reset();
+  return met;
+}
+
+int run_bot_match(const char *level_name, int players, const int *skills, int frames, BotMatchResult &out,
+                  uint32_t variation) {
+  out = BotMatchResult{};
+  players = players < 1 ? 1 : (players > MAX_PLAYERS ? MAX_PLAYERS : players);
+  out.players = players;
+  if (seat_and_load(level_name, players, skills, variation) != 0)
+    return 1;
+  prepare_worms_for_match();
+  clear_sound_requests();
+
+  counting = &out;
+  log_set_sink(count_log_line);
+  int32_t last_x[MAX_PLAYERS], anchor_x[MAX_PLAYERS], anchor_y[MAX_PLAYERS], still[MAX_PLAYERS];
+  int32_t last_ammo[MAX_PLAYERS][WEAPON_SLOTS];
+  int8_t last_rope[MAX_PLAYERS];
+  bool was_alive[MAX_PLAYERS];
+  for (int i = 0; i < players; i++) {
+    const Worm &w = game.worms[i];
+    last_x[i] = anchor_x[i] = w.px;
+    anchor_y[i] = w.py;
+    still[i] = 0;
+    memcpy(last_ammo[i], w.ammo, sizeof last_ammo[i]);
+    last_rope[i] = w.rope_out;
+    was_alive[i] = w.health > 0;
+  }
+  uint8_t inputs[MAX_PLAYERS] = {};
+  for (int f = 0; f < frames; f++) {
+    if (game.frame_counter % 2 == 1)
+      for (int i = 0; i < players; i++)
+        inputs[i] = static_cast<uint8_t>(bot_think(i));
+    world_frame(inputs);
+    clear_sound_requests();
+    for (int i = 0; i < players; i++) {
+      const Worm &w = game.worms[i];
+      BotMatchStats &s = out.player[i];
+      bool alive = w.health > 0;
+      for (int k = 0; k < WEAPON_SLOTS; k++) {
+        if (w.ammo[k] < last_ammo[i][k])
+          s.shots += last_ammo[i][k] - w.ammo[k];
+        last_ammo[i][k] = w.ammo[k];
+      }
+      if (w.rope_out && !last_rope[i])
+        s.rope_throws++;
+      last_rope[i] = w.rope_out;
+      if (alive && was_alive[i]) {
+        int32_t dx = w.px - last_x[i];
+        s.walked += dx < 0 ? -dx : dx;
+        int32_t ax = w.px - anchor_x[i], ay = w.py - anchor_y[i];
+        if (ax <= -STILL_PIXELS || ax >= STILL_PIXELS || ay <= -STILL_PIXELS || ay >= STILL_PIXELS) {
+          anchor_x[i] = w.px;
+          anchor_y[i] = w.py;
+          still[i] = 0;
+        } else if (++still[i] > s.longest_still) {
+          s.longest_still = still[i];
+        }
+      } else {
+        anchor_x[i] = w.px;
+        anchor_y[i] = w.py;
+        still[i] = 0;
+      }
+      last_x[i] = w.px;
+      was_alive[i] = alive;
+    }
+    game.frame_counter++;
+  }
+  log_set_sink(nullptr);
+  counting = nullptr;
+  for (int i = 0; i < players; i++) {
+    const BotMatchStats &s = out.player[i];
+    out.total.kills += s.kills;
+    out.total.deaths += s.deaths;
+    out.total.suicides += s.suicides;
+    out.total.shots += s.shots;
+    out.total.rope_throws += s.rope_throws;
+    out.total.walked += s.walked;
+    if (s.longest_still > out.total.longest_still)
+      out.total.longest_still = s.longest_still;
+  }
+  bots_reset();
+  return 0;
+}

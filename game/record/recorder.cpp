@@ -1,0 +1,245 @@
+// The live game's recordings and digest log.
+#include "record/recorder.h"
+
+#include "bots/bot.h"
+#include "core/message_log.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/version.h"
+#include "record/content_fingerprint.h"
+#include "record/digest_log.h"
+#include "record/recording.h"
+#include "world/game_state.h"
+#include "world/state_digest.h"
+#include "world/view_state.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int QUIT_LINE_BYTES = 8;
+constexpr int SINK_PATH_BYTES = 512;
+
+// One file being written; a failed write closes it for the rest of the match.
+struct Sink {
+  FILE *f;
+  char path[SINK_PATH_BYTES];
+};
+
+struct Recorder {
+  Sink own;     // GRUBO_RECORD
+  Sink folder;  // recordings/...
+  Sink digests; // GRUBO_DIGEST_LOG
+  // Each slot's join_state after the last frame: a seat emptied before the next frame was left
+  // during that frame's exchange.
+  int8_t join_state[MAX_PLAYERS];
+  // An odd frame's lines, held until the even frame after it has run.
+  char held_recording[MAX_PLAYERS * QUIT_LINE_BYTES + EXCHANGE_LINE_BYTES];
+  int held_recording_length;
+  char held_digest[DIGEST_LINE_BYTES];
+  int held_digest_length;
+};
+
+Recorder rec;
+
+void stop_sink(Sink &s, int error) {
+  log_printf("Recording stopped: %s: %s", s.path, strerror(error));
+  fclose(s.f);
+  s.f = nullptr;
+}
+
+void open_sink(Sink &s, const char *path) {
+  snprintf(s.path, sizeof s.path, "%s", path);
+  s.f = fopen(path, "w");
+  if (!s.f)
+    log_printf("Cannot record: %s: %s", path, strerror(errno));
+}
+
+void open_from_environment(Sink &s, const char *variable) {
+  const char *path = getenv(variable);
+  if (path && path[0])
+    open_sink(s, path);
+}
+
+void put(Sink &s, const char *bytes, size_t length) {
+  if (s.f && length > 0 && fwrite(bytes, 1, length, s.f) != length)
+    stop_sink(s, errno ? errno : EIO);
+}
+
+// Flushed frame by frame: a crash still leaves a file that replays up to it. A full disk shows
+// here at the latest.
+void flush(Sink &s) {
+  if (s.f && (fflush(s.f) != 0 || ferror(s.f)))
+    stop_sink(s, errno ? errno : EIO);
+}
+
+void snapshot_join_states() {
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    rec.join_state[i] = game.worms[i].join_state;
+}
+
+void write_held(Sink *sinks[], int count, char *held, int &length) {
+  for (int i = 0; i < count; i++)
+    put(*sinks[i], held, static_cast<size_t>(length));
+  length = 0;
+}
+
+void close_sink(Sink &s) {
+  if (s.f)
+    fclose(s.f);
+  s.f = nullptr;
+}
+
+void fill_header(Recording &header, const struct tm &now) {
+  snprintf(header.level, sizeof header.level, "%s", level_name);
+  for (int slot = 0; slot < MAX_PLAYERS; slot++) {
+    const Worm &w = game.worms[slot];
+    RecordedPlayer &p = header.players[slot];
+    p.seated = slot < slots_in_use() && w.join_state != JOIN_EMPTY;
+    memcpy(p.name, w.name, sizeof p.name);
+    p.name[NAME_CHARS] = 0;
+    p.team = w.team;
+    memcpy(p.weapons, w.weapons, sizeof p.weapons);
+    p.bot_skill = static_cast<int8_t>(p.seated && bot_in_slot(slot) ? bot_skill(slot) : -1);
+  }
+  header.player_count = slots_in_use();
+  header.local_slot = local_slot_index();
+  header.has_game = true;
+  header.game_type = settings.GameType;
+  header.teamplay = settings.Teamplay;
+  strftime(header.date, sizeof header.date, "%Y-%m-%d %H:%M:%S", &now);
+  snprintf(header.version, sizeof header.version, "%s", GRUBO_VERSION);
+  header.has_content = true;
+  header.content = content_fingerprint();
+}
+
+void write_header(Sink &s, const Recording &header) {
+  if (!s.f)
+    return;
+  errno = 0;
+  write_recording_header(s.f, header);
+  if (ferror(s.f))
+    stop_sink(s, errno ? errno : EIO);
+  flush(s);
+}
+
+// The folder's recording: the folder made if need be, the oldest beyond KeepRecordings - 1
+// deleted, the new file opened.
+void open_folder_recording(const struct tm &now) {
+  if (mkdir(RECORDINGS_FOLDER, 0777) != 0 && errno != EEXIST) {
+    log_printf("Cannot record: %s: %s", RECORDINGS_FOLDER, strerror(errno));
+    return;
+  }
+  prune_recordings(RECORDINGS_FOLDER, settings.KeepRecordings - 1);
+  char path[RECORDING_PATH_BYTES];
+  recording_path_for(path, now, level_name);
+  open_sink(rec.folder, path);
+}
+
+} // namespace
+
+void recording_path_for(char out[RECORDING_PATH_BYTES], const struct tm &when, const char *level) {
+  char stamp[20]; // "YYYY-MM-DD_HH-MM-SS"
+  strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &when);
+  snprintf(out, RECORDING_PATH_BYTES, "%s/%s_%.*s.rec", RECORDINGS_FOLDER, stamp, LEVEL_NAME_CHARS, level);
+}
+
+bool is_recording_file_name(const char *name) {
+  // "YYYY-MM-DD_HH-MM-SS_" then the level's name and ".rec"
+  static const char shape[] = "0000-00-00_00-00-00_";
+  size_t length = strlen(name);
+  if (length < sizeof shape - 1 + 1 + 4 || strcmp(name + length - 4, ".rec") != 0)
+    return false;
+  for (size_t i = 0; i + 1 < sizeof shape; i++) {
+    bool digit = name[i] >= '0' && name[i] <= '9';
+    if (shape[i] == '0' ? !digit : name[i] != shape[i])
+      return false;
+  }
+  return true;
+}
+
+int prune_recordings(const char *folder, int keep) {
+  DIR *d = opendir(folder);
+  if (!d)
+    return 0;
+  std::vector<std::string> names;
+  while (struct dirent *e = readdir(d))
+    if (is_recording_file_name(e->d_name))
+      names.push_back(e->d_name);
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  int deleted = 0;
+  for (size_t i = 0; i + static_cast<size_t>(keep < 0 ? 0 : keep) < names.size(); i++)
+    if (remove((std::string(folder) + "/" + names[i]).c_str()) == 0)
+      deleted++;
+  return deleted;
+}
+
+void recorder_start_match() {
+  recorder_finish();
+  if (is_dedicated && !dedicated_runs_world())
+    return; // it simulates nothing
+  time_t seconds = time(nullptr);
+  struct tm now;
+  localtime_r(&seconds, &now);
+  open_from_environment(rec.own, "GRUBO_RECORD");
+  open_from_environment(rec.digests, "GRUBO_DIGEST_LOG");
+  if (!is_dedicated && settings.AutoRecord != 0)
+    open_folder_recording(now);
+  snapshot_join_states();
+  if (!rec.own.f && !rec.folder.f)
+    return;
+  static Recording header;
+  fill_header(header, now);
+  write_header(rec.own, header);
+  write_header(rec.folder, header);
+}
+
+void recorder_before_frame(const uint8_t *inputs) {
+  if ((!rec.own.f && !rec.folder.f) || game.frame_counter % 2 == 0)
+    return;
+  int &n = rec.held_recording_length;
+  n = 0;
+  for (int i = 0; i < slots_in_use(); i++)
+    if (rec.join_state[i] != JOIN_EMPTY && game.worms[i].join_state == JOIN_EMPTY)
+      n += snprintf(rec.held_recording + n, QUIT_LINE_BYTES, "quit %d\n", i);
+  char line[EXCHANGE_LINE_BYTES];
+  int length = format_exchange_line(line, inputs, slots_in_use());
+  memcpy(rec.held_recording + n, line, static_cast<size_t>(length));
+  n += length;
+}
+
+void recorder_after_frame() {
+  snapshot_join_states();
+  char line[DIGEST_LINE_BYTES];
+  int length = rec.digests.f ? format_digest_line(line, game.frame_counter, state_digest(game)) : 0;
+  if (game.frame_counter % 2 != 0) {
+    memcpy(rec.held_digest, line, static_cast<size_t>(length));
+    rec.held_digest_length = length;
+    return;
+  }
+  Sink *recordings[] = {&rec.own, &rec.folder};
+  write_held(recordings, 2, rec.held_recording, rec.held_recording_length);
+  Sink *digests[] = {&rec.digests};
+  write_held(digests, 1, rec.held_digest, rec.held_digest_length);
+  put(rec.digests, line, static_cast<size_t>(length));
+  flush(rec.own);
+  flush(rec.folder);
+  flush(rec.digests);
+}
+
+void recorder_finish() {
+  close_sink(rec.own);
+  close_sink(rec.folder);
+  close_sink(rec.digests);
+  rec = Recorder{};
+}

@@ -1,0 +1,90 @@
+// Recordings of a match: the seated players and every input exchange, as text, read and written.
+//
+// One item per line; '#' starts a comment; blank lines are ignored.
+//   level NAME                                the level's directory name
+//   player SLOT NAME TEAM W0 W1 W2 W3 W4      one per slot in the game at the start
+//   bot SLOT SKILL                            that seated slot is a computer player (skill 0 to
+//                                             2); the world does not depend on it
+//   players COUNT                             player_count (absent: highest player slot + 1)
+//   local SLOT                                the recording peer's own slot
+//   quit SLOT                                 that player left during the next exchange
+//   exchange B0 B1 ...                        two-digit hex input bytes of slots 0 to COUNT - 1,
+//                                             one line per exchange (frames 1, 3, 5, ...)
+// Header lines written since, each optional, so that older recordings still read:
+//   game TYPE TEAMPLAY                        the game type and teamplay the match was played with
+//   date YYYY-MM-DD HH:MM:SS                  when it began, local time
+//   version TEXT                              the program that recorded it
+//   content ALL definitions D rules R level L the content fingerprint, 8 hex digits each
+// Names carry '_' in place of spaces and control bytes, so that a name stays one word.
+#pragma once
+
+#include "core/limits.h"
+#include "record/content_fingerprint.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+struct RecordedPlayer {
+  bool seated;
+  char name[NAME_BYTES];
+  int8_t team;
+  int8_t weapons[WEAPON_SLOTS];
+  int8_t bot_skill = -1; // a computer player's skill, 0 to 2; -1 for a person
+};
+
+// A departure: `slot` left during exchange number `exchange` (0 = the first), before that
+// exchange's frame was run.
+struct RecordedQuit {
+  int32_t exchange;
+  int32_t slot;
+};
+
+constexpr int RECORDING_TEXT_BYTES = 32;
+
+struct Recording {
+  char level[LEVEL_NAME_BYTES];
+  RecordedPlayer players[MAX_PLAYERS];
+  int32_t player_count; // 1 to MAX_PLAYERS
+  int32_t local_slot;
+  // player_count bytes per exchange, exchange after exchange.
+  std::vector<uint8_t> inputs;
+  std::vector<RecordedQuit> quits; // in exchange order
+  bool has_game = false;           // the game line: without it the replaying folder's settings stand
+  int32_t game_type = 1;
+  int32_t teamplay = 0;
+  char date[RECORDING_TEXT_BYTES] = "";    // "" when not recorded
+  char version[RECORDING_TEXT_BYTES] = ""; // "" when not recorded
+  bool has_content = false;
+  ContentFingerprint content{};
+};
+
+constexpr int RECORDING_ERROR_BYTES = 160;
+
+inline int recording_exchange_count(const Recording &r) {
+  return r.player_count > 0 ? static_cast<int>(r.inputs.size()) / r.player_count : 0;
+}
+// The input table of exchange `index` (player_count bytes).
+inline const uint8_t *recording_exchange(const Recording &r, int index) {
+  return r.inputs.data() + static_cast<size_t>(index) * static_cast<size_t>(r.player_count);
+}
+
+// Parses a whole recording held in `text` (`size` bytes; need not be terminated). Result 0, or
+// 1 with a one-line reason, naming the line, in `error`.
+int parse_recording(const char *text, size_t size, Recording &out, char error[RECORDING_ERROR_BYTES]);
+// Reads and parses the file at `path`. Result 0, or 1 with the reason in `error`.
+int read_recording(const char *path, Recording &out, char error[RECORDING_ERROR_BYTES]);
+
+// A name as the recording and the dump write it: each space or control byte becomes '_'; an
+// empty name is written "_" so that it stays a word.
+void recording_name(const char *name, char out[NAME_BYTES]);
+
+// Writers of the lines, each ending with a line break.
+void write_recording_header(FILE *f, const Recording &r);
+void write_recording_quit(FILE *f, int slot);
+void write_recording_exchange(FILE *f, const uint8_t *inputs, int count);
+// An exchange line into `out` (with its line break and a terminator); its length.
+constexpr int EXCHANGE_LINE_BYTES = 9 + 3 * MAX_PLAYERS + 2;
+int format_exchange_line(char out[EXCHANGE_LINE_BYTES], const uint8_t *inputs, int count);
+// The whole recording, as write_recording_header and the quit and exchange lines in order.
+void write_recording(FILE *f, const Recording &r);

@@ -91,7 +91,7 @@ bool worms_meet(const Worm &a, const Worm &b) {
   if (a.health <= 0 || b.health <= 0)
     return false;
   int dx = b.px - a.px, dy = b.py - a.py;
-  if (dx < -MEET_VIEW_W / 2 || dx > MEET_VIEW_W / 2 || dy < -MEET_VIEW_H / 2 || dy > MEET_VIEW_H / 2)
+  if (dx < -VIEW_W / 2 || dx > VIEW_W / 2 || dy < -VIEW_H / 2 || dy > VIEW_H / 2)
     return false;
   // As the computer players see each other.
   return bot_line_clear(a.px, a.py + 5, b.px, b.py + 5);

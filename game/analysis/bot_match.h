@@ -30,10 +30,8 @@ struct BotMatchResult {
 int run_bot_match(const char *level_name, int players, const int *skills, int frames, BotMatchResult &out,
                   uint32_t variation = 0);
 
-// Two players meet when both are alive, each is within the other's view (320 x 150 centred on
-// it) and a straight line between their bodies crosses no shot-stopping material.
-constexpr int MEET_VIEW_W = 320;
-constexpr int MEET_VIEW_H = 150;
+// Two players meet when both are alive, each is within the other's view (VIEW_W x VIEW_H centred
+// on it) and a straight line between their bodies crosses no shot-stopping material.
 bool worms_meet(const Worm &a, const Worm &b);
 
 // Two normal computer players on `level_name`, spawned at start point `first_start` and the one

@@ -16,6 +16,10 @@ constexpr int LEVEL_NAME_BYTES = LEVEL_NAME_CHARS + 1;
 constexpr int WEAPON_SLOTS = 5;     // weapons a worm carries
 constexpr int CHAT_TEXT_CHARS = 49; // one chat line, without its terminator
 constexpr int CHAT_TEXT_BYTES = CHAT_TEXT_CHARS + 1;
+// The level view one player sees, in pixels: what the camera centres on its worm, what the screen's
+// view buffer holds, and how far a death's screenshot and an explosion's flash reach.
+constexpr int VIEW_W = 320;
+constexpr int VIEW_H = 150;
 constexpr int NET_BUFFER_BYTES = 1024; // the socket layer's outgoing and incoming buffers
 // A connection's unread bytes: room for the longest message (52 bytes) almost five times, so a
 // read always has room for the rest of a message whose first bytes are already held.

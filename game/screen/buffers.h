@@ -1,14 +1,15 @@
 // The off-screen drawing buffers that every picture is composed in.
 #pragma once
 
+#include "core/limits.h"
+
 struct BITMAP;
 
-// The frame's fixed size. Not SCREEN_W/SCREEN_H: Allegro defines those as macros for the mode's size.
-constexpr int FRAME_W = 320;
-constexpr int FRAME_H = 200;
-constexpr int VIEW_W = 320;
-constexpr int VIEW_H = 150;
+// The frame's fixed size: the level view above the log strip. Not SCREEN_W/SCREEN_H: Allegro
+// defines those as macros for the mode's size.
 constexpr int LOG_STRIP_H = 50;
+constexpr int FRAME_W = VIEW_W;
+constexpr int FRAME_H = VIEW_H + LOG_STRIP_H;
 constexpr int ZOOM_SIZE = 49;
 
 extern BITMAP *back_buffer;    // 320x200, the composed frame

@@ -2,14 +2,13 @@
 #include "world/camera.h"
 
 #include "content/level.h"
+#include "core/limits.h"
 #include "world/game_state.h"
 #include "world/random_table.h"
 #include "world/view_state.h"
 
 namespace {
 
-constexpr int VIEW_W = 320;
-constexpr int VIEW_H = 150;
 constexpr int32_t NO_START_POINT_X = 10; // where a level without start points spawns
 constexpr int32_t NO_START_POINT_Y = 10;
 

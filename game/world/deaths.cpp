@@ -4,6 +4,7 @@
 #include "content/game_rules.h"
 #include "content/level.h"
 #include "content/weapon_defs.h"
+#include "core/limits.h"
 #include "core/message_log.h"
 #include "core/settings.h"
 #include "world/arith.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int32_t VIEW_W = 320; // the local view the death screenshot looks through
-constexpr int32_t VIEW_H = 150;
 constexpr int32_t NO_START_POINT_XY = 10; // where a level without start points spawns
 
 bool is_worm_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }

@@ -4,6 +4,7 @@
 #include "content/game_rules.h"
 #include "content/images.h"
 #include "content/special_defs.h"
+#include "core/limits.h"
 #include "core/settings.h"
 #include "world/arith.h"
 #include "world/deaths.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr int32_t STAMP_SKIP = 0xFF00FF; // magenta: the stamp leaves the pixel alone
 constexpr int32_t STAMP_DIG = 0xFFFFFF;  // white: the stamp digs
 constexpr int32_t SEE_THROUGH = 0xFF00FF;
-constexpr int VIEW_W = 320;
-constexpr int VIEW_H = 150;
 
 // One sound of a group of `count` starting at `first`: first + (d mod count) with d = |draw|.
 // The remainder truncates, so a negative count picks among first .. first + |count| - 1 as a

@@ -9,6 +9,7 @@
 #include "bots/bot.h"
 #include "content/level.h"
 #include "core/headless.h"
+#include "core/limits.h"
 #include "record/replay.h"
 
 #include <dirent.h>
@@ -95,8 +96,8 @@ int seconds_tenths(int frames) { return frames * 10 / 40; }
 int meet(const std::vector<std::string> &levels, int matches) {
   constexpr int LIMIT = 60 * 40;
   printf("# two normal computer players from start points k and k + 1, %d matches a pair, until they meet:\n"
-         "# both alive, each in the other's 320 x 150 view, a clear line of fire between them (at most 60 s)\n",
-         matches);
+         "# both alive, each in the other's %d x %d view, a clear line of fire between them (at most 60 s)\n",
+         matches, VIEW_W, VIEW_H);
   printf("%-14s %5s %7s %8s %9s %8s  %s\n", "level", "pairs", "matches", "median s", "slowest s", "not met",
          "slowest pairs (median s)");
   for (const std::string &level : levels) {

@@ -12,7 +12,9 @@
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
+#include "core/limits.h"
 #include "core/settings.h"
+#include "screen/buffers.h"
 
 #include <allegro.h>
 #include <loadpng.h>
@@ -360,8 +362,8 @@ inline void check_levels(Report &r, const std::string &map) {
             "the background (" + std::to_string(back->w) + "x" + std::to_string(back->h) + "), level image (" +
                 std::to_string(img->w) + "x" + std::to_string(img->h) + ") and material (" + std::to_string(mat->w) +
                 "x" + std::to_string(mat->h) + ") must have the same size");
-    if (back->w < 320 || back->h < 150)
-      r.add(cfg, "Map", "Back", "smaller than the 320x150 view");
+    if (back->w < VIEW_W || back->h < VIEW_H)
+      r.add(cfg, "Map", "Back", "smaller than the " + std::to_string(VIEW_W) + "x" + std::to_string(VIEW_H) + " view");
     int configured = config_int("Map", "NumStartPoints", 1);
     if (configured > MAX_START_POINTS)
       r.add(cfg, "Map", "NumStartPoints", "only 16 start points are used");
@@ -468,8 +470,8 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
   else if (sniper.loaded && !sniper.has_alpha)
     r.add("data/sniper.png", "", "", "needs an alpha channel with clear and opaque parts");
   Sheet loading = look_at_image(r, "data/loading.png");
-  if (loading.loaded && (loading.w < 320 || loading.h < 200))
-    r.add("data/loading.png", "", "", "must be at least 320x200");
+  if (loading.loaded && (loading.w < FRAME_W || loading.h < FRAME_H))
+    r.add("data/loading.png", "", "", "must be at least " + std::to_string(FRAME_W) + "x" + std::to_string(FRAME_H));
   if (worm.loaded && worm.h % CELL == 0 && (profile.Team < 0 || profile.Team >= worm.h / CELL))
     r.add("Player.cfg", "grubo!", "Team",
           "row " + std::to_string(profile.Team) + " is not in data/worm.bmp (" + std::to_string(worm.h / CELL) +

@@ -15,6 +15,7 @@
 
 #include "content/game_rules.h"
 #include "content/level.h"
+#include "core/limits.h"
 #include "net/protocol.h"
 #include "world/frame.h"
 #include "world/game_state.h"
@@ -32,7 +33,7 @@
 
 namespace measure {
 
-constexpr int SCREEN_WIDTH = 320; // pixels: the view is 320 wide
+constexpr int SCREEN_WIDTH = VIEW_W; // pixels: one view across
 constexpr int FRAMES_PER_SECOND = 40;
 constexpr int STUCK_FRAMES = 24;    // no progress for this long: tap Jump
 constexpr int GIVE_UP_FRAMES = 240; // no progress for this long: the way is blocked

@@ -3,6 +3,7 @@
 
 #include "app/chat_editor.h"
 #include "app/computer_players.h"
+#include "app/frame_output.h"
 #include "app/local_input.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
@@ -17,13 +18,9 @@
 #include "net/server.h"
 #include "net/sockets.h"
 #include "record/recorder.h"
-#include "render/compose.h"
-#include "render/hud.h"
 #include "render/loading_fades.h"
 #include "render/status_screen.h"
-#include "render/world_view.h"
 #include "screen/buffers.h"
-#include "screen/present.h"
 #include "world/frame.h"
 #include "world/game_state.h"
 #include "world/laser_trace.h"
@@ -36,19 +33,6 @@
 #include <cstring>
 
 namespace {
-
-// The sounds the world asked for this frame, in order.
-void play_requested_sounds() {
-  for (int i = 0; i < sound_request_count(); i++)
-    play_sound_volume(sound_request(i).number, sound_request(i).volume);
-  clear_sound_requests();
-}
-
-void present_to_screen() {
-  acquire_screen();
-  present_frame();
-  release_screen();
-}
 
 void lobby_frame() {
   const FrameKeys keys = read_frame_keys();
@@ -120,7 +104,7 @@ int start_match() {
       return fatal_error("Error loading level\n");
     }
     prepare_worms_for_match();
-    play_requested_sounds();
+    play_frame_sounds(true);
     fade_out_loading_screen();
   }
   if (is_server)
@@ -161,12 +145,9 @@ void play_frame() {
   recorder_before_frame(input_table);
   world_frame(input_table);
   recorder_after_frame();
-  play_requested_sounds();
+  play_frame_sounds(true);
   const FrameKeys keys = read_frame_keys();
-  clear_bitmap(zoom_buffer);
-  draw_world_view();
-  compose_frame();
-  draw_hud(keys.scoreboard);
+  draw_frame(keys.scoreboard);
   wait_for_tick();
   screenshot_step(keys.screenshot);
   chat_open_check(keys.chat);

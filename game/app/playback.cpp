@@ -1,6 +1,7 @@
 // Watching a recording in the window: the replay's frames, the match loop's drawing.
 #include "app/playback.h"
 
+#include "app/frame_output.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
 #include "content/sound_bank.h"
@@ -10,14 +11,10 @@
 #include "record/digest_log.h"
 #include "record/recording.h"
 #include "record/replay.h"
-#include "render/compose.h"
-#include "render/hud.h"
 #include "render/loading_fades.h"
 #include "render/log_strip.h"
 #include "render/text.h"
-#include "render/world_view.h"
 #include "screen/buffers.h"
-#include "screen/present.h"
 #include "world/camera.h"
 #include "world/game_state.h"
 #include "world/sound_requests.h"
@@ -112,13 +109,6 @@ int start_watching(char error[RECORDING_ERROR_BYTES]) {
   return 0;
 }
 
-void play_or_drop_sounds(bool loud) {
-  if (loud)
-    for (int i = 0; i < sound_request_count(); i++)
-      play_sound_volume(sound_request(i).number, sound_request(i).volume);
-  clear_sound_requests();
-}
-
 // Runs `count` frames; false once the recording has none left.
 bool run_frames(int count, bool loud) {
   for (int i = 0; i < count; i++) {
@@ -128,7 +118,7 @@ bool run_frames(int count, bool loud) {
       write_digest_line(digest_log, game.frame_counter, state_digest(game));
       fflush(digest_log);
     }
-    play_or_drop_sounds(loud);
+    play_frame_sounds(loud);
     game.frame_counter++;
   }
   return true;
@@ -180,10 +170,7 @@ int playback_tick(Playback &p, const PlaybackKeys &keys, bool scoreboard, char e
   }
   if (!run_frames(playback_frames_this_tick(p), p.speed <= LOUDEST_SPEED))
     p.ended = true;
-  clear_bitmap(zoom_buffer);
-  draw_world_view();
-  compose_frame();
-  draw_hud(scoreboard);
+  draw_frame(scoreboard);
   draw_progress(p, 2 * recording_exchange_count(*watched) + 1);
   return 0;
 }
@@ -204,7 +191,7 @@ int run_playback(const char *path) {
   }
   log_strip_keep_bottom_line(true); // for the progress line
   log_printf("Watching %s", path);
-  play_or_drop_sounds(true);
+  play_frame_sounds(true);
   fade_out_loading_screen();
   clear_to_color(screen, 0);
 
@@ -219,9 +206,7 @@ int run_playback(const char *path) {
     wait_for_tick();
     if (frame_keys.screenshot)
       save_screenshot(game.frame_counter);
-    acquire_screen();
-    present_frame();
-    release_screen();
+    present_to_screen();
   }
   return leave_playback(0, nullptr);
 }

@@ -80,10 +80,14 @@ const Recording *watched;
 ReplayCursor cursor;
 FILE *digest_log; // GRUBO_DIGEST_LOG, begun again with the recording
 
-void open_digest_log() {
+void close_digest_log() {
   if (digest_log)
     fclose(digest_log);
   digest_log = nullptr;
+}
+
+void open_digest_log() {
+  close_digest_log();
   const char *path = getenv("GRUBO_DIGEST_LOG");
   if (path && path[0] && !(digest_log = fopen(path, "w")))
     log_printf("Cannot write the digest log: %s", path);
@@ -133,9 +137,7 @@ void draw_progress(const Playback &p, int length) {
 }
 
 int leave_playback(int status, const char *message) {
-  if (digest_log)
-    fclose(digest_log);
-  digest_log = nullptr;
+  close_digest_log();
   clear_keybuf();
   log_strip_keep_bottom_line(false);
   free_sound_bank();
@@ -154,6 +156,10 @@ int playback_begin(const Recording &r, char error[RECORDING_ERROR_BYTES]) {
 }
 
 int playback_tick(Playback &p, const PlaybackKeys &keys, bool scoreboard, char error[RECORDING_ERROR_BYTES]) {
+  if (!watched) {
+    snprintf(error, RECORDING_ERROR_BYTES, "no recording is watched");
+    return 1;
+  }
   playback_apply_keys(p, keys);
   if (keys.restart) {
     if (start_watching(error) != 0)
@@ -173,6 +179,12 @@ int playback_tick(Playback &p, const PlaybackKeys &keys, bool scoreboard, char e
   draw_frame(scoreboard);
   draw_progress(p, 2 * recording_exchange_count(*watched) + 1);
   return 0;
+}
+
+void playback_reset() {
+  close_digest_log();
+  watched = nullptr;
+  cursor = ReplayCursor{};
 }
 
 int run_playback(const char *path) {

@@ -41,9 +41,11 @@ void playback_status_line(char out[PLAYBACK_LINE_BYTES], int frame, int length, 
 int playback_begin(const Recording &r, char error[RECORDING_ERROR_BYTES]);
 // One tick of watching: the keys' effect (speed, pause, starting over, following), the frames
 // this tick runs (with their digests and, up to 2 times the speed, their sounds), and the frame
-// drawn into back_buffer with the progress line. Result 0, or 1 when starting over failed
-// (reason in `error`).
+// drawn into back_buffer with the progress line. Result 0, or 1 when starting over failed or no
+// recording is watched (reason in `error`).
 int playback_tick(Playback &p, const PlaybackKeys &keys, bool scoreboard, char error[RECORDING_ERROR_BYTES]);
+// Forgets the recording watched and closes its digest log.
+void playback_reset();
 
 // Opens the recording, loads its level and sounds, and plays it until Escape. Result 0 on
 // leaving, or 1 after a fatal message (the recording cannot be read, its level is missing, its

@@ -3,7 +3,9 @@
 
 #include "app/chat_editor.h"
 #include "app/local_input.h"
+#include "app/playback.h"
 #include "app/startup.h"
+#include "bots/bot.h"
 
 #include "content/game_rules.h"
 #include "content/images.h"
@@ -14,11 +16,13 @@
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
+#include "core/frame_timer.h"
 #include "core/keyboard.h"
 #include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/net_reset.h"
+#include "record/recorder.h"
 #include "render/log_strip.h"
 #include "world/game_state.h"
 #include "world/laser_trace.h"
@@ -28,6 +32,9 @@
 void reset_program_state() {
   config_reset();
   reset_session();
+  frame_timer_stop();
+  tick_flag = 0;
+  dedicated_keyboard_stop();
   keyboard_reset();
   local_input_reset();
   reset_settings();
@@ -49,4 +56,7 @@ void reset_program_state() {
   net_reset();
   chat_reset();
   log_strip_keep_bottom_line(false);
+  bots_reset();
+  recorder_finish();
+  playback_reset();
 }

@@ -91,6 +91,10 @@ void dedicated_keyboard_stop() {
   if (terminal_raw)
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
   terminal_raw = false;
+  if (dedicated_input) { // a signal after this ends the process again, as before the start
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+  }
   dedicated_input = false;
 }
 

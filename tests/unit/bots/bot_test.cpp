@@ -37,15 +37,10 @@ class Bots : public WorldTest {
 protected:
   void SetUp() override {
     WorldTest::SetUp();
-    bots_reset();
     plain_weapon(0).InitialSpeed = 3000; // a straight gun
     WeaponDef &lob = plain_weapon(1);    // a lobbed one
     lob.InitialSpeed = 2000;
     lob.Gravity = 30;
-  }
-  void TearDown() override {
-    bots_reset();
-    WorldTest::TearDown();
   }
   // The computer player in slot 0 (hard: it looks again at every exchange and aims true) at
   // (px, py), every slot holding `weapon`, loaded.

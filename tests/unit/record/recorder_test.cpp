@@ -66,7 +66,6 @@ protected:
     fs::current_path(dir_);
   }
   void TearDown() override {
-    recorder_finish();
     unsetenv("GRUBO_RECORD");
     unsetenv("GRUBO_DIGEST_LOG");
     ScratchDir::TearDown();

@@ -31,20 +31,20 @@ struct Frame {
   uint32_t level_crc, material_crc; // at checkpoints only, else 0
 };
 
-// Runs `r` from its match start up to and including frame `last` (or its end), calling `seen`
+// Runs `recording` from its match start up to and including frame `last` (or its end), calling `seen`
 // after every frame's update with frame_counter still that frame's number. Result 0, or 1 with
 // the reason in `error`.
 // `content`, when given, gets the fingerprint of the content as the match starts.
-int run(const Recording &r, const Settings &loaded, int last, const std::function<void()> &seen,
+int run(const Recording &recording, const Settings &loaded, int last, const std::function<void()> &seen,
         char error[RECORDING_ERROR_BYTES], ContentFingerprint *content = nullptr) {
   settings = loaded; // the game line of the run before does not carry over
   ReplayCursor cursor;
-  if (replay_start_match(r, cursor, error) != 0)
+  if (replay_start_match(recording, cursor, error) != 0)
     return 1;
   if (content)
     *content = content_fingerprint();
   clear_sound_requests();
-  while (game.frame_counter <= last && replay_frame(r, cursor)) {
+  while (game.frame_counter <= last && replay_frame(recording, cursor)) {
     seen();
     clear_sound_requests();
     game.frame_counter++;
@@ -69,18 +69,18 @@ BITMAP *copy_image(BITMAP *from) {
   return to;
 }
 
-void take_snapshot(Snapshot &s) {
-  s.state = game;
-  s.level_image = copy_image(level.image);
-  s.material = copy_image(level.material);
+void take_snapshot(Snapshot &snapshot) {
+  snapshot.state = game;
+  snapshot.level_image = copy_image(level.image);
+  snapshot.material = copy_image(level.material);
 }
 
-void free_snapshot(Snapshot &s) {
-  if (s.level_image)
-    destroy_bitmap(s.level_image);
-  if (s.material)
-    destroy_bitmap(s.material);
-  s.level_image = s.material = nullptr;
+void free_snapshot(Snapshot &snapshot) {
+  if (snapshot.level_image)
+    destroy_bitmap(snapshot.level_image);
+  if (snapshot.material)
+    destroy_bitmap(snapshot.material);
+  snapshot.level_image = snapshot.material = nullptr;
 }
 
 // ---- field by field
@@ -98,29 +98,30 @@ const char *record_label(const char *field_name) {
 }
 
 // The fields of one record that differ; `prefix` names it ("worm 3 ").
-int diff_record(FILE *out, const std::string &prefix, const void *a, const void *b,
+int diff_record(FILE *out, const std::string &prefix, const void *record_a, const void *record_b,
                 std::span<const StateField> fields) {
   int found = 0;
-  for (const StateField &f : fields) {
-    if (f.kind == FieldKind::in_use || f.kind == FieldKind::records)
+  for (const StateField &field : fields) {
+    if (field.kind == FieldKind::in_use || field.kind == FieldKind::records)
       continue;
-    if (f.kind == FieldKind::text) {
-      const char *ta = static_cast<const char *>(a) + f.offset, *tb = static_cast<const char *>(b) + f.offset;
-      if (strncmp(ta, tb, f.count) != 0) {
-        fprintf(out, "%s%s: %.*s vs %.*s\n", prefix.c_str(), f.name, static_cast<int>(f.count), ta,
-                static_cast<int>(f.count), tb);
+    if (field.kind == FieldKind::text) {
+      const char *text_a = static_cast<const char *>(record_a) + field.offset;
+      const char *text_b = static_cast<const char *>(record_b) + field.offset;
+      if (strncmp(text_a, text_b, field.count) != 0) {
+        fprintf(out, "%s%s: %.*s vs %.*s\n", prefix.c_str(), field.name, static_cast<int>(field.count), text_a,
+                static_cast<int>(field.count), text_b);
         found++;
       }
       continue;
     }
-    for (uint32_t i = 0; i < f.count; i++) {
-      int32_t va = field_value(a, f, i), vb = field_value(b, f, i);
-      if (va == vb)
+    for (uint32_t i = 0; i < field.count; i++) {
+      int32_t value_a = field_value(record_a, field, i), value_b = field_value(record_b, field, i);
+      if (value_a == value_b)
         continue;
-      if (f.count > 1)
-        fprintf(out, "%s%s[%u]: %d vs %d\n", prefix.c_str(), f.name, i, va, vb);
+      if (field.count > 1)
+        fprintf(out, "%s%s[%u]: %d vs %d\n", prefix.c_str(), field.name, i, value_a, value_b);
       else
-        fprintf(out, "%s%s: %d vs %d\n", prefix.c_str(), f.name, va, vb);
+        fprintf(out, "%s%s: %d vs %d\n", prefix.c_str(), field.name, value_a, value_b);
       found++;
     }
   }
@@ -128,69 +129,72 @@ int diff_record(FILE *out, const std::string &prefix, const void *a, const void 
 }
 
 bool alive(const void *record, std::span<const StateField> fields) {
-  for (const StateField &f : fields)
-    if (f.kind == FieldKind::in_use)
-      return field_value(record, f) != 0;
+  for (const StateField &field : fields)
+    if (field.kind == FieldKind::in_use)
+      return field_value(record, field) != 0;
   return true; // worms have no such flag
 }
 
-int diff_state(FILE *out, const GameState &a, const GameState &b) {
-  int found = diff_record(out, "", &a, &b, game_state_fields());
-  int worm_slots = std::max(std::min(std::max(a.player_count, b.player_count), MAX_PLAYERS), 0);
-  for (const StateField &f : game_state_fields()) {
-    if (f.kind != FieldKind::records)
+int diff_state(FILE *out, const GameState &state_a, const GameState &state_b) {
+  int found = diff_record(out, "", &state_a, &state_b, game_state_fields());
+  int worm_slots = std::max(std::min(std::max(state_a.player_count, state_b.player_count), MAX_PLAYERS), 0);
+  for (const StateField &field : game_state_fields()) {
+    if (field.kind != FieldKind::records)
       continue;
-    const char *label = record_label(f.name);
-    bool worms = strcmp(f.name, "worms") == 0;
-    uint32_t count = worms ? static_cast<uint32_t>(worm_slots) : f.count;
+    const char *label = record_label(field.name);
+    bool worms = strcmp(field.name, "worms") == 0;
+    uint32_t count = worms ? static_cast<uint32_t>(worm_slots) : field.count;
     for (uint32_t i = 0; i < count; i++) {
-      const unsigned char *ra = reinterpret_cast<const unsigned char *>(&a) + f.offset + i * f.element_size;
-      const unsigned char *rb = reinterpret_cast<const unsigned char *>(&b) + f.offset + i * f.element_size;
-      bool la = alive(ra, f.element_fields), lb = alive(rb, f.element_fields);
+      const size_t at = field.offset + i * field.element_size;
+      const unsigned char *record_a = reinterpret_cast<const unsigned char *>(&state_a) + at;
+      const unsigned char *record_b = reinterpret_cast<const unsigned char *>(&state_b) + at;
+      bool live_a = alive(record_a, field.element_fields), live_b = alive(record_b, field.element_fields);
       std::string prefix = std::string(label) + " " + std::to_string(i) + " ";
-      if (la != lb) {
-        fprintf(out, "%s %u: %s vs %s\n", label, i, la ? "live" : "free", lb ? "live" : "free");
+      if (live_a != live_b) {
+        fprintf(out, "%s %u: %s vs %s\n", label, i, live_a ? "live" : "free", live_b ? "live" : "free");
         found++;
-      } else if (la) {
-        found += diff_record(out, prefix, ra, rb, f.element_fields);
+      } else if (live_a) {
+        found += diff_record(out, prefix, record_a, record_b, field.element_fields);
       }
     }
   }
   return found;
 }
 
-int pixel_at(BITMAP *b, int x, int y) { return getpixel(b, x, y) & 0xFFFFFF; }
+int pixel_at(BITMAP *image, int x, int y) { return getpixel(image, x, y) & 0xFFFFFF; }
 
-int diff_image(FILE *out, const char *what, BITMAP *a, BITMAP *b) {
-  if (!a || !b || a->w != b->w || a->h != b->h) {
+int diff_image(FILE *out, const char *what, BITMAP *image_a, BITMAP *image_b) {
+  if (!image_a || !image_b || image_a->w != image_b->w || image_a->h != image_b->h) {
     fprintf(out, "%s: sizes differ\n", what);
     return 1;
   }
   long count = 0;
-  int x0 = a->w, y0 = a->h, x1 = -1, y1 = -1, fx = 0, fy = 0;
-  for (int y = 0; y < a->h; y++)
-    for (int x = 0; x < a->w; x++) {
-      if (pixel_at(a, x, y) == pixel_at(b, x, y))
+  int left = image_a->w, top = image_a->h, right = -1, bottom = -1, first_x = 0, first_y = 0;
+  for (int y = 0; y < image_a->h; y++)
+    for (int x = 0; x < image_a->w; x++) {
+      if (pixel_at(image_a, x, y) == pixel_at(image_b, x, y))
         continue;
       if (count == 0) {
-        fx = x;
-        fy = y;
+        first_x = x;
+        first_y = y;
       }
       count++;
-      x0 = std::min(x0, x);
-      y0 = std::min(y0, y);
-      x1 = std::max(x1, x);
-      y1 = std::max(y1, y);
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
     }
   if (count == 0)
     return 0;
-  fprintf(out, "%s: %ld pixels differ within (%d,%d)-(%d,%d); the first (%d,%d): %06x vs %06x\n", what, count, x0, y0,
-          x1, y1, fx, fy, pixel_at(a, fx, fy), pixel_at(b, fx, fy));
+  fprintf(out, "%s: %ld pixels differ within (%d,%d)-(%d,%d); the first (%d,%d): %06x vs %06x\n", what, count, left,
+          top, right, bottom, first_x, first_y, pixel_at(image_a, first_x, first_y),
+          pixel_at(image_b, first_x, first_y));
   return 1;
 }
 
-void print_fingerprint(FILE *out, const char *name, const ContentFingerprint &f) {
-  fprintf(out, "%s %08x (definitions %08x rules %08x level %08x)", name, f.all, f.definitions, f.rules, f.level);
+void print_fingerprint(FILE *out, const char *name, const ContentFingerprint &fingerprint) {
+  fprintf(out, "%s %08x (definitions %08x rules %08x level %08x)", name, fingerprint.all, fingerprint.definitions,
+          fingerprint.rules, fingerprint.level);
 }
 
 // What the headers say differently, the content first. Result: how many differences.
@@ -207,11 +211,11 @@ int compare_headers(FILE *out, const Recording &a, const Recording &b, const Con
     fputc('\n', out);
     found++;
   }
-  for (const auto &[name, r] : sides)
-    if (r->has_content && !(r->content == here)) {
-      fingerprint_difference(r->content, here, parts, sizeof parts);
+  for (const auto &[name, recording] : sides)
+    if (recording->has_content && !(recording->content == here)) {
+      fingerprint_difference(recording->content, here, parts, sizeof parts);
       fprintf(out, "content: %s was recorded with other content than this folder's: %s differ; ", name, parts);
-      print_fingerprint(out, "recorded", r->content);
+      print_fingerprint(out, "recorded", recording->content);
       fputs(", ", out);
       print_fingerprint(out, "here", here);
       fputc('\n', out);
@@ -230,9 +234,10 @@ int compare_headers(FILE *out, const Recording &a, const Recording &b, const Con
     found++;
   }
   for (int slot = 0; slot < MAX_PLAYERS; slot++) {
-    const RecordedPlayer &pa = a.players[slot], &pb = b.players[slot];
-    bool same = pa.seated == pb.seated && (!pa.seated || (strcmp(pa.name, pb.name) == 0 && pa.team == pb.team &&
-                                                          memcmp(pa.weapons, pb.weapons, sizeof pa.weapons) == 0));
+    const RecordedPlayer &player_a = a.players[slot], &player_b = b.players[slot];
+    bool same = player_a.seated == player_b.seated &&
+                (!player_a.seated || (strcmp(player_a.name, player_b.name) == 0 && player_a.team == player_b.team &&
+                                      memcmp(player_a.weapons, player_b.weapons, sizeof player_a.weapons) == 0));
     if (!same) {
       fprintf(out, "player %d: seated differently, or with another name, team or weapons\n", slot);
       found++;
@@ -241,49 +246,162 @@ int compare_headers(FILE *out, const Recording &a, const Recording &b, const Con
   return found;
 }
 
-std::string input_bytes(const Recording &r, int exchange) {
-  std::string s;
-  const uint8_t *t = recording_exchange(r, exchange);
+std::string input_bytes(const Recording &recording, int exchange) {
+  std::string text;
+  const uint8_t *table = recording_exchange(recording, exchange);
   char hex[4];
-  for (int i = 0; i < r.player_count; i++) {
-    snprintf(hex, sizeof hex, i ? " %02x" : "%02x", t[i]);
-    s += hex;
+  for (int i = 0; i < recording.player_count; i++) {
+    snprintf(hex, sizeof hex, i ? " %02x" : "%02x", table[i]);
+    text += hex;
   }
-  return s;
+  return text;
 }
 
 // The first exchange up to frame `frame` whose inputs or departures differ, if any.
 void compare_inputs(FILE *out, const Recording &a, const Recording &b, int frame) {
   int exchanges = std::min(recording_exchange_count(a), recording_exchange_count(b));
-  for (int e = 0; e < exchanges && 2 * e + 1 <= frame; e++) {
-    std::string ia = input_bytes(a, e), ib = input_bytes(b, e);
-    if (ia != ib) {
-      fprintf(out, "exchange %d (frame %d) inputs: %s vs %s\n", e, 2 * e + 1, ia.c_str(), ib.c_str());
+  for (int exchange = 0; exchange < exchanges && 2 * exchange + 1 <= frame; exchange++) {
+    std::string inputs_a = input_bytes(a, exchange), inputs_b = input_bytes(b, exchange);
+    if (inputs_a != inputs_b) {
+      fprintf(out, "exchange %d (frame %d) inputs: %s vs %s\n", exchange, 2 * exchange + 1, inputs_a.c_str(),
+              inputs_b.c_str());
       return;
     }
   }
+}
+
+// ---- the passes
+
+constexpr int NO_FRAME = std::numeric_limits<int>::max(); // no frame found: the runs agree
+
+// The two recordings and the settings every run starts from.
+struct Sides {
+  const Recording *recording[2];
+  Settings loaded;
+};
+
+// First pass: every frame's digest of each side, the images at checkpoints; `here` gets the
+// content's fingerprint as A's match starts. Result 0, or 1 with the reason in `error`.
+int digest_pass(const Sides &sides, std::vector<Frame> frames[2], ContentFingerprint &here,
+                char error[RECORDING_ERROR_BYTES]) {
+  for (int side = 0; side < 2; side++) {
+    std::vector<Frame> &seen = frames[side];
+    auto keep_frame = [&] {
+      Frame frame{state_digest(game), 0, 0};
+      if (game.frame_counter % CHECKPOINT == 0) {
+        frame.level_crc = image_crc(level.image);
+        frame.material_crc = image_crc(level.material);
+      }
+      seen.push_back(frame);
+    };
+    if (run(*sides.recording[side], sides.loaded, NO_FRAME, keep_frame, error, side == 0 ? &here : nullptr) != 0)
+      return 1;
+  }
+  return 0;
+}
+
+// The first of the `common` frames whose digests differ, or the first checkpoint whose images
+// do, whichever comes first; NO_FRAME when neither.
+int first_difference_seen(const std::vector<Frame> frames[2], int common) {
+  int digest_at = NO_FRAME, images_at = NO_FRAME;
+  for (int frame = 0; frame < common && digest_at == NO_FRAME; frame++)
+    if (frames[0][frame].digest != frames[1][frame].digest)
+      digest_at = frame;
+  for (int frame = 0; frame < common && images_at == NO_FRAME; frame += CHECKPOINT)
+    if (frames[0][frame].level_crc != frames[1][frame].level_crc ||
+        frames[0][frame].material_crc != frames[1][frame].material_crc)
+      images_at = frame;
+  return std::min(digest_at, images_at);
+}
+
+// The images may have parted after the last checkpoint: whether they differ after `last`, the
+// last common frame. Result 0, or 1 with the reason in `error`.
+int last_images_pass(const Sides &sides, int last, bool &differ, char error[RECORDING_ERROR_BYTES]) {
+  uint32_t crcs[2][2] = {};
+  for (int side = 0; side < 2; side++) {
+    auto keep_last = [&] {
+      if (game.frame_counter == last) {
+        crcs[side][0] = image_crc(level.image);
+        crcs[side][1] = image_crc(level.material);
+      }
+    };
+    if (run(*sides.recording[side], sides.loaded, last, keep_last, error) != 0)
+      return 1;
+  }
+  differ = crcs[0][0] != crcs[1][0] || crcs[0][1] != crcs[1][1];
+  return 0;
+}
+
+// Second pass: the images frame by frame from the checkpoint after the last one that agreed up to
+// `until`, where the first pass saw them part; `parted` gets the first frame whose images
+// differ, or `until`. Result 0, or 1 with the reason in `error`.
+int exact_frame_pass(const Sides &sides, int until, int &parted, char error[RECORDING_ERROR_BYTES]) {
+  const int from = until == 0 ? 0 : ((until - 1) / CHECKPOINT) * CHECKPOINT + 1;
+  std::vector<std::pair<uint32_t, uint32_t>> crcs[2];
+  for (int side = 0; side < 2; side++) {
+    auto keep_images = [&] {
+      if (game.frame_counter >= from)
+        crcs[side].emplace_back(image_crc(level.image), image_crc(level.material));
+    };
+    if (run(*sides.recording[side], sides.loaded, until, keep_images, error) != 0)
+      return 1;
+  }
+  parted = until;
+  for (int frame = from; frame < until; frame++)
+    if (crcs[0][static_cast<size_t>(frame - from)] != crcs[1][static_cast<size_t>(frame - from)]) {
+      parted = frame;
+      break;
+    }
+  return 0;
+}
+
+// Third pass: each side's world and images after frame `parted`. Result 0, or 1 with the reason
+// in `error`.
+int snapshot_pass(const Sides &sides, int parted, Snapshot snapshots[2], char error[RECORDING_ERROR_BYTES]) {
+  for (int side = 0; side < 2; side++) {
+    auto keep_world = [&] {
+      if (game.frame_counter == parted)
+        take_snapshot(snapshots[side]);
+    };
+    if (run(*sides.recording[side], sides.loaded, parted, keep_world, error) != 0)
+      return 1;
+  }
+  return 0;
+}
+
+// What differs after frame `parted`: its digests, the exchange before it whose inputs differ,
+// every differing field of the worlds, and the images' changed pixels.
+void report_parting(FILE *out, const Sides &sides, int parted, const std::vector<Frame> frames[2],
+                    const Snapshot snapshots[2]) {
+  fprintf(out, "frame %d: the worlds differ (digest %016" PRIx64 " vs %016" PRIx64 ")\n", parted,
+          frames[0][static_cast<size_t>(parted)].digest, frames[1][static_cast<size_t>(parted)].digest);
+  compare_inputs(out, *sides.recording[0], *sides.recording[1], parted);
+  diff_state(out, snapshots[0].state, snapshots[1].state);
+  diff_image(out, "level image", snapshots[0].level_image, snapshots[1].level_image);
+  diff_image(out, "material image", snapshots[0].material, snapshots[1].material);
 }
 
 } // namespace
 
 int compare_digest_logs(const std::string &a, const std::string &b, FILE *out, char error[RECORDING_ERROR_BYTES]) {
   error[0] = 0;
-  std::vector<DigestLine> la, lb;
-  if (!parse_digest_log(a, la, "A", error) || !parse_digest_log(b, lb, "B", error))
+  std::vector<DigestLine> lines_a, lines_b;
+  if (!parse_digest_log(a, lines_a, "A", error) || !parse_digest_log(b, lines_b, "B", error))
     return COMPARE_TROUBLE;
-  size_t common = std::min(la.size(), lb.size());
+  size_t common = std::min(lines_a.size(), lines_b.size());
   for (size_t i = 0; i < common; i++) {
-    if (la[i].frame != lb[i].frame) {
-      fprintf(out, "line %zu: frame %ld vs frame %ld\n", i + 1, la[i].frame, lb[i].frame);
+    const DigestLine &line_a = lines_a[i], &line_b = lines_b[i];
+    if (line_a.frame != line_b.frame) {
+      fprintf(out, "line %zu: frame %ld vs frame %ld\n", i + 1, line_a.frame, line_b.frame);
       return COMPARE_DIFFERENT;
     }
-    if (la[i].digest != lb[i].digest) {
-      fprintf(out, "frame %ld: digest %016" PRIx64 " vs %016" PRIx64 "\n", la[i].frame, la[i].digest, lb[i].digest);
+    if (line_a.digest != line_b.digest) {
+      fprintf(out, "frame %ld: digest %016" PRIx64 " vs %016" PRIx64 "\n", line_a.frame, line_a.digest, line_b.digest);
       return COMPARE_DIFFERENT;
     }
   }
-  if (la.size() != lb.size())
-    fprintf(out, "A runs %zu frames, B %zu; the first %zu agree\n", la.size(), lb.size(), common);
+  if (lines_a.size() != lines_b.size())
+    fprintf(out, "A runs %zu frames, B %zu; the first %zu agree\n", lines_a.size(), lines_b.size(), common);
   else
     fprintf(out, "no difference in %zu frames\n", common);
   return COMPARE_SAME;
@@ -291,99 +409,35 @@ int compare_digest_logs(const std::string &a, const std::string &b, FILE *out, c
 
 int compare_recordings(const Recording &a, const Recording &b, FILE *out, char error[RECORDING_ERROR_BYTES]) {
   error[0] = 0;
-  const Settings loaded = settings;
-  const int end = std::numeric_limits<int>::max();
-
-  // First pass: every frame's digest, the images at checkpoints.
-  std::vector<Frame> runs[2];
-  const Recording *recs[2] = {&a, &b};
+  const Sides sides{{&a, &b}, settings};
+  std::vector<Frame> frames[2];
   ContentFingerprint here{};
-  for (int k = 0; k < 2; k++) {
-    std::vector<Frame> &frames = runs[k];
-    if (run(
-            *recs[k], loaded, end,
-            [&] {
-              Frame f{state_digest(game), 0, 0};
-              if (game.frame_counter % CHECKPOINT == 0) {
-                f.level_crc = image_crc(level.image);
-                f.material_crc = image_crc(level.material);
-              }
-              frames.push_back(f);
-            },
-            error, k == 0 ? &here : nullptr) != 0)
-      return COMPARE_TROUBLE;
-  }
+  if (digest_pass(sides, frames, here, error) != 0)
+    return COMPARE_TROUBLE;
   int header_differences = compare_headers(out, a, b, here);
-  const int common = static_cast<int>(std::min(runs[0].size(), runs[1].size()));
-  int digest_at = end, image_checkpoint = end;
-  for (int f = 0; f < common && digest_at == end; f++)
-    if (runs[0][f].digest != runs[1][f].digest)
-      digest_at = f;
-  for (int f = 0; f < common && image_checkpoint == end; f += CHECKPOINT)
-    if (runs[0][f].level_crc != runs[1][f].level_crc || runs[0][f].material_crc != runs[1][f].material_crc)
-      image_checkpoint = f;
-  // The images may have parted after the last checkpoint: check the last common frame too.
-  int last_image_crc[2][2] = {};
-  if (image_checkpoint == end && digest_at == end && common > 0) {
-    for (int k = 0; k < 2; k++)
-      if (run(
-              *recs[k], loaded, common - 1,
-              [&] {
-                if (game.frame_counter == common - 1) {
-                  last_image_crc[k][0] = static_cast<int>(image_crc(level.image));
-                  last_image_crc[k][1] = static_cast<int>(image_crc(level.material));
-                }
-              },
-              error) != 0)
-        return COMPARE_TROUBLE;
-    if (last_image_crc[0][0] != last_image_crc[1][0] || last_image_crc[0][1] != last_image_crc[1][1])
-      image_checkpoint = common - 1;
+  const int common = static_cast<int>(std::min(frames[0].size(), frames[1].size()));
+  int until = first_difference_seen(frames, common);
+  if (until == NO_FRAME && common > 0) {
+    bool last_differ = false;
+    if (last_images_pass(sides, common - 1, last_differ, error) != 0)
+      return COMPARE_TROUBLE;
+    if (last_differ)
+      until = common - 1;
   }
-  if (runs[0].size() != runs[1].size())
-    fprintf(out, "A runs %zu frames, B %zu; compared the first %d\n", runs[0].size(), runs[1].size(), common);
-  int until = std::min(digest_at, image_checkpoint);
-  if (until == end) {
+  if (frames[0].size() != frames[1].size())
+    fprintf(out, "A runs %zu frames, B %zu; compared the first %d\n", frames[0].size(), frames[1].size(), common);
+  if (until == NO_FRAME) {
     fprintf(out, "no difference in %d frames\n", common);
     return header_differences ? COMPARE_DIFFERENT : COMPARE_SAME;
   }
-
-  // Second pass: the frame exactly, between the last checkpoint whose images agreed and `until`.
-  int from = until == 0 ? 0 : ((until - 1) / CHECKPOINT) * CHECKPOINT + 1;
-  std::vector<std::pair<uint32_t, uint32_t>> window[2];
-  for (int k = 0; k < 2; k++)
-    if (run(
-            *recs[k], loaded, until,
-            [&] {
-              if (game.frame_counter >= from)
-                window[k].emplace_back(image_crc(level.image), image_crc(level.material));
-            },
-            error) != 0)
-      return COMPARE_TROUBLE;
   int parted = until;
-  for (int f = from; f < until; f++)
-    if (window[0][static_cast<size_t>(f - from)] != window[1][static_cast<size_t>(f - from)]) {
-      parted = f;
-      break;
-    }
-
-  // Third pass: the worlds after that frame, field by field.
-  static Snapshot snaps[2];
-  for (int k = 0; k < 2; k++)
-    if (run(
-            *recs[k], loaded, parted,
-            [&] {
-              if (game.frame_counter == parted)
-                take_snapshot(snaps[k]);
-            },
-            error) != 0)
-      return COMPARE_TROUBLE;
-  fprintf(out, "frame %d: the worlds differ (digest %016" PRIx64 " vs %016" PRIx64 ")\n", parted,
-          runs[0][static_cast<size_t>(parted)].digest, runs[1][static_cast<size_t>(parted)].digest);
-  compare_inputs(out, a, b, parted);
-  diff_state(out, snaps[0].state, snaps[1].state);
-  diff_image(out, "level image", snaps[0].level_image, snaps[1].level_image);
-  diff_image(out, "material image", snaps[0].material, snaps[1].material);
-  for (Snapshot &s : snaps)
-    free_snapshot(s);
-  return COMPARE_DIFFERENT;
+  if (exact_frame_pass(sides, until, parted, error) != 0)
+    return COMPARE_TROUBLE;
+  static Snapshot snapshots[2]; // two whole worlds: too large for the stack
+  int result = snapshot_pass(sides, parted, snapshots, error) != 0 ? COMPARE_TROUBLE : COMPARE_DIFFERENT;
+  if (result == COMPARE_DIFFERENT)
+    report_parting(out, sides, parted, frames, snapshots);
+  for (Snapshot &snapshot : snapshots)
+    free_snapshot(snapshot);
+  return result;
 }

@@ -10,9 +10,12 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
+// The key bindings by index, in the dialog's order: 0 Up, 1 Down, 2 Left, 3 Right, 4 Fire,
+// 5 Change, 6 Jump, 7 Chat. The player file's key block has them as Jump, Fire, Change, Left,
+// Right, Up, Down, Chat.
 inline constexpr int BINDINGS = 8;
 // The largest "WindowScale" the "Window size" list offers; its first entry, 0, fits the screen.
-inline constexpr int MAX_WINDOW_SIZE = 4; // 0 Up, 1 Down, 2 Left, 3 Right, 4 Fire, 5 Change, 6 Jump, 7 Chat
+inline constexpr int MAX_WINDOW_SIZE = 4;
 
 class GraphicsKeysDialog : public QDialog {
 public:

@@ -319,13 +319,79 @@ inline void check_start_reachability(Report &r, const std::string &cfg, const st
   }
 }
 
+// A level that did not load: which of its three images is missing or unreadable.
+inline void name_failed_level_images(Report &r, const std::string &dir, const std::string &cfg) {
+  config_set_override(cfg.c_str());
+  const char *keys[3][2] = {{"Back", "back.bmp"}, {"Level", "level.bmp"}, {"Material", "material.bmp"}};
+  for (auto &k : keys) {
+    char file[256];
+    config_text("Map", k[0], k[1], file, sizeof file);
+    std::string p = find_file(dir + file);
+    PALETTE pal;
+    BITMAP *b = p.empty() ? nullptr : load_bitmap(p.c_str(), pal);
+    if (!b)
+      r.add(cfg, "Map", k[0], dir + file + (p.empty() ? " is missing" : " cannot be read as an image"));
+    else
+      destroy_bitmap(b);
+  }
+}
+
+// The loaded level's three images agree in size and cover the view.
+inline void check_level_sizes(Report &r, const std::string &cfg) {
+  BITMAP *back = level.background, *img = level.image, *mat = level.material;
+  if (img->w != back->w || img->h != back->h || mat->w != back->w || mat->h != back->h)
+    r.add(cfg, "Map", "Level",
+          "the background (" + std::to_string(back->w) + "x" + std::to_string(back->h) + "), level image (" +
+              std::to_string(img->w) + "x" + std::to_string(img->h) + ") and material (" + std::to_string(mat->w) +
+              "x" + std::to_string(mat->h) + ") must have the same size");
+  if (back->w < VIEW_W || back->h < VIEW_H)
+    r.add(cfg, "Map", "Back", "smaller than the " + std::to_string(VIEW_W) + "x" + std::to_string(VIEW_H) + " view");
+}
+
+// The loaded level's start points: their number, and each inside the level, clear of solid
+// material and with ground under the worm. Result: the start points a worm stands on.
+inline std::vector<int> check_start_points(Report &r, const std::string &cfg) {
+  int configured = config_int("Map", "NumStartPoints", 1);
+  if (configured > MAX_START_POINTS)
+    r.add(cfg, "Map", "NumStartPoints", "only 16 start points are used");
+  if (configured < 1)
+    r.add(cfg, "Map", "NumStartPoints", "a level needs at least one start point");
+  BITMAP *mat = level.material;
+  std::vector<int> standing;
+  for (int i = 0; i < level.start_point_count; i++) {
+    int px = level.start_points[i].x, py = level.start_points[i].y;
+    std::string key = start_key(i);
+    std::string at = start_at(i);
+    if (px < 0 || py < 0 || px >= mat->w || py + 9 >= mat->h) {
+      r.add(cfg, "Map", key, "start point" + at + " lies outside the level");
+      continue;
+    }
+    // The worm's collision box: sides x+-1 rows 2..8, head row 1, feet row 9.
+    int sides = 0, head = 0, feet = 0;
+    for (int y = py + 2; y <= py + 8; y++)
+      sides += worm_solid(mat, px + 1, y) + worm_solid(mat, px - 1, y);
+    for (int x = px - 1; x <= px + 1; x++) {
+      head += worm_solid(mat, x, py + 1);
+      feet += worm_solid(mat, x, py + 9);
+    }
+    if (sides || head)
+      r.add(cfg, "Map", key, "start point" + at + " is inside worm-solid material");
+    else if (!(feet >= 2 || (feet == 1 && head == 0)))
+      r.add(cfg, "Map", key, "start point" + at + " has no ground under the worm's feet (row y+9)");
+    else
+      standing.push_back(i);
+  }
+  return standing;
+}
+
+// Every level directory under lev/, each loaded through the game's loader; and that `map`, the
+// level the game starts with, is one of them.
 inline void check_levels(Report &r, const std::string &map) {
   std::vector<std::string> names;
   std::error_code ec;
-  std::string lev_dir;
   char resolved[1024];
   config_resolve_path("lev", resolved, sizeof resolved);
-  lev_dir = resolved;
+  const std::string lev_dir = resolved;
   for (const auto &e : std::filesystem::directory_iterator(lev_dir, ec))
     if (e.is_directory() && e.path().filename().string()[0] != '.')
       names.push_back(e.path().filename().string());
@@ -340,99 +406,20 @@ inline void check_levels(Report &r, const std::string &map) {
     if (find_file(cfg).empty())
       r.add(cfg, "", "", "missing (the level then has one start point at 10,10)");
     if (load_level(name.c_str()) != 0) {
-      // Name the image that failed.
-      config_set_override(cfg.c_str());
-      const char *keys[3][2] = {{"Back", "back.bmp"}, {"Level", "level.bmp"}, {"Material", "material.bmp"}};
-      for (auto &k : keys) {
-        char file[256];
-        config_text("Map", k[0], k[1], file, sizeof file);
-        std::string p = find_file(dir + file);
-        PALETTE pal;
-        BITMAP *b = p.empty() ? nullptr : load_bitmap(p.c_str(), pal);
-        if (!b)
-          r.add(cfg, "Map", k[0], dir + file + (p.empty() ? " is missing" : " cannot be read as an image"));
-        else
-          destroy_bitmap(b);
-      }
+      name_failed_level_images(r, dir, cfg);
       continue;
     }
-    BITMAP *back = level.background, *img = level.image, *mat = level.material;
-    if (img->w != back->w || img->h != back->h || mat->w != back->w || mat->h != back->h)
-      r.add(cfg, "Map", "Level",
-            "the background (" + std::to_string(back->w) + "x" + std::to_string(back->h) + "), level image (" +
-                std::to_string(img->w) + "x" + std::to_string(img->h) + ") and material (" + std::to_string(mat->w) +
-                "x" + std::to_string(mat->h) + ") must have the same size");
-    if (back->w < VIEW_W || back->h < VIEW_H)
-      r.add(cfg, "Map", "Back", "smaller than the " + std::to_string(VIEW_W) + "x" + std::to_string(VIEW_H) + " view");
-    int configured = config_int("Map", "NumStartPoints", 1);
-    if (configured > MAX_START_POINTS)
-      r.add(cfg, "Map", "NumStartPoints", "only 16 start points are used");
-    if (configured < 1)
-      r.add(cfg, "Map", "NumStartPoints", "a level needs at least one start point");
-    std::vector<int> standing; // the start points a worm stands on, for the reachability check
-    for (int i = 0; i < level.start_point_count; i++) {
-      int px = level.start_points[i].x, py = level.start_points[i].y;
-      std::string key = start_key(i);
-      std::string at = start_at(i);
-      if (px < 0 || py < 0 || px >= mat->w || py + 9 >= mat->h) {
-        r.add(cfg, "Map", key, "start point" + at + " lies outside the level");
-        continue;
-      }
-      // The worm's collision box: sides x+-1 rows 2..8, head row 1, feet row 9.
-      int sides = 0, head = 0, feet = 0;
-      for (int y = py + 2; y <= py + 8; y++)
-        sides += worm_solid(mat, px + 1, y) + worm_solid(mat, px - 1, y);
-      for (int x = px - 1; x <= px + 1; x++) {
-        head += worm_solid(mat, x, py + 1);
-        feet += worm_solid(mat, x, py + 9);
-      }
-      if (sides || head)
-        r.add(cfg, "Map", key, "start point" + at + " is inside worm-solid material");
-      else if (!(feet >= 2 || (feet == 1 && head == 0)))
-        r.add(cfg, "Map", key, "start point" + at + " has no ground under the worm's feet (row y+9)");
-      else
-        standing.push_back(i);
-    }
-    check_start_reachability(r, cfg, standing);
+    check_level_sizes(r, cfg);
+    check_start_reachability(r, cfg, check_start_points(r, cfg));
     free_level();
   }
   if (!map_found)
     r.add("Grubo!.cfg", "grubo!", "Map", "no level directory named \"" + map + "\" under lev/");
 }
 
-// Checks the game folder `folder`. Allegro must be installed; the 32-bit colour layout must be
-// 0x00RRGGBB. The working directory is restored afterwards. Returns the problems found.
-inline std::vector<std::string> check_folder(const std::string &folder) {
-  Report r;
-  char previous[4096];
-  if (!getcwd(previous, sizeof previous)) {
-    r.add(folder, "", "", "the current directory cannot be read");
-    return r.lines;
-  }
-  if (chdir(folder.c_str()) != 0) {
-    r.add(folder, "", "", "cannot be entered");
-    return r.lines;
-  }
-  register_png_file_type();
-  set_color_conversion(COLORCONV_TOTAL);
-  reset_program_state();
-
-  if (find_file("Grubo!.cfg").empty())
-    r.add("Grubo!.cfg", "", "", "missing");
-  check_weapon_sections(r);
-  check_rules_file(r);
-  check_player_file(r);
-
-  config_set_main(SETTINGS_FILE);
-  {
-    QuietStdout quiet;
-    read_late_settings(false); // `Map` as a playing peer reads it: the rules file may set it
-    load_content();
-  }
-  const std::string map = settings.Map;
-
-  // Images.
-  Limits lim;
+// The images: each sheet's size against what the drawing takes from it, and the player's team
+// row in the worm sheet. Fills in what the definitions may refer to in the sheets.
+inline void check_images(Report &r, Limits &lim) {
   Sheet worm = look_at_image(r, "data/worm.bmp");
   if (worm.loaded && (worm.w != WORM_SHEET_WIDTH || worm.h < CELL || worm.h % CELL))
     r.add("data/worm.bmp", "", "",
@@ -476,8 +463,10 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
     r.add("Player.cfg", "grubo!", "Team",
           "row " + std::to_string(profile.Team) + " is not in data/worm.bmp (" + std::to_string(worm.h / CELL) +
               " rows)");
+}
 
-  // Sounds.
+// The sound sections: each file present and readable. Fills in how many sounds there are.
+inline void check_sounds(Report &r, Limits &lim) {
   lim.sounds = config_int("Weapons", "SoundCount", 0);
   for (int n = 0; n < lim.sounds; n++) {
     std::string section = "Sound." + std::to_string(n);
@@ -488,14 +477,16 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
       r.add("Grubo!.cfg", section, "File", std::string("sound/") + file + " is missing");
       continue;
     }
-    SAMPLE *s = load_sample(path.c_str());
-    if (!s)
+    SAMPLE *sample = load_sample(path.c_str());
+    if (!sample)
       r.add("Grubo!.cfg", section, "File", std::string("sound/") + file + " cannot be read as a sample");
     else
-      destroy_sample(s);
+      destroy_sample(sample);
   }
+}
 
-  // Weapons.
+// Each weapon's name, references, trails and sprite frames.
+inline void check_weapons(Report &r, const Limits &lim) {
   for (int n = 0; n < weapon_count; n++) {
     const WeaponDef &w = weapon_defs[n];
     std::string s = "Weapon." + std::to_string(n);
@@ -522,7 +513,10 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
                lim.weapon_sheet);
     }
   }
-  // Objects.
+}
+
+// Each object's references, inherited speeds, trails and sprite frames.
+inline void check_objects(Report &r, const Limits &lim) {
   for (int n = 0; n < object_count; n++) {
     const ObjectDef &o = object_defs[n];
     std::string s = "Object." + std::to_string(n);
@@ -549,7 +543,10 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
                lim.weapon_sheet);
     }
   }
-  // Specials.
+}
+
+// Each special's hole, sounds and animation frames.
+inline void check_specials(Report &r, const Limits &lim) {
   for (int n = 0; n < special_count; n++) {
     const SpecialDef &p = special_defs[n];
     std::string s = "Special." + std::to_string(n);
@@ -563,7 +560,11 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
       frames(r, "Grubo!.cfg", s, "FirstFrame", p.FirstFrame, p.NumFrames, lim.special_frames, "data/special.bmp",
              lim.special_sheet);
   }
-  // Rules.
+}
+
+// The rules' references to objects, specials, holes and sounds, and the values a division or a
+// fade depends on.
+inline void check_rules(Report &r, const Limits &lim) {
   const char *rf = "data/grubo!.cfg";
   reference(r, rf, "grubo!", "BloodObject", rules.BloodObject, object_count, "object", "objects", false);
   reference(r, rf, "grubo!", "FleshObject", rules.FleshObject, object_count, "object", "objects", false);
@@ -588,11 +589,56 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
       r.add("Grubo!.cfg", "Object." + std::to_string(rules.DirtObject), "TimeToExplode",
             "dirt fades by 2 alpha a frame: it must end within 127 frames");
   }
-  // Profile.
+}
+
+// The profile's five weapons.
+inline void check_profile(Report &r) {
   for (int i = 0; i < WEAPON_SLOTS; i++)
     reference(r, "Player.cfg", "grubo!", ("Weapon." + std::to_string(i)).c_str(), profile.Weapons[i], weapon_count,
               "weapon", "weapons", false);
+}
 
+// Checks the game folder `folder`. Allegro must be installed; the 32-bit colour layout must be
+// 0x00RRGGBB. The working directory is restored afterwards. Returns the problems found.
+inline std::vector<std::string> check_folder(const std::string &folder) {
+  Report r;
+  char previous[4096];
+  if (!getcwd(previous, sizeof previous)) {
+    r.add(folder, "", "", "the current directory cannot be read");
+    return r.lines;
+  }
+  if (chdir(folder.c_str()) != 0) {
+    r.add(folder, "", "", "cannot be entered");
+    return r.lines;
+  }
+  register_png_file_type();
+  set_color_conversion(COLORCONV_TOTAL);
+  reset_program_state();
+
+  // The files as text, before any loader reads them.
+  if (find_file("Grubo!.cfg").empty())
+    r.add("Grubo!.cfg", "", "", "missing");
+  check_weapon_sections(r);
+  check_rules_file(r);
+  check_player_file(r);
+
+  config_set_main(SETTINGS_FILE);
+  {
+    QuietStdout quiet;
+    read_late_settings(false); // `Map` as a playing peer reads it: the rules file may set it
+    load_content();
+  }
+  const std::string map = settings.Map;
+
+  // The content as the game loaded it; the images and sounds first, for what the rest refers to.
+  Limits lim;
+  check_images(r, lim);
+  check_sounds(r, lim);
+  check_weapons(r, lim);
+  check_objects(r, lim);
+  check_specials(r, lim);
+  check_rules(r, lim);
+  check_profile(r);
   check_levels(r, map);
 
   reset_program_state();

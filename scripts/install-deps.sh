@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # scripts/format.sh calls it by name: another version formats some lines differently.
+  clang-format-14
   liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev

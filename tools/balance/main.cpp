@@ -2,6 +2,8 @@
 // folder on a fixed target and prints the figures as a Markdown table.
 #include "balance.h"
 
+#include "content/game_rules.h"
+#include "content/weapon_defs.h"
 #include "core/headless.h"
 #include "record/replay.h"
 

@@ -3,7 +3,10 @@
 // level (all of lev/ when none is named), with the folder's rules.
 #include "movement.h"
 
+#include "content/game_rules.h"
+#include "content/level.h"
 #include "game_folder.h"
+#include "world/game_state.h"
 
 #include <allegro.h>
 

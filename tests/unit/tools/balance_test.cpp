@@ -6,6 +6,7 @@
 #include "fixtures.h"
 
 #include "app/program_state.h"
+#include "content/weapon_defs.h"
 
 #include <string>
 

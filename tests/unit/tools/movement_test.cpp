@@ -3,6 +3,9 @@
 // a wall.
 #include "tools/measure/movement.h"
 
+#include "content/game_rules.h"
+#include "content/level.h"
+#include "world/game_state.h"
 #include "world_fixture.h"
 
 #include <allegro.h>

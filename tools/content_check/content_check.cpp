@@ -4,6 +4,7 @@
 #include "analysis/reachability.h"
 #include "app/program_state.h"
 #include "content/content_load.h"
+#include "content/flight_keys.h"
 #include "content/game_rules.h"
 #include "content/level.h"
 #include "content/object_defs.h"
@@ -486,6 +487,32 @@ void check_sounds(Report &r, Limits &lim) {
   }
 }
 
+// The references of the keys weapons and objects share: what a flight explodes into, bursts
+// into and leaves behind.
+void flight_references(Report &r, const std::string &s, const FlightKeys &f) {
+  reference(r, "Grubo!.cfg", s, "Explosion", f.Explosion, special_count, "special", "specials");
+  if (f.ShrapnelCount > 0)
+    reference(r, "Grubo!.cfg", s, "Shrapnel", f.Shrapnel, object_count, "object", "objects", false);
+  reference(r, "Grubo!.cfg", s, "SpecialTrail", f.SpecialTrail, special_count, "special", "specials");
+  reference(r, "Grubo!.cfg", s, "ObjectTrail", f.ObjectTrail, object_count, "object", "objects");
+}
+
+// An animation of `count` frames from `first` in `sheet` (`sheet_frames` frames), each shown
+// `delay` frames: both at least 1 (`too_few` says so otherwise), and every frame in the sheet.
+void animation(Report &r, const std::string &s, int first, int count, int delay, int sheet_frames, const char *sheet,
+               bool sheet_ok, const char *too_few) {
+  if (count <= 0 || delay <= 0)
+    r.add("Grubo!.cfg", s, count <= 0 ? "NumFrames" : "FrameDelay", too_few);
+  else
+    frames(r, "Grubo!.cfg", s, "FirstFrame", first, count, sheet_frames, sheet, sheet_ok);
+}
+
+// A weapon's or an object's animated sprite, from data/weapons.bmp.
+void weapon_sheet_sprite(Report &r, const std::string &s, const FlightKeys &f, const Limits &lim) {
+  animation(r, s, f.FirstFrame, f.NumFrames, f.FrameDelay, lim.weapon_frames, "data/weapons.bmp", lim.weapon_sheet,
+            "must be at least 1 for a sprite");
+}
+
 // Each weapon's name, references, trails and sprite frames.
 void check_weapons(Report &r, const Limits &lim) {
   for (int n = 0; n < weapon_count; n++) {
@@ -495,11 +522,7 @@ void check_weapons(Report &r, const Limits &lim) {
     config_text(s.c_str(), "Name", "Unknown", raw, sizeof raw);
     if (std::string(raw).size() > WEAPON_NAME_CHARS)
       r.add("Grubo!.cfg", s, "Name", "\"" + std::string(raw) + "\" is longer than 19 characters");
-    reference(r, "Grubo!.cfg", s, "Explosion", w.Explosion, special_count, "special", "specials");
-    if (w.ShrapnelCount > 0)
-      reference(r, "Grubo!.cfg", s, "Shrapnel", w.Shrapnel, object_count, "object", "objects", false);
-    reference(r, "Grubo!.cfg", s, "SpecialTrail", w.SpecialTrail, special_count, "special", "specials");
-    reference(r, "Grubo!.cfg", s, "ObjectTrail", w.ObjectTrail, object_count, "object", "objects");
+    flight_references(r, s, w);
     reference(r, "Grubo!.cfg", s, "Sound", w.Sound, lim.sounds, "sound", "sounds");
     reference(r, "Grubo!.cfg", s, "ReloadSound", w.ReloadSound, lim.sounds, "sound", "sounds");
     trail_delays(r, s, w.SpecialTrail, w.SpecialTrailDelay, w.ObjectTrail, w.ObjectTrailDelay);
@@ -507,11 +530,8 @@ void check_weapons(Report &r, const Limits &lim) {
       if (w.WeaponType == 1)
         frames(r, "Grubo!.cfg", s, "FirstFrame", w.FirstFrame, 17, lim.weapon_frames, "data/weapons.bmp",
                lim.weapon_sheet);
-      else if (w.NumFrames <= 0 || w.FrameDelay <= 0)
-        r.add("Grubo!.cfg", s, w.NumFrames <= 0 ? "NumFrames" : "FrameDelay", "must be at least 1 for a sprite");
       else
-        frames(r, "Grubo!.cfg", s, "FirstFrame", w.FirstFrame, w.NumFrames, lim.weapon_frames, "data/weapons.bmp",
-               lim.weapon_sheet);
+        weapon_sheet_sprite(r, s, w, lim);
     }
   }
 }
@@ -521,11 +541,7 @@ void check_objects(Report &r, const Limits &lim) {
   for (int n = 0; n < object_count; n++) {
     const ObjectDef &o = object_defs[n];
     std::string s = "Object." + std::to_string(n);
-    reference(r, "Grubo!.cfg", s, "Explosion", o.Explosion, special_count, "special", "specials");
-    if (o.ShrapnelCount > 0)
-      reference(r, "Grubo!.cfg", s, "Shrapnel", o.Shrapnel, object_count, "object", "objects", false);
-    reference(r, "Grubo!.cfg", s, "SpecialTrail", o.SpecialTrail, special_count, "special", "specials");
-    reference(r, "Grubo!.cfg", s, "ObjectTrail", o.ObjectTrail, object_count, "object", "objects");
+    flight_references(r, s, o);
     // A particle hands its velocity on without dividing by 1000, unlike a projectile.
     if (o.ShrapnelCount > 0 && o.AffectShrapnelSpeed && rules.AffectWeapons > 1)
       r.add("Grubo!.cfg", s, "AffectShrapnelSpeed",
@@ -536,13 +552,8 @@ void check_objects(Report &r, const Limits &lim) {
             "an object's trail inherits " + std::to_string(o.AffectObjectSpeed) +
                 " times its velocity (objects do not divide by 1000): use 0 or 1");
     trail_delays(r, s, o.SpecialTrail, o.SpecialTrailDelay, o.ObjectTrail, o.ObjectTrailDelay);
-    if (o.FirstFrame != -1) {
-      if (o.NumFrames <= 0 || o.FrameDelay <= 0)
-        r.add("Grubo!.cfg", s, o.NumFrames <= 0 ? "NumFrames" : "FrameDelay", "must be at least 1 for a sprite");
-      else
-        frames(r, "Grubo!.cfg", s, "FirstFrame", o.FirstFrame, o.NumFrames, lim.weapon_frames, "data/weapons.bmp",
-               lim.weapon_sheet);
-    }
+    if (o.FirstFrame != -1)
+      weapon_sheet_sprite(r, s, o, lim);
   }
 }
 
@@ -555,11 +566,8 @@ void check_specials(Report &r, const Limits &lim) {
       reference(r, "Grubo!.cfg", s, "Hole", p.Hole, lim.holes, "hole", "holes");
     if (p.FirstSound != -1)
       sounds(r, "Grubo!.cfg", s, "FirstSound", p.FirstSound, p.NumSounds, lim.sounds);
-    if (p.NumFrames <= 0 || p.FrameDelay <= 0)
-      r.add("Grubo!.cfg", s, p.NumFrames <= 0 ? "NumFrames" : "FrameDelay", "must be at least 1");
-    else
-      frames(r, "Grubo!.cfg", s, "FirstFrame", p.FirstFrame, p.NumFrames, lim.special_frames, "data/special.bmp",
-             lim.special_sheet);
+    animation(r, s, p.FirstFrame, p.NumFrames, p.FrameDelay, lim.special_frames, "data/special.bmp", lim.special_sheet,
+              "must be at least 1");
   }
 }
 

@@ -16,6 +16,7 @@
 #include "net/match_flags.h"
 #include "net/server.h"
 #include "net/sockets.h"
+#include "net/upnp.h"
 #include "record/recorder.h"
 #include "render/compose.h"
 #include "render/hud.h"
@@ -177,6 +178,7 @@ void play_frame() {
 
 void release_network_on_leave() {
   if (is_server) {
+    upnp_stop();   // the router forwards nothing to us once we are gone
     net_cleanup(); // sends nothing: the clients see their connections close
   } else {
     client_send_quit();

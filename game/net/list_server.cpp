@@ -1,0 +1,245 @@
+// The list server's sockets, HTTP pages and loop.
+#include "net/list_server.h"
+
+#include "core/clock.h"
+#include "net/list_registry.h"
+
+#include <microhttpd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Datagrams read between two looks at the HTTP side: a flood cannot keep pages from being served.
+constexpr int READS_PER_TURN = 1024;
+constexpr int UDP_RECEIVE_BUFFER = 1 << 20; // a burst of heartbeats from 10,000 games fits
+constexpr unsigned HTTP_CONNECTIONS = 512;
+constexpr unsigned HTTP_CONNECTIONS_PER_ADDRESS = 16;
+constexpr unsigned HTTP_IDLE_SECONDS = 15;
+constexpr int TURN_MS = 1000; // expiry runs at least this often
+
+volatile sig_atomic_t stop_requested;
+
+void on_stop(int) { stop_requested = 1; }
+
+struct Page {
+  struct MHD_Response *response = nullptr;
+  uint64_t changes = ~0ULL;
+  int64_t second = -1;
+};
+
+struct Server {
+  ListRegistry registry;
+  int udp = -1;
+  struct MHD_Daemon *http = nullptr;
+  Page json, html;
+};
+
+void free_body(void *body) { delete static_cast<std::string *>(body); }
+
+// The page as of this second: built again only when a game came, went or changed, or a second
+// passed ("seen" counts seconds). One response serves every request meanwhile.
+struct MHD_Response *page(Server &s, Page &p, bool json) {
+  int64_t now = monotonic_ms();
+  if (p.response && p.changes == s.registry.changes && p.second == now / 1000)
+    return p.response;
+  auto *body = new std::string(json ? list_servers_json(s.registry, now) : list_servers_html(s.registry, now));
+  struct MHD_Response *r =
+      MHD_create_response_from_buffer_with_free_callback_cls(body->size(), body->data(), free_body, body);
+  if (!r) {
+    delete body;
+    return p.response;
+  }
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, json ? "application/json" : "text/html; charset=utf-8");
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
+  if (p.response)
+    MHD_destroy_response(p.response); // requests still sending it keep it alive
+  p.response = r;
+  p.changes = s.registry.changes;
+  p.second = now / 1000;
+  return r;
+}
+
+enum MHD_Result respond_text(struct MHD_Connection *c, unsigned status, const char *text, const char *allow) {
+  struct MHD_Response *r =
+      MHD_create_response_from_buffer(strlen(text), const_cast<char *>(text), MHD_RESPMEM_PERSISTENT);
+  if (!r)
+    return MHD_NO;
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain; charset=utf-8");
+  if (allow)
+    MHD_add_response_header(r, MHD_HTTP_HEADER_ALLOW, allow);
+  enum MHD_Result result = MHD_queue_response(c, status, r);
+  MHD_destroy_response(r);
+  return result;
+}
+
+enum MHD_Result on_request(void *cls, struct MHD_Connection *c, const char *url, const char *method, const char *,
+                           const char *, size_t *upload_size, void **) {
+  Server &s = *static_cast<Server *>(cls);
+  bool get = strcmp(method, MHD_HTTP_METHOD_GET) == 0, head = strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
+  if (!get && !head) {
+    *upload_size = 0; // whatever was sent is not read
+    return respond_text(c, MHD_HTTP_METHOD_NOT_ALLOWED, "Only GET and HEAD are served here.\n", "GET, HEAD");
+  }
+  bool json = strcmp(url, "/servers.json") == 0;
+  if (!json && strcmp(url, "/") != 0)
+    return respond_text(c, MHD_HTTP_NOT_FOUND, "Not found: try /servers.json or /.\n", nullptr);
+  struct MHD_Response *r = page(s, json ? s.json : s.html, json);
+  if (!r)
+    return MHD_NO;
+  return MHD_queue_response(c, MHD_HTTP_OK, r);
+}
+
+int open_udp(int port) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0)
+    return -1;
+  int size = UDP_RECEIVE_BUFFER;
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_ANY);
+  at.sin_port = htons(static_cast<uint16_t>(port));
+  if (bind(fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void read_datagrams(Server &s) {
+  for (int n = 0; n < READS_PER_TURN; n++) {
+    uint8_t data[LIST_HEARTBEAT_BYTES + 1]; // one byte more: a longer datagram is no heartbeat
+    struct sockaddr_in from = {};
+    socklen_t from_size = sizeof from;
+    ssize_t r = recvfrom(s.udp, data, sizeof data, MSG_TRUNC, reinterpret_cast<struct sockaddr *>(&from), &from_size);
+    if (r < 0)
+      return; // nothing more waiting (or interrupted: the loop comes back)
+    ListPeer peer = {ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
+    ListSend out;
+    if (!list_registry_take(s.registry, data, static_cast<int>(r), peer, monotonic_ms(), out))
+      continue;
+    struct sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(out.to.address);
+    to.sin_port = htons(out.to.port);
+    // A full send buffer drops it: the game sends its next heartbeat anyway.
+    sendto(s.udp, out.bytes, static_cast<size_t>(out.length), MSG_DONTWAIT | MSG_NOSIGNAL,
+           reinterpret_cast<struct sockaddr *>(&to), sizeof to);
+  }
+}
+
+int run(const ListServerOptions &o) {
+  Server s;
+  uint8_t secret[16];
+  if (getrandom(secret, sizeof secret, 0) != static_cast<ssize_t>(sizeof secret)) {
+    fprintf(stderr, "grubo-list: no random numbers for the tokens' secret\n");
+    return 1;
+  }
+  list_registry_start(s.registry, secret, o.expiry_seconds * 1000, monotonic_ms());
+  s.udp = open_udp(o.port);
+  if (s.udp < 0) {
+    fprintf(stderr, "grubo-list: UDP port %d is taken\n", o.port);
+    return 1;
+  }
+  s.http =
+      MHD_start_daemon(MHD_USE_EPOLL | MHD_USE_ERROR_LOG, static_cast<uint16_t>(o.port), nullptr, nullptr, on_request,
+                       &s, MHD_OPTION_CONNECTION_LIMIT, HTTP_CONNECTIONS, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+                       HTTP_CONNECTIONS_PER_ADDRESS, MHD_OPTION_CONNECTION_TIMEOUT, HTTP_IDLE_SECONDS, MHD_OPTION_END);
+  const union MHD_DaemonInfo *info = s.http ? MHD_get_daemon_info(s.http, MHD_DAEMON_INFO_EPOLL_FD) : nullptr;
+  if (!info) {
+    fprintf(stderr, "grubo-list: TCP port %d is taken\n", o.port);
+    if (s.http)
+      MHD_stop_daemon(s.http);
+    close(s.udp);
+    return 1;
+  }
+  printf("grubo-list: listing games on UDP and HTTP port %d\n", o.port);
+  fflush(stdout);
+  struct pollfd fds[2] = {{s.udp, POLLIN, 0}, {info->epoll_fd, POLLIN, 0}};
+  while (!stop_requested) {
+    MHD_UNSIGNED_LONG_LONG http_wait = TURN_MS;
+    int wait = TURN_MS;
+    if (MHD_get_timeout(s.http, &http_wait) == MHD_YES && http_wait < static_cast<MHD_UNSIGNED_LONG_LONG>(wait))
+      wait = static_cast<int>(http_wait);
+    if (poll(fds, 2, wait) < 0 && errno != EINTR)
+      break;
+    read_datagrams(s);
+    MHD_run(s.http);
+    list_registry_expire(s.registry, monotonic_ms());
+  }
+  MHD_stop_daemon(s.http);
+  for (Page *p : {&s.json, &s.html})
+    if (p->response)
+      MHD_destroy_response(p->response);
+  close(s.udp);
+  printf("grubo-list: stopped\n");
+  return 0;
+}
+
+bool whole_number(const char *text, int low, int high, int &out) {
+  if (!text || !*text)
+    return false;
+  char *end = nullptr;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (errno || *end || v < low || v > high)
+    return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+} // namespace
+
+int list_server_options(int argc, char **argv, ListServerOptions &out, char *why, int why_size) {
+  ListServerOptions o = {LIST_PORT, LIST_EXPIRY_MS / 1000};
+  for (int i = 1; i < argc; i++) {
+    const char *arg = argv[i];
+    const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (strcmp(arg, "-port") == 0 && whole_number(value, 1, 65535, o.port)) {
+      i++;
+    } else if (strcmp(arg, "-expiry") == 0 && whole_number(value, 1, 3600, o.expiry_seconds)) {
+      i++;
+    } else {
+      if (strcmp(arg, "-port") == 0)
+        snprintf(why, static_cast<size_t>(why_size), "-port needs a number from 1 to 65535");
+      else if (strcmp(arg, "-expiry") == 0)
+        snprintf(why, static_cast<size_t>(why_size), "-expiry needs a number of seconds from 1 to 3600");
+      else
+        snprintf(why, static_cast<size_t>(why_size), "%s is not an option", arg);
+      return 2;
+    }
+  }
+  out = o;
+  return 0;
+}
+
+int list_server_main(int argc, char **argv) {
+  ListServerOptions o;
+  char why[160];
+  if (list_server_options(argc, argv, o, why, sizeof why) != 0) {
+    fprintf(stderr, "grubo-list: %s\nUsage: grubo-list [-port N] [-expiry SECONDS]\n", why);
+    return 2;
+  }
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  struct sigaction a = {};
+  a.sa_handler = on_stop;
+  sigemptyset(&a.sa_mask);
+  sigaction(SIGINT, &a, nullptr);
+  sigaction(SIGTERM, &a, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  stop_requested = 0;
+  return run(o);
+}

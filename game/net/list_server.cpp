@@ -9,14 +9,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -29,10 +27,6 @@ constexpr unsigned HTTP_CONNECTIONS = 512;
 constexpr unsigned HTTP_CONNECTIONS_PER_ADDRESS = 16;
 constexpr unsigned HTTP_IDLE_SECONDS = 15;
 constexpr int TURN_MS = 1000; // expiry runs at least this often
-
-volatile sig_atomic_t stop_requested;
-
-void on_stop(int) { stop_requested = 1; }
 
 struct Page {
   struct MHD_Response *response = nullptr;
@@ -141,7 +135,9 @@ void read_datagrams(Server &s) {
   }
 }
 
-int run(const ListServerOptions &o) {
+} // namespace
+
+int list_server_run(const ListServerOptions &o, const volatile sig_atomic_t &stop_requested) {
   Server s;
   uint8_t secret[16];
   if (getrandom(secret, sizeof secret, 0) != static_cast<ssize_t>(sizeof secret)) {
@@ -187,59 +183,4 @@ int run(const ListServerOptions &o) {
   close(s.udp);
   printf("grubo-list: stopped\n");
   return 0;
-}
-
-bool whole_number(const char *text, int low, int high, int &out) {
-  if (!text || !*text)
-    return false;
-  char *end = nullptr;
-  errno = 0;
-  long v = strtol(text, &end, 10);
-  if (errno || *end || v < low || v > high)
-    return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
-} // namespace
-
-int list_server_options(int argc, char **argv, ListServerOptions &out, char *why, int why_size) {
-  ListServerOptions o = {LIST_PORT, LIST_EXPIRY_MS / 1000};
-  for (int i = 1; i < argc; i++) {
-    const char *arg = argv[i];
-    const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (strcmp(arg, "-port") == 0 && whole_number(value, 1, 65535, o.port)) {
-      i++;
-    } else if (strcmp(arg, "-expiry") == 0 && whole_number(value, 1, 3600, o.expiry_seconds)) {
-      i++;
-    } else {
-      if (strcmp(arg, "-port") == 0)
-        snprintf(why, static_cast<size_t>(why_size), "-port needs a number from 1 to 65535");
-      else if (strcmp(arg, "-expiry") == 0)
-        snprintf(why, static_cast<size_t>(why_size), "-expiry needs a number of seconds from 1 to 3600");
-      else
-        snprintf(why, static_cast<size_t>(why_size), "%s is not an option", arg);
-      return 2;
-    }
-  }
-  out = o;
-  return 0;
-}
-
-int list_server_main(int argc, char **argv) {
-  ListServerOptions o;
-  char why[160];
-  if (list_server_options(argc, argv, o, why, sizeof why) != 0) {
-    fprintf(stderr, "grubo-list: %s\nUsage: grubo-list [-port N] [-expiry SECONDS]\n", why);
-    return 2;
-  }
-  setvbuf(stdout, nullptr, _IOLBF, 0);
-  struct sigaction a = {};
-  a.sa_handler = on_stop;
-  sigemptyset(&a.sa_mask);
-  sigaction(SIGINT, &a, nullptr);
-  sigaction(SIGTERM, &a, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-  stop_requested = 0;
-  return run(o);
 }

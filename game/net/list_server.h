@@ -1,19 +1,14 @@
-// grubo-list: the list server program. One thread: the UDP port for heartbeats and answers, and
-// the HTTP port (libmicrohttpd, polled from the same loop) for the listing.
-//
-//   grubo-list [-port N] [-expiry SECONDS]
-//
-// -port: the UDP and HTTP (TCP) port, 2780 by default. -expiry: how long a game stays listed
-// after its last answered heartbeat, 45 by default (tests make it short). SIGINT and SIGTERM end
-// it with status 0; a port it cannot take ends it with status 1; a bad command line with 2.
+// The list server: one thread, polling the UDP port for heartbeats and answers and the HTTP port
+// (libmicrohttpd, driven from the same loop) for the listing.
 #pragma once
 
+#include <csignal>
+
 struct ListServerOptions {
-  int port;
-  int expiry_seconds;
+  int port;           // the UDP and HTTP (TCP) port
+  int expiry_seconds; // how long a game stays listed after its last answered heartbeat
 };
 
-// The options of a command line: 0, or 2 (with the reason in `why`) when it is not one.
-int list_server_options(int argc, char **argv, ListServerOptions &out, char *why, int why_size);
-
-int list_server_main(int argc, char **argv);
+// Serves until `stop` is set (a signal handler sets it): 0, or 1 when a port cannot be taken.
+// Says on standard output that it serves, and on standard error why it cannot.
+int list_server_run(const ListServerOptions &options, const volatile sig_atomic_t &stop);

@@ -24,14 +24,25 @@ std::condition_variable wake;
 bool stopping;
 UpnpStatus status = {UpnpState::Off, "", ""};
 std::thread helper;
+// A helper still looking for the router is let go rather than waited for when the server ends
+// (it then maps nothing); the generation keeps a helper let go from writing a later one's status.
+int generation;
+bool discovering;
 bool shown; // the outcome is in the log
 int asked_port;
 
-void set_status(UpnpState state, const char *external, const char *detail) {
-  std::lock_guard<std::mutex> hold(lock);
+void set_status_locked(UpnpState state, const char *external, const char *detail) {
   status.state = state;
   snprintf(status.external_address, sizeof status.external_address, "%s", external ? external : "");
   snprintf(status.detail, sizeof status.detail, "%s", detail ? detail : "");
+}
+
+thread_local int my_generation;
+
+void set_status(UpnpState state, const char *external, const char *detail) {
+  std::lock_guard<std::mutex> hold(lock);
+  if (my_generation == generation)
+    set_status_locked(state, external, detail);
 }
 
 struct Router {
@@ -63,14 +74,24 @@ bool wait_for_stop(int seconds) {
   return wake.wait_for(hold, std::chrono::seconds(seconds), [] { return stopping; });
 }
 
+// Whether this helper is to stop (or has been let go).
 bool stop_asked() {
   std::lock_guard<std::mutex> hold(lock);
-  return stopping;
+  return stopping || my_generation != generation;
 }
 
 void ask_router(int tcp_port) {
   int error = 0;
   UPNPDev *devices = upnpDiscover(UPNP_DISCOVER_MS, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (my_generation == generation)
+      discovering = false;
+  }
+  if (stop_asked()) {
+    freeUPNPDevlist(devices);
+    return;
+  }
   Router r;
   int found = devices ? UPNP_GetValidIGD(devices, &r.urls, &r.data, r.own_address, sizeof r.own_address) : 0;
   freeUPNPDevlist(devices);
@@ -114,7 +135,8 @@ void ask_router(int tcp_port) {
   FreeUPNPUrls(&r.urls);
 }
 
-void run(int tcp_port) {
+void run(int tcp_port, int generation_of_this) {
+  my_generation = generation_of_this;
   if (!stop_asked())
     ask_router(tcp_port);
 }
@@ -124,14 +146,17 @@ void run(int tcp_port) {
 void upnp_start(int port) {
   if (helper.joinable())
     return;
+  int g;
   {
     std::lock_guard<std::mutex> hold(lock);
     stopping = false;
+    discovering = true;
+    g = ++generation;
+    set_status_locked(UpnpState::Asking, nullptr, nullptr);
   }
-  set_status(UpnpState::Asking, nullptr, nullptr);
   shown = false;
   asked_port = port;
-  helper = std::thread(run, port);
+  helper = std::thread(run, port, g);
 }
 
 UpnpStatus upnp_status() {
@@ -164,12 +189,22 @@ void upnp_step() {
 void upnp_stop() {
   if (!helper.joinable())
     return;
+  bool let_go;
   {
     std::lock_guard<std::mutex> hold(lock);
     stopping = true;
+    let_go = discovering;
+    if (let_go)
+      generation++; // it maps nothing and says nothing from now on
+    set_status_locked(UpnpState::Off, nullptr, nullptr);
   }
   wake.notify_all();
-  helper.join();
-  set_status(UpnpState::Off, nullptr, nullptr);
+  if (let_go) {
+    helper.detach();
+  } else {
+    helper.join();
+    std::lock_guard<std::mutex> hold(lock);
+    set_status_locked(UpnpState::Off, nullptr, nullptr);
+  }
   shown = false;
 }

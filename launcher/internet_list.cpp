@@ -38,9 +38,15 @@ public:
     if (mine != theirs && column != NET_COLUMN_FAVOURITE)
       return ascending ? mine : theirs;
     QVariant a = data(column, SORT_ROLE), b = other.data(column, SORT_ROLE);
-    if (a.isValid() && b.isValid())
+    if (a.isValid() && b.isValid() && a.toLongLong() != b.toLongLong())
       return a.toLongLong() < b.toLongLong();
-    return text(column).localeAwareCompare(other.text(column)) < 0;
+    int by_text = text(column).localeAwareCompare(other.text(column));
+    // Ties go by the server's name, then its address, so the order never depends on arrival.
+    if (by_text == 0)
+      by_text = text(NET_COLUMN_SERVER).localeAwareCompare(other.text(NET_COLUMN_SERVER));
+    if (by_text == 0)
+      by_text = text(NET_COLUMN_ADDRESS).compare(other.text(NET_COLUMN_ADDRESS));
+    return by_text < 0;
   }
 };
 

@@ -37,9 +37,10 @@ bool started;
 uint8_t last_answer[LAN_ANSWER_BYTES];
 bool have_last_answer;
 int64_t checked_ms = NEVER;
-int reported = -1;       // the verdict last said in the log
-char reported_line[160]; // and its words
-uint32_t reached_local;  // this side's address towards the list server that reached us
+UpnpState upnp_seen = UpnpState::Off; // the router's answer as of the last step
+int reported = -1;                    // the verdict last said in the log
+char reported_line[160];              // and its words
+uint32_t reached_local;               // this side's address towards the list server that reached us
 
 int (*sender)(const uint8_t *, int, const LanPeer &);
 
@@ -181,9 +182,19 @@ void list_heartbeat_step(int64_t now_ms) {
     memcpy(last_answer, answer, sizeof answer);
     have_last_answer = true;
   }
+  // While the router is being asked, a query that did not come says nothing yet; once it has
+  // forwarded the ports, the list servers are asked again soon.
+  UpnpState upnp = upnp_status().state;
+  bool asking = upnp == UpnpState::Asking;
+  if (upnp != upnp_seen && upnp_seen == UpnpState::Asking)
+    for (int i = 0; i < target_count; i++)
+      targets[i].changed = true;
+  upnp_seen = upnp;
   int64_t interval_ms = int64_t(settings.ListHeartbeat) * 1000;
   for (int i = 0; i < target_count; i++) {
     Target &t = targets[i];
+    if (asking && t.awaiting_since >= 0)
+      t.awaiting_since = now_ms;
     if (t.awaiting_since >= 0 && now_ms - t.awaiting_since > LIST_REACH_WAIT_MS) {
       t.awaiting_since = -1;
       t.misses++;
@@ -238,6 +249,7 @@ void list_heartbeat_reset() {
   started = false;
   have_last_answer = false;
   checked_ms = NEVER;
+  upnp_seen = UpnpState::Off;
   reported = -1;
   reported_line[0] = 0;
   reached_local = 0;

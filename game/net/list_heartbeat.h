@@ -8,7 +8,9 @@
 // token (at most one such answer each LIST_CHALLENGE_ANSWER_MS, so forged challenges cannot
 // make this server a multiplier). A heartbeat with a token is answered by the list server's LAN
 // query when this server can be reached: the query, or its absence for LIST_REACH_WAIT_MS, is
-// the verdict the log reports, after the first one and whenever it changes:
+// the verdict (none while the router is still being asked over UPnP; once it has answered, the
+// list servers get a heartbeat soon) that the log reports, after the first one and whenever it
+// changes:
 //   "Reachable from the internet at ADDRESS:PORT"
 //   "Not reachable from the internet: REASON" (no router answered, the router refused, the
 //   list server got no answer)

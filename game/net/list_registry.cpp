@@ -100,6 +100,7 @@ bool take_heartbeat(ListRegistry &r, int tcp_port, const ListToken &token, ListP
       return false;
     }
     out.to = from;
+    out.query = false;
     out.length = LIST_CHALLENGE_BYTES;
     encode_list_challenge(list_token_for(r, from.address, now_ms), out.bytes);
     r.counts.challenges++;
@@ -129,6 +130,8 @@ bool take_heartbeat(ListRegistry &r, int tcp_port, const ListToken &token, ListP
   g.heartbeat_ms = now_ms;
   g.queried_ms = now_ms;
   out.to = game;
+  out.query = true;
+  out.query_socket = static_cast<int>(g.queries++ % LIST_QUERY_SOCKETS);
   out.length = LAN_QUERY_BYTES;
   build_lan_query(out.bytes);
   r.counts.queries++;

@@ -6,7 +6,12 @@
 //   1. a heartbeat with no token (or one that is stale or not this source's): a challenge goes
 //      back to the heartbeat's source address and port, with the source address's token;
 //   2. a heartbeat with that token: the LAN query goes to the source address at the heartbeat's
-//      TCP port (a game answers queries on the UDP port of its TCP port's number);
+//      TCP port (a game answers queries on the UDP port of its TCP port's number), from another
+//      socket than the one the heartbeats come to, so that a router's memory of the heartbeat's
+//      way out cannot let the query in: only a forwarded port does. Each query of a game goes
+//      from the next of LIST_QUERY_SOCKETS sockets, because a router also remembers a query it
+//      dropped (for half a minute, and longer while the same one comes again): the next query
+//      from another port meets a port forwarded meanwhile;
 //   3. that game's LAN answer, from exactly there, within LIST_QUERY_WAIT_MS: the game is listed
 //      with the answer's details, as seen at step 2's time.
 // A forged source address never gets past step 1: its challenge goes to the real owner.
@@ -36,6 +41,7 @@ constexpr int LIST_HEARTBEATS_PER_SECOND = 40;
 constexpr int LIST_HEARTBEAT_BURST = 80;
 constexpr int LIST_CHALLENGES_PER_SECOND = 2000;
 constexpr int LIST_RATE_BUCKETS = 16384; // source addresses that share a bucket share its rate
+constexpr int LIST_QUERY_SOCKETS = 64;   // a game's queries come from each in turn
 
 // An IPv4 address and a port, in host byte order.
 struct ListPeer {
@@ -46,6 +52,8 @@ struct ListPeer {
 // One datagram to send.
 struct ListSend {
   ListPeer to;
+  bool query;       // a LAN query, sent from a query socket; else a challenge, from the heartbeats' own
+  int query_socket; // which of the LIST_QUERY_SOCKETS
   int length;
   uint8_t bytes[LIST_HEARTBEAT_BYTES]; // the largest the list server sends
 };
@@ -57,6 +65,7 @@ struct ListedGame {
   int64_t heartbeat_ms; // the last heartbeat with a valid token
   int64_t confirmed_ms; // the heartbeat whose query was answered last
   int64_t queried_ms;   // when the query for the last heartbeat went out; -1 once answered
+  uint32_t queries;     // queries sent to it
 };
 
 struct ListRateBucket {

@@ -36,7 +36,8 @@ struct Page {
 
 struct Server {
   ListRegistry registry;
-  int udp = -1;
+  int udp = -1;                  // heartbeats come here; challenges go from here
+  int query[LIST_QUERY_SOCKETS]; // the LAN queries go from these, and their answers come back to them
   struct MHD_Daemon *http = nullptr;
   Page json, html;
 };
@@ -96,6 +97,14 @@ enum MHD_Result on_request(void *cls, struct MHD_Connection *c, const char *url,
   return MHD_queue_response(c, MHD_HTTP_OK, r);
 }
 
+void close_all(Server &s) {
+  for (int fd : s.query)
+    if (fd >= 0)
+      close(fd);
+  if (s.udp >= 0)
+    close(s.udp);
+}
+
 int open_udp(int port) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0)
@@ -113,12 +122,12 @@ int open_udp(int port) {
   return fd;
 }
 
-void read_datagrams(Server &s) {
+void read_datagrams(Server &s, int fd) {
   for (int n = 0; n < READS_PER_TURN; n++) {
     uint8_t data[LIST_HEARTBEAT_BYTES + 1]; // one byte more: a longer datagram is no heartbeat
     struct sockaddr_in from = {};
     socklen_t from_size = sizeof from;
-    ssize_t r = recvfrom(s.udp, data, sizeof data, MSG_TRUNC, reinterpret_cast<struct sockaddr *>(&from), &from_size);
+    ssize_t r = recvfrom(fd, data, sizeof data, MSG_TRUNC, reinterpret_cast<struct sockaddr *>(&from), &from_size);
     if (r < 0)
       return; // nothing more waiting (or interrupted: the loop comes back)
     ListPeer peer = {ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
@@ -130,8 +139,8 @@ void read_datagrams(Server &s) {
     to.sin_addr.s_addr = htonl(out.to.address);
     to.sin_port = htons(out.to.port);
     // A full send buffer drops it: the game sends its next heartbeat anyway.
-    sendto(s.udp, out.bytes, static_cast<size_t>(out.length), MSG_DONTWAIT | MSG_NOSIGNAL,
-           reinterpret_cast<struct sockaddr *>(&to), sizeof to);
+    sendto(out.query ? s.query[out.query_socket] : s.udp, out.bytes, static_cast<size_t>(out.length),
+           MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<struct sockaddr *>(&to), sizeof to);
   }
 }
 
@@ -145,11 +154,21 @@ int list_server_run(const ListServerOptions &o, const volatile sig_atomic_t &sto
     return 1;
   }
   list_registry_start(s.registry, secret, o.expiry_seconds * 1000, monotonic_ms());
+  for (int &q : s.query)
+    q = -1;
   s.udp = open_udp(o.port);
   if (s.udp < 0) {
     fprintf(stderr, "grubo-list: UDP port %d is taken\n", o.port);
     return 1;
   }
+  for (int &q : s.query)
+    q = open_udp(0);
+  for (int q : s.query)
+    if (q < 0) {
+      fprintf(stderr, "grubo-list: no UDP sockets for the queries\n");
+      close_all(s);
+      return 1;
+    }
   s.http =
       MHD_start_daemon(MHD_USE_EPOLL | MHD_USE_ERROR_LOG, static_cast<uint16_t>(o.port), nullptr, nullptr, on_request,
                        &s, MHD_OPTION_CONNECTION_LIMIT, HTTP_CONNECTIONS, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
@@ -159,20 +178,26 @@ int list_server_run(const ListServerOptions &o, const volatile sig_atomic_t &sto
     fprintf(stderr, "grubo-list: TCP port %d is taken\n", o.port);
     if (s.http)
       MHD_stop_daemon(s.http);
-    close(s.udp);
+    close_all(s);
     return 1;
   }
   printf("grubo-list: listing games on UDP and HTTP port %d\n", o.port);
   fflush(stdout);
-  struct pollfd fds[2] = {{s.udp, POLLIN, 0}, {info->epoll_fd, POLLIN, 0}};
+  constexpr int WATCHED = 2 + LIST_QUERY_SOCKETS;
+  struct pollfd fds[WATCHED] = {{s.udp, POLLIN, 0}, {info->epoll_fd, POLLIN, 0}};
+  for (int i = 0; i < LIST_QUERY_SOCKETS; i++)
+    fds[2 + i] = {s.query[i], POLLIN, 0};
   while (!stop_requested) {
     MHD_UNSIGNED_LONG_LONG http_wait = TURN_MS;
     int wait = TURN_MS;
     if (MHD_get_timeout(s.http, &http_wait) == MHD_YES && http_wait < static_cast<MHD_UNSIGNED_LONG_LONG>(wait))
       wait = static_cast<int>(http_wait);
-    if (poll(fds, 2, wait) < 0 && errno != EINTR)
+    if (poll(fds, WATCHED, wait) < 0 && errno != EINTR)
       break;
-    read_datagrams(s);
+    read_datagrams(s, s.udp);
+    for (int i = 0; i < LIST_QUERY_SOCKETS; i++)
+      if (fds[2 + i].revents & POLLIN)
+        read_datagrams(s, s.query[i]);
     MHD_run(s.http);
     list_registry_expire(s.registry, monotonic_ms());
   }
@@ -180,7 +205,7 @@ int list_server_run(const ListServerOptions &o, const volatile sig_atomic_t &sto
   for (Page *p : {&s.json, &s.html})
     if (p->response)
       MHD_destroy_response(p->response);
-  close(s.udp);
+  close_all(s);
   printf("grubo-list: stopped\n");
   return 0;
 }

@@ -98,6 +98,17 @@ bool NetLab::join(const std::string &host, const std::string &hub, const std::st
          run_ip({"-n", full(host), "link", "set", device, "up"}, error);
 }
 
+bool NetLab::pair(const std::string &a, const std::string &a_device, const std::string &a_cidr, const std::string &b,
+                  const std::string &b_device, const std::string &b_cidr) {
+  return add(a) && add(b) &&
+         run_ip({"link", "add", a_device, "netns", full(a), "type", "veth", "peer", "name", b_device, "netns", full(b)},
+                error) &&
+         run_ip({"-n", full(a), "addr", "add", a_cidr, "dev", a_device}, error) &&
+         run_ip({"-n", full(b), "addr", "add", b_cidr, "dev", b_device}, error) &&
+         run_ip({"-n", full(a), "link", "set", a_device, "up"}, error) &&
+         run_ip({"-n", full(b), "link", "set", b_device, "up"}, error);
+}
+
 bool NetLab::run(const std::string &name, const std::vector<std::string> &argv) {
   Child c = spawn_child(in(name, argv));
   int status = wait_child(c, 10000);

@@ -20,6 +20,9 @@ struct NetLab {
   // A link from `host` (its eth0, or `device`) to the bridge in `hub`, with `cidr` ("10.1.0.2/24").
   bool join(const std::string &host, const std::string &hub, const std::string &cidr,
             const std::string &device = "eth0");
+  // A direct link between `a` (device `a_device`, `a_cidr`) and `b` (`b_device`, `b_cidr`).
+  bool pair(const std::string &a, const std::string &a_device, const std::string &a_cidr, const std::string &b,
+            const std::string &b_device, const std::string &b_cidr);
   // Runs a command inside `name`, waiting up to 10 s: whether it ended with status 0.
   bool run(const std::string &name, const std::vector<std::string> &argv);
   // The command line that runs `argv` inside `name` (for spawn_child).

@@ -172,6 +172,7 @@ TEST_F(ListFixture, AGameIsListedAfterTheChallengeTheTokenAndTheAnswer) {
   ASSERT_TRUE(take(heartbeat(2790, ListToken{}), HOME, 40001, T0));
   EXPECT_EQ(out.to.address, HOME);
   EXPECT_EQ(out.to.port, 40001);
+  EXPECT_FALSE(out.query); // from the port the heartbeat came to
   ListToken t;
   ASSERT_TRUE(decode_list_challenge(out.bytes, out.length, t));
   ListToken want = list_token_for(r, HOME, T0);
@@ -246,11 +247,17 @@ TEST_F(ListFixture, AForgedOrStaleTokenOnlyGetsAChallenge) {
 
 TEST_F(ListFixture, OneAnswerPerQueryAndEachHeartbeatAsksAgain) {
   register_game(HOME, 2778, T0, "first");
+  ASSERT_TRUE(take(heartbeat(2778, list_token_for(r, HOME, T0)), HOME, BEAT_PORT, T0 + 10));
+  ASSERT_TRUE(out.query);
+  int first_socket = out.query_socket;
+  take(answer_bytes(answer_of("first", "Pit", 2778)), HOME, 2778, T0 + 11);
   // A second answer to the same query changes nothing.
   take(answer_bytes(answer_of("second", "Pit", 2778)), HOME, 2778, T0 + 20);
   EXPECT_STREQ(list_registry_listed(r, T0 + 20)[0]->answer.server_name, "first");
-  // The next heartbeat asks again, and its answer is taken.
+  // The next heartbeat asks again, from the next query socket, and its answer is taken.
   ASSERT_TRUE(take(heartbeat(2778, list_token_for(r, HOME, T0)), HOME, BEAT_PORT, T0 + 15000));
+  EXPECT_TRUE(out.query);
+  EXPECT_EQ(out.query_socket, (first_socket + 1) % LIST_QUERY_SOCKETS);
   take(answer_bytes(answer_of("third", "Pit", 2778)), HOME, 2778, T0 + 15020);
   EXPECT_STREQ(list_registry_listed(r, T0 + 15020)[0]->answer.server_name, "third");
 }

@@ -41,6 +41,7 @@ UpnpState upnp_seen = UpnpState::Off; // the router's answer as of the last step
 int reported = -1;                    // the verdict last said in the log
 char reported_line[160];              // and its words
 uint32_t reached_local;               // this side's address towards the list server that reached us
+bool to_report;                       // a verdict or the router's answer may have changed since the last report
 
 int (*sender)(const uint8_t *, int, const LanPeer &);
 
@@ -76,7 +77,10 @@ void dotted(uint32_t network_order, char out[16]) {
   inet_ntop(AF_INET, &a, out, 16);
 }
 
-void report(int64_t) {
+void report() {
+  if (!to_report)
+    return;
+  to_report = false;
   int verdict = -1;
   for (int i = 0; i < target_count; i++)
     if (targets[i].verdict > verdict)
@@ -189,6 +193,8 @@ void list_heartbeat_step(int64_t now_ms) {
   if (upnp != upnp_seen && upnp_seen == UpnpState::Asking)
     for (int i = 0; i < target_count; i++)
       targets[i].changed = true;
+  if (upnp != upnp_seen)
+    to_report = true;
   upnp_seen = upnp;
   int64_t interval_ms = int64_t(settings.ListHeartbeat) * 1000;
   for (int i = 0; i < target_count; i++) {
@@ -201,11 +207,12 @@ void list_heartbeat_step(int64_t now_ms) {
       // One lost query does not undo a reach already shown; two in a row do.
       if (t.verdict != 1 || t.misses >= 2)
         t.verdict = 0;
+      to_report = true;
     }
     if (now_ms - t.sent_ms >= interval_ms || (t.changed && now_ms - t.sent_ms >= LIST_CHANGE_HEARTBEAT_MS))
       send_heartbeat(t, now_ms);
   }
-  report(now_ms);
+  report();
 }
 
 bool list_heartbeat_take(const uint8_t *data, int length, const LanPeer &from, int64_t now_ms) {
@@ -234,6 +241,7 @@ void list_heartbeat_saw_query(const LanPeer &from, int64_t) {
     t.awaiting_since = -1;
     t.misses = 0;
     t.verdict = 1;
+    to_report = true;
     uint32_t local = 0;
     if (net_local_address_towards(from.address, &local) == 0)
       reached_local = local;
@@ -252,6 +260,7 @@ void list_heartbeat_reset() {
   upnp_seen = UpnpState::Off;
   reported = -1;
   reported_line[0] = 0;
+  to_report = false;
   reached_local = 0;
   sender = nullptr;
 }

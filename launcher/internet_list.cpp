@@ -6,6 +6,7 @@
 #include "places.h"
 #include "ui_common.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -57,22 +58,30 @@ QString server_text(const ListServerAddress &s) {
 } // namespace
 
 InternetList::InternetList(const Places &p, QWidget *parent) : QWidget(parent), places(p) {
+  // Laid out to fill whatever room the window gives the page.
   status = new QLabel(this);
   status->setWordWrap(true);
-  place(status, 0, 0, 8880, 495);
   hide_full = new QCheckBox(QStringLiteral("Hide full"), this);
-  place(hide_full, 0, 510, 1800, 255);
   hide_playing = new QCheckBox(QStringLiteral("Hide playing"), this);
-  place(hide_playing, 1920, 510, 1800, 255);
   list = new QTreeWidget(this);
-  place(list, 0, 795, 8880, 1725);
+  auto *filters = new QHBoxLayout;
+  filters->addWidget(hide_full);
+  filters->addWidget(hide_playing);
+  filters->addStretch(1);
+  auto *stack = new QVBoxLayout(this);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->addWidget(status);
+  stack->addLayout(filters);
+  stack->addWidget(list, 1);
   list->setColumnCount(NET_COLUMNS);
   list->setHeaderLabels({NO_STAR, QStringLiteral("Server"), QStringLiteral("Level"), QStringLiteral("Game"),
                          QStringLiteral("Players"), QStringLiteral("State"), QStringLiteral("Address"),
                          QStringLiteral("Ping")});
   list->headerItem()->setToolTip(NET_COLUMN_FAVOURITE, QStringLiteral("Favourites: click a star to keep a game"));
+  // Every column as wide as its text, but the server's name, which takes the room that is left.
   list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  list->header()->setStretchLastSection(true);
+  list->header()->setSectionResizeMode(NET_COLUMN_SERVER, QHeaderView::Stretch);
+  list->header()->setStretchLastSection(false);
   list->setRootIsDecorated(false);
   list->setAllColumnsShowFocus(true);
   list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -6,6 +6,7 @@
 #include "new_game_dialog.h"
 #include "ui_common.h"
 
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -74,7 +75,9 @@ JoinWindow::JoinWindow(const Places &p) : places(p) {
   tabs->addTab(lan_page, QStringLiteral("On your network"));
   auto *internet_page = new QWidget;
   internet = new InternetList(places, internet_page);
-  place(internet, 120, 60, 8880, 2520);
+  auto *internet_box = new QVBoxLayout(internet_page);
+  internet_box->setContentsMargins(px(120), px(60), px(120), px(120));
+  internet_box->addWidget(internet);
   tabs->addTab(internet_page, QStringLiteral("On the internet"));
   list->setColumnCount(COLUMNS);
   list->setHeaderLabels({QStringLiteral("Server"), QStringLiteral("Level"), QStringLiteral("Game"),

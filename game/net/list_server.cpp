@@ -28,10 +28,15 @@ constexpr unsigned HTTP_CONNECTIONS_PER_ADDRESS = 16;
 constexpr unsigned HTTP_IDLE_SECONDS = 15;
 constexpr int TURN_MS = 1000; // expiry runs at least this often
 
+// A page is built again when a game came, went or changed, but not more often than each
+// PAGE_REBUILD_MS (with 10,000 games an answer comes every 1.5 ms, and a page costs 2.4 ms), and
+// once a second in any case ("seen" counts seconds). One response serves every request meanwhile.
+constexpr int64_t PAGE_REBUILD_MS = 250;
+
 struct Page {
   struct MHD_Response *response = nullptr;
   uint64_t changes = ~0ULL;
-  int64_t second = -1;
+  int64_t built_ms = 0;
 };
 
 struct Server {
@@ -44,11 +49,9 @@ struct Server {
 
 void free_body(void *body) { delete static_cast<std::string *>(body); }
 
-// The page as of this second: built again only when a game came, went or changed, or a second
-// passed ("seen" counts seconds). One response serves every request meanwhile.
 struct MHD_Response *page(Server &s, Page &p, bool json) {
-  int64_t now = monotonic_ms();
-  if (p.response && p.changes == s.registry.changes && p.second == now / 1000)
+  int64_t now = monotonic_ms(), age = now - p.built_ms;
+  if (p.response && age < 1000 && (p.changes == s.registry.changes || age < PAGE_REBUILD_MS))
     return p.response;
   auto *body = new std::string(json ? list_servers_json(s.registry, now) : list_servers_html(s.registry, now));
   struct MHD_Response *r =
@@ -63,7 +66,7 @@ struct MHD_Response *page(Server &s, Page &p, bool json) {
     MHD_destroy_response(p.response); // requests still sending it keep it alive
   p.response = r;
   p.changes = s.registry.changes;
-  p.second = now / 1000;
+  p.built_ms = now;
   return r;
 }
 

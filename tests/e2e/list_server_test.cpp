@@ -96,6 +96,7 @@ struct FakeGame {
   std::atomic<bool> stop{false};
   std::atomic<int> queries{0}; // LAN queries the list server sent here
   std::atomic<int> challenges{0};
+  std::atomic<int> sent{0}; // heartbeats sent
   std::thread worker;
   void start(const NetLab &lab, const std::string &host, int per_second, bool spread) {
     fd = lab.socket_in(host, SOCK_DGRAM);
@@ -108,7 +109,8 @@ struct FakeGame {
       for (int n = 0; !stop; n++) {
         uint8_t beat[LIST_HEARTBEAT_BYTES];
         encode_list_heartbeat(spread ? 3000 + n % 64 : 2778, token, beat);
-        sendto(fd, beat, sizeof beat, 0, reinterpret_cast<sockaddr *>(&list), sizeof list);
+        if (sendto(fd, beat, sizeof beat, 0, reinterpret_cast<sockaddr *>(&list), sizeof list) == sizeof beat)
+          sent++;
         next += std::chrono::microseconds(1000000 / per_second);
         // Reads until the next heartbeat is due: challenges and queries.
         for (;;) {
@@ -236,6 +238,7 @@ TEST_F(ListServerNet, TwoGamesAreListedTheFakeNeverAndAStoppedOneGoes) {
     fresh_checks++;
   }
   EXPECT_GE(fresh_checks, 4);
+  EXPECT_GE(flood->sent.load(), 2700) << "a thousand a second for three seconds";
   flood.reset();
 
   // One stopped: gone within the expiry (and well within a minute); the other stays.

@@ -366,7 +366,7 @@ std::string make_game_folder(bool with_program) {
   in.close();
   size_t at = text.find("\nUPnP=1");
   if (at != std::string::npos) {
-    text.replace(at, 8, "\nUPnP=0");
+    text.replace(at, 7, "\nUPnP=0");
     std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
   }
   return dir;

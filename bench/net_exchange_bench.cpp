@@ -85,7 +85,9 @@ double percentile_us(std::vector<int64_t> v, double p) {
 
 struct Server {
   pid_t pid = -1;
-  std::string dir; // scratch working directory: no Grubo!.cfg, so every setting is its default
+  // Scratch working directory: a Grubo!.cfg that only keeps the router out of it (its traffic
+  // stays on this machine), so every other setting is its default.
+  std::string dir;
   int status = -1;
   std::string error;
 
@@ -113,6 +115,7 @@ struct Server {
       return false;
     }
     dir = pattern;
+    std::ofstream(dir + "/Grubo!.cfg") << "[grubo!]\nUPnP=0\n";
     std::string program = std::string(GRUBO_RUN_DIR) + "/Grubo!";
     std::string log_path = dir + "/server.log";
     pid_t parent = getpid();

@@ -2,15 +2,18 @@
 #include "join_window.h"
 
 #include "host_info.h"
+#include "internet_list.h"
 #include "new_game_dialog.h"
 #include "ui_common.h"
 
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkDatagram>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 const QString JOIN_PROMPT = QStringLiteral(
@@ -27,6 +30,8 @@ constexpr int SHOW_DELAY_MS = 50;
 constexpr int KEY_ROLE = Qt::UserRole;
 constexpr int ADDRESS_ROLE = Qt::UserRole + 1;
 
+} // namespace
+
 // Names arrive as bytes: a player's name in Latin-1, the level's as the host's file system holds
 // it. Control characters show as "?".
 QString without_controls(QString s) {
@@ -41,6 +46,8 @@ QString game_text(const LanAnswer &a) {
                                                       : QStringLiteral("Game type %1").arg(a.game_type);
   return a.teamplay ? type + QStringLiteral(", teamplay") : type;
 }
+
+namespace {
 
 QString key_of(const LanGame &g) {
   return QString::fromStdString(g.address) + ":" + QString::number(g.answer.tcp_port);
@@ -57,10 +64,21 @@ JoinWindow::JoinWindow(const Places &p) : places(p) {
   fix_window(this, 9360, 5085);
   setAttribute(Qt::WA_DeleteOnClose);
 
-  heading = new QLabel(this);
-  place(heading, 120, 120, 9120, 255);
-  list = new QTreeWidget(this);
-  place(list, 120, 435, 9120, 2400);
+  // Two lists, one page each: the games heard on this network, and those of the list servers.
+  tabs = new QTabWidget(this);
+  place(tabs, 120, 60, 9120, 2835);
+  auto *lan_page = new QWidget;
+  heading = new QLabel(lan_page);
+  place(heading, 120, 60, 8880, 255);
+  list = new QTreeWidget(lan_page);
+  place(list, 120, 375, 8880, 2145);
+  tabs->addTab(lan_page, QStringLiteral("On your network"));
+  auto *internet_page = new QWidget;
+  internet = new InternetList(places, internet_page);
+  auto *internet_box = new QVBoxLayout(internet_page);
+  internet_box->setContentsMargins(px(120), px(60), px(120), px(120));
+  internet_box->addWidget(internet);
+  tabs->addTab(internet_page, QStringLiteral("On the internet"));
   list->setColumnCount(COLUMNS);
   list->setHeaderLabels({QStringLiteral("Server"), QStringLiteral("Level"), QStringLiteral("Game"),
                          QStringLiteral("Players"), QStringLiteral("State"), QStringLiteral("Address")});
@@ -106,6 +124,10 @@ JoinWindow::JoinWindow(const Places &p) : places(p) {
   connect(address, &QLineEdit::returnPressed, this, [this] { join(); });
   connect(join_button, &QPushButton::clicked, this, [this] { join(); });
   connect(cancel_button, &QPushButton::clicked, this, [this] { reject(); });
+  internet->on_join = [this](const QString &argument) {
+    address->setText(argument);
+    join();
+  };
 
   clock.start();
   show_timer.setSingleShot(true);
@@ -211,6 +233,7 @@ void JoinWindow::join() {
     return;
   joined = true; // Enter in the box and the default button must not start two games
   query_timer.stop();
+  internet->stop();
   places.start_game({to});
   accept();
   places.end();

@@ -1,5 +1,6 @@
-// The join window: the games heard on the local network, refreshed every second, and below them
-// the address box for typing a host's address by hand.
+// The join window: the games heard on the local network, refreshed every second, and beside them
+// (a second page) the games of the list servers on the internet; below them the address box for
+// typing a host's address by hand.
 #pragma once
 
 #include "lan_games.h"
@@ -10,9 +11,11 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+class InternetList;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTreeWidget;
 
 // The prompt above the address box.
@@ -25,6 +28,10 @@ enum JoinColumn { COLUMN_SERVER, COLUMN_LEVEL, COLUMN_GAME, COLUMN_PLAYERS, COLU
 // its first word, as the game's command line would split it. Empty when there is none.
 QString typed_address(const QString &text);
 
+// A list row's texts: a name with control characters shown as "?", and the game type with teamplay.
+QString without_controls(QString s);
+QString game_text(const LanAnswer &a);
+
 class JoinWindow : public QDialog {
 public:
   explicit JoinWindow(const Places &places);
@@ -33,8 +40,10 @@ public:
   void join();
   const std::vector<LanGame> &games() const { return heard; }
 
-  QLabel *heading;
+  QTabWidget *tabs;
+  QLabel *heading; // over the LAN list
   QTreeWidget *list;
+  InternetList *internet;
   QLineEdit *address;
   QPushButton *join_button;
   QPushButton *cancel_button;

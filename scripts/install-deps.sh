@@ -9,6 +9,8 @@ packages=(
   liballegro4-dev libloadpng4-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev
+  # The list server's HTTP and a host's router over UPnP; the router of the UPnP test.
+  libmicrohttpd-dev libminiupnpc-dev miniupnpd-nftables nftables iproute2
   xvfb xdotool x11-apps x11-xkb-utils desktop-file-utils
   # The Debian package and its test: dpkg-shlibdeps, lintian, appstreamcli, man, systemd-analyze.
   dpkg-dev lintian appstream man-db systemd

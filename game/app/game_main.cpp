@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "core/keyboard.h"
 #include "core/session.h"
+#include "net/upnp.h"
 
 #include <cstdio>
 
@@ -20,5 +21,6 @@ int game_main(int argc, char **argv) {
   if (status == 0)
     status = watching ? run_playback(playback_file) : run_matches();
   dedicated_keyboard_stop();
+  upnp_stop(); // also after a fatal error in a match: the router forwards nothing to a game gone
   return status;
 }

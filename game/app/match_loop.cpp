@@ -17,6 +17,7 @@
 #include "net/match_flags.h"
 #include "net/server.h"
 #include "net/sockets.h"
+#include "net/upnp.h"
 #include "record/recorder.h"
 #include "render/loading_fades.h"
 #include "render/status_screen.h"
@@ -158,6 +159,7 @@ void play_frame() {
 
 void release_network_on_leave() {
   if (is_server) {
+    upnp_stop();   // the router forwards nothing to us once we are gone
     net_cleanup(); // sends nothing: the clients see their connections close
   } else {
     client_send_quit();

@@ -22,6 +22,8 @@ const ConfigKey<S> early_keys[] = {
     key_int<S>("grubo!", "BotSkill", &S::BotSkill, 1),
     key_int<S>("grubo!", "AutoRecord", &S::AutoRecord, 1),
     key_int<S>("grubo!", "KeepRecordings", &S::KeepRecordings, 50),
+    key_int<S>("grubo!", "ListHeartbeat", &S::ListHeartbeat, 15),
+    key_int<S>("grubo!", "UPnP", &S::UPnP, 1),
 };
 const ConfigKey<S> late_keys[] = {
     key_int<S>("grubo!", "Teamplay", &S::Teamplay, 0),
@@ -43,6 +45,11 @@ std::span<const ConfigKey<Settings>> display_settings_keys() { return display_ke
 
 void read_early_settings() {
   read_config_keys<Settings>(settings, early_keys);
+  config_text("grubo!", "ListServer", "", settings.ListServer, sizeof settings.ListServer);
+  if (settings.ListHeartbeat < 1 || settings.ListHeartbeat > 3600) {
+    log_printf("ListHeartbeat %d is not 1 to 3600 seconds; using 15", settings.ListHeartbeat);
+    settings.ListHeartbeat = 15;
+  }
   if (settings.LimitFps <= 0)
     log_printf("LimitFps %d is not a frame rate; using %d", settings.LimitFps, DEFAULT_FPS);
   if (settings.Bots < 0 || settings.Bots > MAX_PLAYERS - 1) {

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <span>
 
+// The longest `ListServer` value kept.
+constexpr int LIST_SERVER_TEXT_BYTES = 256;
+
 // Defaults are those of a missing settings file.
 struct Settings {
   int AsyncServer = 0;
@@ -32,6 +35,12 @@ struct Settings {
   // are kept (the newest); read from the settings file only, as the player's own affair.
   int AutoRecord = 1;
   int KeepRecordings = 50;
+  // Internet play, the server's own affair (settings file only): the list servers it registers
+  // with ("HOST[:PORT]", comma-separated; empty: none), the seconds between its heartbeats to
+  // them, and whether it asks the router over UPnP to forward its ports.
+  char ListServer[LIST_SERVER_TEXT_BYTES] = "";
+  int ListHeartbeat = 15;
+  int UPnP = 1;
 };
 
 extern Settings settings;
@@ -40,7 +49,8 @@ extern Settings settings;
 void reset_settings();
 // Start-up reads before the game rules: `AsyncServer`, `LimitFps`, `InputTimeout`, `Bots`,
 // `BotSkill` (both kept within their ranges, which is said), `AutoRecord` and `KeepRecordings`
-// (at least 1, which is said).
+// (at least 1, which is said), `ListServer`, `ListHeartbeat` (1 to 3600 seconds; outside that
+// 15, which is said) and `UPnP`.
 void read_early_settings();
 // Start-up reads after `LimitFps`. A playing peer reads them with the rules file in front of the
 // settings file (so the rules file may set them) and leaves it there; a dedicated server, which

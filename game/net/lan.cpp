@@ -4,6 +4,7 @@
 #include "content/player_profile.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "net/list_heartbeat.h"
 #include "net/match_flags.h"
 #include "net/net_io.h"
 #include "net/sockets.h"
@@ -158,8 +159,12 @@ void lan_answer_queries() {
     int length = lan_receive(datagram, sizeof datagram, &from);
     if (length < 0)
       return; // nothing waiting (or no socket)
+    // A list server's challenge comes to this socket too, in answer to its heartbeat.
+    if (list_heartbeat_take(datagram, length, from, net_now_ms()))
+      continue;
     if (!lan_query_ok(datagram, length) || !lan_answer_allowed(net_now_ms()))
       continue;
+    list_heartbeat_saw_query(from, net_now_ms());
     uint8_t answer[LAN_ANSWER_BYTES];
     encode_lan_answer(lan_current_answer(), answer);
     lan_send(answer, LAN_ANSWER_BYTES, from);

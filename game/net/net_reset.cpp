@@ -3,16 +3,20 @@
 
 #include "net/client.h"
 #include "net/lan.h"
+#include "net/list_heartbeat.h"
 #include "net/match_flags.h"
 #include "net/net_io.h"
 #include "net/server.h"
 #include "net/sockets.h"
+#include "net/upnp.h"
 
 #include <cstring>
 
 void net_reset() {
   sockets_reset();
   lan_reset();
+  list_heartbeat_reset();
+  upnp_stop();
   match_flags_reset();
   client_reset();
   server_reset();

@@ -4,9 +4,12 @@
 #include "content/player_profile.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "net/game_port.h"
 #include "net/lan.h"
+#include "net/list_heartbeat.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
+#include "net/upnp.h"
 #include "world/game_state.h"
 #include "world/view_state.h"
 
@@ -185,6 +188,9 @@ int server_start_match() {
   if (server_listen() != 0)
     return -1;
   lan_start_answering();
+  list_heartbeat_start();
+  if (settings.UPnP)
+    upnp_start(game_tcp_port());
   server_begin_match();
   return 0;
 }
@@ -241,6 +247,8 @@ void server_send_welcome(int newcomer) {
 void server_process(bool start_requested) {
   // In the lobby, in play and while an exchange waits: a game on the LAN is found at any time.
   lan_answer_queries();
+  list_heartbeat_step(net_now_ms());
+  upnp_step();
   if (start_requested && !is_dedicated && !game_started)
     start_game();
   for (int i = 0; i < MAX_PLAYERS; i++) {

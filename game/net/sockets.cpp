@@ -469,3 +469,39 @@ void net_adopt_slot_socket(int slot, int socket_fd) {
   slot_close(slot);
   SlotTable[slot] = socket_fd;
 }
+
+int net_resolve_ipv4(const char *host, uint32_t *address) {
+  if (!host || !*host || !address)
+    return -1;
+  struct addrinfo hints = {};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  struct addrinfo *found = nullptr;
+  if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
+    return -1;
+  *address = reinterpret_cast<struct sockaddr_in *>(found->ai_addr)->sin_addr.s_addr;
+  freeaddrinfo(found);
+  return 0;
+}
+
+int net_local_address_towards(uint32_t address, uint32_t *local) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0 || !local) {
+    close_fd(fd);
+    return -1;
+  }
+  struct sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = address;
+  to.sin_port = htons(9); // any port: connecting a datagram socket only picks the route
+  struct sockaddr_in mine = {};
+  socklen_t size = sizeof mine;
+  int result = -1;
+  if (connect(fd, reinterpret_cast<struct sockaddr *>(&to), sizeof to) == 0 &&
+      getsockname(fd, reinterpret_cast<struct sockaddr *>(&mine), &size) == 0) {
+    *local = mine.sin_addr.s_addr;
+    result = 0;
+  }
+  close_fd(fd);
+  return result;
+}

@@ -132,3 +132,9 @@ void sockets_reset();
 // from then on.
 void net_adopt_client_socket(int socket_fd);
 void net_adopt_slot_socket(int slot, int socket_fd);
+
+// Internet play. The first IPv4 address of a host name or dotted address (network byte order):
+// 0, or -1 when there is none. The address of this machine's side of the route to `address`
+// (no datagram is sent): 0, or -1.
+int net_resolve_ipv4(const char *host, uint32_t *address);
+int net_local_address_towards(uint32_t address, uint32_t *local);

@@ -37,7 +37,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # The library dependencies come from dpkg-shlibdeps, with versions: each library the programs link.
 depends=$(field Depends)
 for lib in 'liballegro4.4 (>=' 'libloadpng4.4 (>=' 'libqt6widgets6 (>=' 'libqt6network6 (>=' 'libc6 (>=' \
-  'libstdc++6 (>=' 'zlib1g (>='; do
+  'libstdc++6 (>=' 'zlib1g (>=' 'libmicrohttpd12 (>=' 'libminiupnpc17 (>='; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 grep -q '^ *[0-9]* bytes, *[0-9]* lines *\* *prerm' <<<"$info" || fail "no executable prerm: $info"
@@ -49,7 +49,7 @@ paths=$(awk '{ p = $6; for (i = 7; i <= NF; i++) p = p " " $i; print p }' <<<"$l
 expect_entry() { # MODE-PREFIX PATH: an entry whose permissions start with MODE-PREFIX
   grep -q "^$1.* \./$2\( -> .*\)\?\$" <<<"$listing" || fail "missing $2 ($1)"
 }
-for program in 'Grubo!' launcher grubo-replay grubo-server; do
+for program in 'Grubo!' launcher grubo-replay grubo-server grubo-list; do
   expect_entry -rwxr-xr-x "usr/lib/grubo/$program"
 done
 for file in 'Grubo!.cfg' Player.cfg 'data/grubo!.cfg' data/worm.bmp data/loading.png system-install.txt \
@@ -58,12 +58,14 @@ for file in 'Grubo!.cfg' Player.cfg 'data/grubo!.cfg' data/worm.bmp data/loading
 done
 grep -q ' \./usr/games/grubo-launcher -> \.\./lib/grubo/launcher$' <<<"$listing" || fail "no grubo-launcher command"
 grep -q ' \./usr/games/grubo-replay -> \.\./lib/grubo/grubo-replay$' <<<"$listing" || fail "no grubo-replay command"
+grep -q ' \./usr/games/grubo-list -> \.\./lib/grubo/grubo-list$' <<<"$listing" || fail "no grubo-list command"
 for size in 48 64 128 256; do
   expect_entry -rw-r--r-- "usr/share/icons/hicolor/${size}x${size}/apps/grubo-launcher.png"
 done
 for file in usr/share/applications/grubo-launcher.desktop usr/share/metainfo/org.grubo.grubo.metainfo.xml \
   usr/share/man/man6/grubo.6.gz usr/share/man/man6/grubo-launcher.6.gz usr/share/man/man1/grubo-replay.1.gz \
-  usr/share/doc/grubo/copyright usr/share/doc/grubo/changelog.gz usr/lib/systemd/system/grubo-server.service; do
+  usr/share/man/man6/grubo-list.6.gz usr/share/doc/grubo/copyright usr/share/doc/grubo/changelog.gz \
+  usr/lib/systemd/system/grubo-server.service usr/lib/systemd/system/grubo-list.service; do
   expect_entry -rw-r--r-- "$file"
 done
 # Every shipped content file, and nothing of the package outside its places.
@@ -72,7 +74,7 @@ shipped_count=$(grep -c '^-.* \./usr/lib/grubo/\(data\|lev\|sound\)/\|^-.* \./us
 [ "$shipped_count" -eq "$content_count" ] || fail "$shipped_count content files packaged, $content_count shipped"
 allowed='^\./$|^\./usr/(lib/|share/|share/doc/|share/man/|share/man/man[16]/|lib/systemd/|lib/systemd/system/)?$'
 allowed+='|^\./usr/(lib/grubo|games|share/(applications|icons|metainfo|doc/grubo))(/|$)'
-allowed+='|^\./usr/share/man/man[16]/grubo[^/]*\.[16]\.gz$|^\./usr/lib/systemd/system/grubo-server\.service$'
+allowed+='|^\./usr/share/man/man[16]/grubo[^/]*\.[16]\.gz$|^\./usr/lib/systemd/system/grubo-(server|list)\.service$'
 stray=$(grep -Ev "$allowed" <<<"$paths" || true)
 [ -z "$stray" ] || fail "unexpected paths: $stray"
 grep -q '^d' <<<"$(grep -v '^drwxr-xr-x' <<<"$(grep '^d' <<<"$listing")")" && fail "a directory is not 0755"
@@ -88,7 +90,7 @@ if ! out=$(desktop-file-validate "$root/usr/share/applications/grubo-launcher.de
 fi
 grep -q '^Exec="/usr/lib/grubo/launcher"$' "$root/usr/share/applications/grubo-launcher.desktop" ||
   fail "the desktop entry does not start the installed launcher"
-for page in man6/grubo.6.gz man6/grubo-launcher.6.gz man1/grubo-replay.1.gz; do
+for page in man6/grubo.6.gz man6/grubo-launcher.6.gz man6/grubo-list.6.gz man1/grubo-replay.1.gz; do
   # As lintian reads them: every warning of man and groff goes to standard error.
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/usr/share/man/$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man --warnings $page: $warnings"
@@ -108,6 +110,31 @@ for key in 'DynamicUser=yes' 'StateDirectory=grubo-server' 'Restart=on-failure' 
   'ExecStart=/usr/lib/grubo/grubo-server' 'WantedBy=multi-user.target'; do
   grep -qx "$key" "$root/usr/lib/systemd/system/grubo-server.service" || fail "the unit lacks $key"
 done
+
+# The list server's unit runs the program itself, hardened as the dedicated server's.
+unit=$work/unit/grubo-list.service
+sed "s|^ExecStart=/usr/lib/grubo/|ExecStart=$root/usr/lib/grubo/|" "$root/usr/lib/systemd/system/grubo-list.service" >"$unit"
+if ! out=$(systemd-analyze verify --man=no "$unit" 2>&1) || [ -n "$out" ]; then
+  fail "systemd-analyze verify grubo-list.service: $out"
+fi
+for key in 'DynamicUser=yes' 'Restart=on-failure' 'StandardOutput=journal' 'ExecStart=/usr/lib/grubo/grubo-list' \
+  'WantedBy=multi-user.target' 'ProtectHome=yes' 'PrivateDevices=yes' 'RestrictNamespaces=yes'; do
+  grep -qx "$key" "$root/usr/lib/systemd/system/grubo-list.service" || fail "grubo-list.service lacks $key"
+done
+server_hardening=$(grep -E '^(Protect|Private|Restrict|Lock|DynamicUser)' "$root/usr/lib/systemd/system/grubo-server.service")
+list_hardening=$(grep -E '^(Protect|Private|Restrict|Lock|DynamicUser)' "$root/usr/lib/systemd/system/grubo-list.service")
+[ "$server_hardening" = "$list_hardening" ] || fail "grubo-list.service is hardened otherwise than grubo-server.service"
+# The installed list server starts, serves an empty list and ends with status 0 on SIGTERM.
+list_log=$work/list.log
+"$root/usr/lib/grubo/grubo-list" >"$list_log" 2>&1 &
+list_pid=$!
+for _ in $(seq 1 100); do grep -q 'listing games' "$list_log" && break; sleep 0.1; done
+page=$( (exec 3<>/dev/tcp/127.0.0.1/2780 && printf 'GET /servers.json HTTP/1.0\r\n\r\n' >&3 && timeout 5 cat <&3) 2>&1)
+grep -qx '\[\]' <<<"$page" || fail "the installed grubo-list did not serve an empty list: $page"
+kill -TERM "$list_pid"
+list_status=0
+wait "$list_pid" || list_status=$?
+[ "$list_status" -eq 0 ] || fail "grubo-list did not end with status 0 on SIGTERM: $(cat "$list_log")"
 
 # ---- The start script seeds a fresh folder, never overwrites, and starts a dedicated server that
 # a SIGTERM ends with status 0.

@@ -361,6 +361,16 @@ std::string make_game_folder(bool with_program) {
       fs::copy_file(entry.path(), to);
     }
   }
+  // A test's server asks no router to open ports: its traffic stays on this machine.
+  fs::path settings = fs::path(dir) / "Grubo!.cfg";
+  std::ifstream in(settings, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  size_t at = text.find("\nUPnP=1");
+  if (at != std::string::npos) {
+    text.replace(at, 7, "\nUPnP=0");
+    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+  }
   return dir;
 }
 

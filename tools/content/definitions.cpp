@@ -547,6 +547,9 @@ std::string settings_file() {
   o.key("KeepRecordings", 50);
   o.key("AutoScreenshot", 0);
   o.key("DeathCamDelay", 20);
+  // Internet play: the list servers a server registers with, and its router asked to forward.
+  o.key("ListServer", std::string(""));
+  o.key("UPnP", 1);
   o.line("");
   std::vector<Weapon> ws = weapons();
   std::vector<Object> os = objects();

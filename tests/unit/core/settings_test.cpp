@@ -36,6 +36,9 @@ TEST_F(SettingsFile, NoSettingsFileGivesEveryDefault) {
   EXPECT_EQ(settings.BotSkill, 1);
   EXPECT_EQ(settings.AutoRecord, 1);
   EXPECT_EQ(settings.KeepRecordings, 50);
+  EXPECT_STREQ(settings.ListServer, "");
+  EXPECT_EQ(settings.ListHeartbeat, 15);
+  EXPECT_EQ(settings.UPnP, 1);
   EXPECT_EQ(effective_fps(), 40);
   EXPECT_EQ(effective_stretch(), 0);
 }
@@ -65,6 +68,8 @@ const OverrideRow override_rows[] = {
     {"WindowScale", 1, 2, true, false, 0, [] { return settings.WindowScale; }},
     {"AutoRecord", 0, 1, false, true, 1, [] { return settings.AutoRecord; }},
     {"KeepRecordings", 7, 9, false, true, 50, [] { return settings.KeepRecordings; }},
+    {"ListHeartbeat", 5, 9, false, true, 15, [] { return settings.ListHeartbeat; }},
+    {"UPnP", 0, 2, false, true, 1, [] { return settings.UPnP; }},
 };
 
 class SettingsOverride : public ScratchDir {
@@ -196,6 +201,29 @@ TEST_F(SettingsFile, AWindowScaleOutOfRangeFitsTheScreenAndIsSaid) {
     const std::string log = log_text(), first = log.substr(0, log.find('\n'));
     EXPECT_EQ(first.find("WindowScale") != std::string::npos ? first : "", r.said);
   }
+}
+
+TEST_F(SettingsFile, TheListServersAreTheSettingsFilesOwnAndTheHeartbeatStaysInRange) {
+  struct Row {
+    const char *line;
+    int heartbeat;
+    const char *said; // "" when nothing is said
+  } rows[] = {
+      {"ListHeartbeat = 1", 1, ""},
+      {"ListHeartbeat = 3600", 3600, ""},
+      {"ListHeartbeat = 0", 15, "ListHeartbeat 0 is not 1 to 3600 seconds; using 15"},
+      {"ListHeartbeat = 3601", 15, "ListHeartbeat 3601 is not 1 to 3600 seconds; using 15"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.line);
+    start_with(r.line, true);
+    EXPECT_EQ(settings.ListHeartbeat, r.heartbeat);
+    EXPECT_EQ(log_text(), r.said[0] ? std::string(r.said) + "\n" : std::string());
+  }
+  write_file("Grubo!.cfg", "[grubo!]\nListServer = list.example.org, 10.0.0.7:2790\n");
+  write_file("data/grubo!.cfg", "[grubo!]\nListServer = rules.example.org\n");
+  run_startup_loads(false);
+  EXPECT_STREQ(settings.ListServer, "list.example.org, 10.0.0.7:2790");
 }
 
 TEST_F(SettingsFile, ALongMapIsCutToTwentyCharacters) {

@@ -33,6 +33,7 @@ protected:
     strcpy(level_name, "Caves");
     settings.GameType = 0;
     settings.Teamplay = 1;
+    settings.UPnP = 0; // a test's server asks no router: its traffic stays on this machine
     ASSERT_EQ(server_start_match(), 0);
   }
 
@@ -564,6 +565,7 @@ TEST_F(NetServer, ServerListenFailsWhileAnotherProgramListens) {
   ASSERT_EQ(listen(fd, 3), 0);
   other.fd = fd;
   is_server = true;
+  settings.UPnP = 0;
   EXPECT_EQ(server_start_match(), -1);
   EXPECT_EQ(server_listen(), -1);
 }

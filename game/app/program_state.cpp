@@ -22,6 +22,7 @@
 #include "render/log_strip.h"
 #include "world/game_state.h"
 #include "world/laser_trace.h"
+#include "world/level_changes.h"
 #include "world/sound_requests.h"
 #include "world/view_state.h"
 
@@ -40,6 +41,7 @@ void reset_program_state() {
   reset_view_state();
   clear_sound_requests();
   reset_laser_traces();
+  level_changes_stop();
   release_display_resources();
   images_set_directory("");
   level = Level{};

@@ -52,7 +52,9 @@ struct WorldHistory {
   std::vector<WorldSnapshot> spare; // records given back, filled again by the next takes
 };
 
-constexpr int64_t HISTORY_BYTES_DEFAULT = 96LL << 20;
+// What a history may hold before it is thinned: a 20-minute battle of eight that digs all the
+// time keeps a snapshot about every 20 s within it.
+constexpr int64_t HISTORY_BYTES_DEFAULT = 64LL << 20;
 
 // Begins a history on the world as it stands (a match start): its first snapshot, of every tile,
 // and the level's change log begun. Result 0, or 1 when the level has no 32-bit level and material

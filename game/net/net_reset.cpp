@@ -7,6 +7,7 @@
 #include "net/net_io.h"
 #include "net/server.h"
 #include "net/sockets.h"
+#include "net/watchers.h"
 
 #include <cstring>
 
@@ -16,6 +17,7 @@ void net_reset() {
   match_flags_reset();
   client_reset();
   server_reset();
+  watchers_reset();
   memset(input_received, 0, sizeof input_received);
   net_set_event_sink(nullptr);
   net_use_clock(nullptr);

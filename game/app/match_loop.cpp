@@ -6,6 +6,7 @@
 #include "app/local_input.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
+#include "app/watch_feed.h"
 #include "content/images.h"
 #include "content/level.h"
 #include "content/sound_bank.h"
@@ -16,6 +17,7 @@
 #include "net/match_flags.h"
 #include "net/server.h"
 #include "net/sockets.h"
+#include "net/watchers.h"
 #include "record/recorder.h"
 #include "render/compose.h"
 #include "render/hud.h"
@@ -55,6 +57,7 @@ void lobby_frame() {
   if (is_server) {
     server_welcome_newcomer();
     server_process(keys.start); // the host's F1 starts the game
+    watchers_service();
   } else {
     client_process();
     if (keys.start)
@@ -146,6 +149,8 @@ void exchange_inputs() {
 
 void play_frame() {
   exchange_inputs();
+  if (is_server)
+    watch_feed_frame(input_table);
   if (is_dedicated) {
     if (dedicated_runs_world()) {
       // Only for its computer players to think on: nothing is drawn or heard.
@@ -177,6 +182,7 @@ void play_frame() {
 
 void release_network_on_leave() {
   if (is_server) {
+    watchers_close();
     net_cleanup(); // sends nothing: the clients see their connections close
   } else {
     client_send_quit();
@@ -204,6 +210,8 @@ int run_matches() {
     if (is_server) {
       if (server_start_match() != 0)
         return fatal_error("Error spawning serv0r\n");
+      watchers_open();
+      watchers_begin_match();
       computer_players_start();
       if (is_dedicated && computer_players_notice()[0])
         log_print(computer_players_notice());
@@ -218,8 +226,12 @@ int run_matches() {
     if (start_match() != 0)
       return 1;
     recorder_start_match();
+    if (is_server)
+      watch_feed_start_match();
     while (!player_gives_up() && !all_clients_gone)
       play_frame();
+    if (is_server && all_clients_gone)
+      watchers_end_match();
   }
   return leave(true);
 }

@@ -4,8 +4,9 @@
 // and departure as it completes, held back WatchDelay seconds when that is set. A watcher that
 // joins late is sent the match so far first. Nothing of it touches the game's port or protocol.
 //
-// The stream, all text, one item per line; the three comment lines are the watch's own, and a
-// recording reader skips them, so what a watcher receives is a recording:
+// The stream, all text, one item per line; the three comment lines are the watch's own
+// (core/watch_stream.h), and a recording reader skips them, so what a watcher receives is a
+// recording:
 //   the recording's header lines, then
 //   "# watch: match"     the header is complete (every line before it is the whole header)
 //   "quit SLOT", "exchange B0 B1 ..."   as the match goes on
@@ -19,6 +20,7 @@
 // it sends anything at all (a watcher only listens).
 #pragma once
 
+#include "core/watch_stream.h"
 #include "net/sockets.h"
 
 #include <cstdint>
@@ -27,10 +29,6 @@ constexpr int WATCHER_BEHIND_BYTES = 64 * 1024;
 // The kernel's send buffer per watcher: what a watcher that stops reading can hide in it.
 constexpr int WATCHER_SOCKET_BYTES = 64 * 1024;
 constexpr int WATCHER_STALL_MS = SEND_TIMEOUT_MS;
-
-constexpr const char *WATCH_HEADER_END = "# watch: match\n";
-constexpr const char *WATCH_END = "# watch: end\n";
-constexpr const char *WATCH_FULL = "# watch: full\n";
 
 // Listens on the watch port (once a run; again after watchers_close), unless MaxWatchers is 0. A
 // port that cannot be taken is reported once (a Watchers event) and the server plays on.

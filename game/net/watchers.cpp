@@ -150,7 +150,7 @@ void watchers_admit(int fd, const char *who) {
   if (static_cast<int>(w.list.size()) >= settings.MaxWatchers) {
     watch_send(fd, reinterpret_cast<const uint8_t *>(WATCH_FULL), static_cast<int>(strlen(WATCH_FULL)));
     watch_close(fd);
-    say("Watcher %d from %s refused: %d watch already", number, who && who[0] ? who : "?", settings.MaxWatchers);
+    say("Watcher %d from %s refused: full", number, who && who[0] ? who : "?");
     return;
   }
   watch_limit_send_buffer(fd, WATCHER_SOCKET_BYTES);

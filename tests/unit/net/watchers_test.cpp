@@ -117,7 +117,7 @@ TEST_F(Watching, OneBeyondMaxWatchersIsToldAndClosed) {
   EXPECT_EQ(take(a), "header\n");
   EXPECT_EQ(take(b), "header\n");
   EXPECT_EQ(watchers_count(), 2);
-  EXPECT_EQ(said.back(), "Watcher 3 from 10.0.0.9 refused: 2 watch already");
+  EXPECT_EQ(said.back(), "Watcher 3 from 10.0.0.9 refused: full");
   settings.MaxWatchers = 0;
   join();
   EXPECT_EQ(watchers_count(), 2) << "0 takes nobody new";

@@ -46,7 +46,7 @@ struct LanAnswer {
   int capacity = LAN_CAPACITY;
   bool dedicated = false;
   bool joinable = false;
-  bool watchable = false; // it takes a watcher now, on tcp_port + 1
+  bool watchable = false;  // it takes a watcher now, on tcp_port + 1
   std::string server_name; // bytes as sent, without the padding
   std::string level_name;
   int tcp_port = 0;

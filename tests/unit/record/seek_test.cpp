@@ -15,11 +15,8 @@
 
 namespace {
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+// A minute of battle: enough kills to jump between, in a sanitizer build too.
 constexpr int EXCHANGES = 1200;
-#else
-constexpr int EXCHANGES = 500;
-#endif
 
 // Every frame run while seeking, and its digest.
 struct Logged {

@@ -95,6 +95,9 @@ TEST_F(LevelChangesInPlay, EveryPixelTheWorldChangesLiesInAMarkedTile) {
   char error[RECORDING_ERROR_BYTES];
   ASSERT_EQ(replay_start_match(r, cursor, error), 0) << error;
   level_changes_begin(level.image->w, level.image->h);
+  // Sized once: marking never allocates.
+  const int32_t *list_at = level_changes.changed.data();
+  const size_t room = level_changes.changed.capacity();
   BITMAP *image = copy_of(level.image), *material = copy_of(level.material);
   int changed_pixels = 0, unmarked = 0;
   // Segments of 50 frames: the log is compared with what changed in each, then cleared.
@@ -122,6 +125,8 @@ TEST_F(LevelChangesInPlay, EveryPixelTheWorldChangesLiesInAMarkedTile) {
   }
   EXPECT_GT(changed_pixels, 1000) << "the battle digs and scorches";
   EXPECT_EQ(unmarked, 0);
+  EXPECT_EQ(level_changes.changed.data(), list_at);
+  EXPECT_EQ(level_changes.changed.capacity(), room);
   destroy_bitmap(image);
   destroy_bitmap(material);
   level_changes_stop();

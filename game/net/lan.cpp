@@ -5,9 +5,9 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/match_flags.h"
-#include "net/watchers.h"
 #include "net/net_io.h"
 #include "net/sockets.h"
+#include "net/watchers.h"
 #include "world/game_state.h"
 
 #include <cstdio>

@@ -305,7 +305,8 @@ TEST_F(WatchLive, WatchersFollowTheClientsFramesBehindItsDelayAndNeverSlowIt) {
       5000);
   close(seventeenth);
   EXPECT_EQ(refused, "# watch: full\n<closed>");
-  EXPECT_TRUE(wait_reading([&] { return count_in_output(SERVER, "Watcher 17 from 127.0.0.1 refused: full") == 1; }, 3000))
+  EXPECT_TRUE(
+      wait_reading([&] { return count_in_output(SERVER, "Watcher 17 from 127.0.0.1 refused: full") == 1; }, 3000))
       << output();
 
   // One of ours leaves, and one that never reads (its receive window as small as the kernel

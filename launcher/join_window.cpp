@@ -26,9 +26,11 @@ namespace {
 constexpr int QUERY_INTERVAL_MS = 1000;
 constexpr int SHOW_DELAY_MS = 50;
 
-// Item data: the game's key (address and TCP port) and the address to join.
+// Item data: the game's key (address and TCP port), the address to join (none when it cannot be
+// joined) and the one to watch (none when it takes no watcher).
 constexpr int KEY_ROLE = Qt::UserRole;
 constexpr int ADDRESS_ROLE = Qt::UserRole + 1;
+constexpr int WATCH_ROLE = Qt::UserRole + 2;
 
 } // namespace
 
@@ -100,21 +102,33 @@ JoinWindow::JoinWindow(const Places &p) : places(p) {
   place(address, 120, 1080, 8880, 315);
 
   join_button = new QPushButton(QStringLiteral("Join"), this);
-  place(join_button, 120, 4590, 4500, 375);
+  place(join_button, 120, 4590, 2960, 375);
+  watch_button = new QPushButton(QStringLiteral("Watch"), this);
+  place(watch_button, 3200, 4590, 2960, 375);
   cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
-  place(cancel_button, 4740, 4590, 4500, 375);
+  place(cancel_button, 6280, 4590, 2960, 375);
   join_button->setDefault(true);
+  watch_button->setAutoDefault(false);
+  watch_button->setEnabled(false);
   cancel_button->setAutoDefault(false);
 
   connect(list, &QTreeWidget::itemSelectionChanged, this, [this] {
     QList<QTreeWidgetItem *> chosen = list->selectedItems();
-    if (!chosen.isEmpty())
-      address->setText(chosen.first()->data(COLUMN_ADDRESS, ADDRESS_ROLE).toString());
+    QString to = chosen.isEmpty() ? QString() : chosen.first()->data(COLUMN_ADDRESS, ADDRESS_ROLE).toString();
+    if (!to.isEmpty())
+      address->setText(to);
+    watch_button->setEnabled(!chosen.isEmpty() &&
+                             !chosen.first()->data(COLUMN_ADDRESS, WATCH_ROLE).toString().isEmpty());
   });
   connect(list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
     if (!item->flags().testFlag(Qt::ItemIsEnabled))
       return;
-    address->setText(item->data(COLUMN_ADDRESS, ADDRESS_ROLE).toString());
+    QString to = item->data(COLUMN_ADDRESS, ADDRESS_ROLE).toString();
+    if (to.isEmpty()) {
+      watch(); // a game in play: the double-click watches it
+      return;
+    }
+    address->setText(to);
     join();
   });
   // Typing makes the box, not the list, say where to go.
@@ -123,6 +137,7 @@ JoinWindow::JoinWindow(const Places &p) : places(p) {
           [this] { join_button->setEnabled(!typed_address(address->text()).isEmpty()); });
   connect(address, &QLineEdit::returnPressed, this, [this] { join(); });
   connect(join_button, &QPushButton::clicked, this, [this] { join(); });
+  connect(watch_button, &QPushButton::clicked, this, [this] { watch(); });
   connect(cancel_button, &QPushButton::clicked, this, [this] { reject(); });
   internet->on_join = [this](const QString &argument) {
     address->setText(argument);
@@ -207,24 +222,47 @@ void JoinWindow::show_games() {
     item->setText(COLUMN_ADDRESS, address_text.startsWith(QStringLiteral("127."))
                                       ? address_text + QStringLiteral(" (this computer)")
                                       : address_text);
-    item->setData(COLUMN_ADDRESS, ADDRESS_ROLE, address_text);
-    bool joinable = lan_game_joinable(g);
-    item->setFlags(joinable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+    bool joinable = lan_game_joinable(g), watchable = lan_game_watchable(g);
+    item->setData(COLUMN_ADDRESS, ADDRESS_ROLE, joinable ? address_text : QString());
+    item->setData(COLUMN_ADDRESS, WATCH_ROLE,
+                  watchable ? QString::fromStdString(lan_game_watch_address(g)) : QString());
+    // One that can only be watched is chosen for watching, and shown grey as one that cannot be
+    // joined.
+    item->setFlags(joinable || watchable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+    for (int c = 0; c < COLUMNS; c++)
+      item->setForeground(c, joinable ? list->palette().brush(QPalette::Active, QPalette::Text)
+                                      : list->palette().brush(QPalette::Disabled, QPalette::Text));
     QString why_not = a.tcp_port != GAME_PORT
                           ? QStringLiteral("This game uses TCP port %1; Grubo! joins games on port %2 only.")
                                 .arg(a.tcp_port)
                                 .arg(GAME_PORT)
                           : QStringLiteral("This game cannot take a new player now.");
+    if (!joinable && watchable)
+      why_not += QStringLiteral(" Press Watch to watch it.");
     for (int c = 0; c < COLUMNS; c++)
       item->setToolTip(c, joinable ? QString() : why_not);
   }
   list->setSortingEnabled(true);
+  QList<QTreeWidgetItem *> chosen = list->selectedItems();
+  watch_button->setEnabled(!chosen.isEmpty() && !chosen.first()->data(COLUMN_ADDRESS, WATCH_ROLE).toString().isEmpty());
   if (!socket_error.isEmpty())
     heading->setText(QStringLiteral("Games on your network cannot be listed: %1").arg(socket_error));
   else if (heard.empty())
     heading->setText(QStringLiteral("Looking for games on your network..."));
   else
     heading->setText(QStringLiteral("Games on your network (double-click one to join):"));
+}
+
+void JoinWindow::watch() {
+  QList<QTreeWidgetItem *> chosen = list->selectedItems();
+  QString to = chosen.isEmpty() ? QString() : chosen.first()->data(COLUMN_ADDRESS, WATCH_ROLE).toString();
+  if (to.isEmpty() || joined)
+    return;
+  joined = true;
+  query_timer.stop();
+  places.start_game({QStringLiteral("-watch"), to});
+  accept();
+  places.end();
 }
 
 void JoinWindow::join() {

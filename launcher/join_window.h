@@ -38,6 +38,9 @@ public:
   // Starts the game with the address box's address and ends the launcher (accepted); nothing
   // happens while the box names no address.
   void join();
+  // Starts the game watching the chosen game of the list ("-watch ADDRESS:PORT") and ends the
+  // launcher; nothing happens unless a game that takes watchers is chosen.
+  void watch();
   const std::vector<LanGame> &games() const { return heard; }
 
   QTabWidget *tabs;
@@ -46,6 +49,7 @@ public:
   InternetList *internet;
   QLineEdit *address;
   QPushButton *join_button;
+  QPushButton *watch_button;
   QPushButton *cancel_button;
 
 private:

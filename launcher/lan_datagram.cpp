@@ -47,6 +47,7 @@ int read_lan_answer(const uint8_t *bytes, size_t size, LanAnswer &out) {
   a.capacity = capacity;
   a.dedicated = (bytes[AT_FLAGS] & LAN_FLAG_DEDICATED) != 0;
   a.joinable = (bytes[AT_FLAGS] & LAN_FLAG_JOINABLE) != 0;
+  a.watchable = (bytes[AT_FLAGS] & LAN_FLAG_WATCHABLE) != 0;
   a.server_name = name_field(bytes + AT_SERVER_NAME);
   a.level_name = name_field(bytes + AT_LEVEL_NAME);
   a.tcp_port = port;

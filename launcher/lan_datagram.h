@@ -13,7 +13,8 @@
 //   9      Teamplay (signed byte, non-zero: on)
 //   10     seated players, 0 to 8
 //   11     capacity, 8
-//   12     flags: bit 0 dedicated server, bit 1 a new player can join now
+//   12     flags: bit 0 dedicated server, bit 1 a new player can join now, bit 3 it takes a watcher
+//          now (on the TCP port + 1)
 //   13..33 the server's name: at most 20 characters, zero-padded
 //   34..54 the level's name, the same way
 //   55..56 the game's TCP port, low byte first
@@ -35,6 +36,7 @@ inline constexpr int LAN_NAME_FIELD = 21; // at most 20 characters and a zero by
 
 inline constexpr int LAN_FLAG_DEDICATED = 1;
 inline constexpr int LAN_FLAG_JOINABLE = 2;
+inline constexpr int LAN_FLAG_WATCHABLE = 8;
 
 struct LanAnswer {
   int state = 0;     // 0 lobby, 1 playing
@@ -44,6 +46,7 @@ struct LanAnswer {
   int capacity = LAN_CAPACITY;
   bool dedicated = false;
   bool joinable = false;
+  bool watchable = false;  // it takes a watcher now, on tcp_port + 1
   std::string server_name; // bytes as sent, without the padding
   std::string level_name;
   int tcp_port = 0;

@@ -25,3 +25,9 @@ void lan_games_expire(std::vector<LanGame> &games, int64_t now_ms) {
 }
 
 bool lan_game_joinable(const LanGame &game) { return game.answer.joinable && game.answer.tcp_port == GAME_PORT; }
+
+bool lan_game_watchable(const LanGame &game) { return game.answer.watchable && game.answer.tcp_port < 65535; }
+
+std::string lan_game_watch_address(const LanGame &game) {
+  return game.address + ":" + std::to_string(game.answer.tcp_port + 1);
+}

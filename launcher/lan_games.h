@@ -32,3 +32,8 @@ void lan_games_expire(std::vector<LanGame> &games, int64_t now_ms);
 // Whether the game program can join it now: the server takes a new player and listens on the
 // one port the game joins on.
 bool lan_game_joinable(const LanGame &game);
+
+// Whether the game program can watch it now, and the "-watch" argument that does: the server
+// takes a watcher, on its TCP port + 1.
+bool lan_game_watchable(const LanGame &game);
+std::string lan_game_watch_address(const LanGame &game);

@@ -16,9 +16,13 @@ namespace {
 bool screenshot_key_was_held;
 
 // The playback keys as held at the previous reading, by their index in playback_keys.
-constexpr int PLAYBACK_KEY_COUNT = 14;
-const int playback_keys[PLAYBACK_KEY_COUNT] = {KEY_SPACE, KEY_RIGHT, KEY_LEFT, KEY_HOME, KEY_PGDN, KEY_PGUP, KEY_1,
-                                               KEY_2,     KEY_3,     KEY_4,    KEY_5,    KEY_6,    KEY_7,    KEY_8};
+constexpr int PLAYBACK_KEY_COUNT = 17;
+const int playback_keys[PLAYBACK_KEY_COUNT] = {KEY_SPACE, KEY_RIGHT, KEY_LEFT, KEY_HOME, KEY_PGDN, KEY_PGUP,
+                                               KEY_1,     KEY_2,     KEY_3,    KEY_4,    KEY_5,    KEY_6,
+                                               KEY_7,     KEY_8,     KEY_UP,   KEY_DOWN, KEY_END};
+// Seconds a seek goes with Shift and with Ctrl held.
+constexpr int SHORT_SEEK_SECONDS = 5;
+constexpr int LONG_SEEK_SECONDS = 30;
 bool playback_key_was_held[PLAYBACK_KEY_COUNT];
 
 bool key_held(int allegro_index) { return allegro_index > 0 && allegro_index < KEY_MAX && key[allegro_index] != 0; }
@@ -62,8 +66,13 @@ PlaybackKeys read_playback_keys() {
   }
   PlaybackKeys k;
   k.pause = down[0];
-  k.faster = down[1];
-  k.slower = down[2];
+  // With Shift or Ctrl held, Right and Left seek instead of changing the speed.
+  int seek = key_held(KEY_LCONTROL) || key_held(KEY_RCONTROL)
+                 ? LONG_SEEK_SECONDS
+                 : (key_held(KEY_LSHIFT) || key_held(KEY_RSHIFT) ? SHORT_SEEK_SECONDS : 0);
+  k.faster = down[1] && seek == 0;
+  k.slower = down[2] && seek == 0;
+  k.seek_seconds = seek * ((down[1] ? 1 : 0) - (down[2] ? 1 : 0));
   k.restart = down[3];
   k.next_player = down[4];
   k.previous_player = down[5];
@@ -71,6 +80,8 @@ PlaybackKeys read_playback_keys() {
   for (int slot = 0; slot < MAX_PLAYERS; slot++)
     if (down[6 + slot])
       k.follow = slot;
+  k.kill = (down[15] ? 1 : 0) - (down[14] ? 1 : 0);
+  k.to_end = down[16];
   return k;
 }
 

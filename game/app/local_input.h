@@ -21,8 +21,8 @@ struct FrameKeys {
 };
 FrameKeys read_frame_keys();
 
-// The keys of watching a recording, read once per frame: each is true in the frame its key
-// went down (held keys do not repeat).
+// The keys of watching a recording or a live match, read once per frame: each is true in the
+// frame its key went down (held keys do not repeat).
 struct PlaybackKeys {
   bool pause;           // Space
   bool faster;          // Right
@@ -31,6 +31,9 @@ struct PlaybackKeys {
   bool next_player;     // Page Down
   bool previous_player; // Page Up
   int follow;           // 1 to 8 went down: that slot (0 to 7); -1 none
+  int seek_seconds = 0; // Shift with Left or Right: -5 or 5; Ctrl with them: -30 or 30 (not a speed change)
+  int kill = 0;         // Up: -1, the previous kill; Down: 1, the next
+  bool to_end = false;  // End: to the last frame, or to the live edge of a live match
 };
 PlaybackKeys read_playback_keys();
 

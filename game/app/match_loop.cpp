@@ -7,6 +7,7 @@
 #include "app/local_input.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
+#include "app/watch_feed.h"
 #include "content/images.h"
 #include "content/level.h"
 #include "content/sound_bank.h"
@@ -18,6 +19,7 @@
 #include "net/server.h"
 #include "net/sockets.h"
 #include "net/upnp.h"
+#include "net/watchers.h"
 #include "record/recorder.h"
 #include "render/loading_fades.h"
 #include "render/status_screen.h"
@@ -40,6 +42,7 @@ void lobby_frame() {
   if (is_server) {
     server_welcome_newcomer();
     server_process(keys.start); // the host's F1 starts the game
+    watchers_service();
   } else {
     client_process();
     if (keys.start)
@@ -131,6 +134,8 @@ void exchange_inputs() {
 
 void play_frame() {
   exchange_inputs();
+  if (is_server)
+    watch_feed_frame(input_table);
   if (is_dedicated) {
     if (dedicated_runs_world()) {
       // Only for its computer players to think on: nothing is drawn or heard.
@@ -159,7 +164,8 @@ void play_frame() {
 
 void release_network_on_leave() {
   if (is_server) {
-    upnp_stop();   // the router forwards nothing to us once we are gone
+    upnp_stop(); // the router forwards nothing to us once we are gone
+    watchers_close();
     net_cleanup(); // sends nothing: the clients see their connections close
   } else {
     client_send_quit();
@@ -187,6 +193,8 @@ int run_matches() {
     if (is_server) {
       if (server_start_match() != 0)
         return fatal_error("Error spawning serv0r\n");
+      watchers_open();
+      watchers_begin_match();
       computer_players_start();
       if (is_dedicated && computer_players_notice()[0])
         log_print(computer_players_notice());
@@ -201,8 +209,12 @@ int run_matches() {
     if (start_match() != 0)
       return 1;
     recorder_start_match();
+    if (is_server)
+      watch_feed_start_match();
     while (!player_gives_up() && !all_clients_gone)
       play_frame();
+    if (is_server && all_clients_gone)
+      watchers_end_match();
   }
   return leave(true);
 }

@@ -26,6 +26,9 @@ void show_net_event(const NetEvent &event) {
   case NetEventKind::LanDiscoveryOff:
     log_print("LAN discovery is off: UDP port 2778 is taken");
     break;
+  case NetEventKind::Watchers:
+    log_print(event.text);
+    break;
   case NetEventKind::GameStarted:
     break; // the lobby loop sees game_started; nothing to show
   }

@@ -5,12 +5,15 @@
 #include "app/screenshot.h"
 #include "app/startup.h"
 #include "content/sound_bank.h"
+#include "core/clock.h"
 #include "core/frame_timer.h"
 #include "core/message_log.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "record/digest_log.h"
 #include "record/recording.h"
 #include "record/replay.h"
+#include "record/seek.h"
 #include "render/loading_fades.h"
 #include "render/log_strip.h"
 #include "render/text.h"
@@ -36,6 +39,8 @@ void playback_apply_keys(Playback &p, const PlaybackKeys &keys) {
     p.speed--;
   if (keys.faster || keys.slower)
     p.tick = 0;
+  if (p.paused || p.speed < 0)
+    p.following = false;
 }
 
 int playback_frames_this_tick(Playback &p) {
@@ -47,6 +52,18 @@ int playback_frames_this_tick(Playback &p) {
     return 0;
   p.tick = 0;
   return 1;
+}
+
+int playback_live_frames_this_tick(Playback &p, int32_t behind) {
+  if (behind <= 0) {
+    if (!p.paused && p.speed >= 0)
+      p.following = true;
+    return 0;
+  }
+  int n = playback_frames_this_tick(p);
+  if (p.following && p.speed == 0 && n > 0 && behind > LIVE_SLACK_FRAMES)
+    n++;
+  return n < behind ? n : behind;
 }
 
 int playback_next_seated(int from, int step, int count) {
@@ -67,8 +84,24 @@ void playback_status_line(char out[PLAYBACK_LINE_BYTES], int frame, int length, 
     snprintf(speed, sizeof speed, "x%d", 1 << p.speed);
   else
     snprintf(speed, sizeof speed, "x1/%d", 1 << -p.speed);
-  snprintf(out, PLAYBACK_LINE_BYTES, "frame %d/%d  %s  follows %.20s%s", frame, length, speed, followed,
-           p.ended ? "  end" : (p.paused ? "  paused" : ""));
+  const char *state = p.ended ? "  end" : (p.paused ? "  paused" : "");
+  if (!p.live) {
+    snprintf(out, PLAYBACK_LINE_BYTES, "frame %d/%d  %s  follows %.20s%s", frame, length, speed, followed, state);
+    return;
+  }
+  char where[24];
+  int behind = length > frame ? length - frame : 0;
+  if (p.over)
+    snprintf(where, sizeof where, "over");
+  else if (p.following || behind <= LIVE_SLACK_FRAMES)
+    snprintf(where, sizeof where, "live");
+  else
+    snprintf(where, sizeof where, "%d s behind", behind / (p.fps > 0 ? p.fps : 40));
+  snprintf(out, PLAYBACK_LINE_BYTES, "%s  frame %d  %s  follows %.20s%s", where, frame, speed, followed, state);
+}
+
+void playback_catch_up_line(char out[PLAYBACK_LINE_BYTES], int frame, int length) {
+  snprintf(out, PLAYBACK_LINE_BYTES, "catching up  frame %d/%d", frame, length);
 }
 
 namespace {
@@ -76,9 +109,9 @@ namespace {
 // Above this speed the frames run in silence: eight frames' sounds in one tick are noise.
 constexpr int LOUDEST_SPEED = 1;
 
-const Recording *watched;
-ReplayCursor cursor;
-FILE *digest_log; // GRUBO_DIGEST_LOG, begun again with the recording
+Seeker seeker;
+FILE *digest_log; // GRUBO_DIGEST_LOG, begun again with Home
+bool loud;        // this tick's frames are heard
 
 void close_digest_log() {
   if (digest_log)
@@ -101,31 +134,55 @@ void place_camera() {
   game.random_cursor = cursor_before;
 }
 
+// After each frame's world update: its digest, and its sounds heard or dropped.
+void after_frame(bool shown) {
+  if (digest_log) {
+    write_digest_line(digest_log, game.frame_counter, state_digest(game));
+    fflush(digest_log);
+  }
+  play_frame_sounds(shown && loud);
+}
+
 // The match start of the recording. Result 0, or 1 with the reason in `error`.
-int start_watching(char error[RECORDING_ERROR_BYTES]) {
-  if (replay_start_match(*watched, cursor, error) != 0)
+int start_watching(const Recording &r, char error[RECORDING_ERROR_BYTES]) {
+  if (seeker_begin(seeker, r, effective_fps(), error) != 0)
     return 1;
-  if (replay_check_content(*watched, error) != 0)
+  if (replay_check_content(r, error) != 0)
     return 1;
-  clear_sound_requests();
+  seeker.after_frame = after_frame;
   open_digest_log();
   place_camera();
   return 0;
 }
 
-// Runs `count` frames; false once the recording has none left.
-bool run_frames(int count, bool loud) {
-  for (int i = 0; i < count; i++) {
-    if (!replay_frame(*watched, cursor))
+// Runs `count` frames, shown; false once the recording has none left.
+bool run_frames(int count) {
+  for (int i = 0; i < count; i++)
+    if (!seeker_step(seeker, true))
       return false;
-    if (digest_log) {
-      write_digest_line(digest_log, game.frame_counter, state_digest(game));
-      fflush(digest_log);
-    }
-    play_frame_sounds(loud);
-    game.frame_counter++;
-  }
   return true;
+}
+
+// The seeking keys; true when the view jumped.
+bool apply_seek_keys(Playback &p, const PlaybackKeys &keys) {
+  int32_t from = game.frame_counter;
+  if (keys.restart) {
+    seeker_seek(seeker, 0);
+    open_digest_log(); // begun again with the match
+  }
+  if (keys.seek_seconds != 0)
+    seeker_seek(seeker, game.frame_counter + keys.seek_seconds * seeker.fps);
+  if (keys.kill != 0)
+    seeker_seek_kill(seeker, keys.kill);
+  if (keys.to_end)
+    seeker_seek(seeker, seeker_end_frame(seeker));
+  bool jumped = keys.restart || game.frame_counter != from;
+  if (jumped) {
+    p.ended = false;
+    if (game.frame_counter < from)
+      p.following = false;
+  }
+  return jumped;
 }
 
 void draw_progress(const Playback &p, int length) {
@@ -137,7 +194,7 @@ void draw_progress(const Playback &p, int length) {
 }
 
 int leave_playback(int status, const char *message) {
-  close_digest_log();
+  playback_end();
   clear_keybuf();
   log_strip_keep_bottom_line(false);
   free_sound_bank();
@@ -151,40 +208,59 @@ int leave_playback(int status, const char *message) {
 } // namespace
 
 int playback_begin(const Recording &r, char error[RECORDING_ERROR_BYTES]) {
-  watched = &r;
-  return start_watching(error);
+  clear_sound_requests();
+  return start_watching(r, error);
+}
+
+void playback_end() {
+  seeker_end(seeker);
+  close_digest_log();
 }
 
 int playback_tick(Playback &p, const PlaybackKeys &keys, bool scoreboard, char error[RECORDING_ERROR_BYTES]) {
-  if (!watched) {
+  error[0] = 0;
+  if (!seeker.recording) {
     snprintf(error, RECORDING_ERROR_BYTES, "no recording is watched");
     return 1;
   }
   playback_apply_keys(p, keys);
-  if (keys.restart) {
-    if (start_watching(error) != 0)
-      return 1;
-    p.ended = false;
-  }
+  bool jumped = apply_seek_keys(p, keys);
   int follow = keys.follow;
   if (keys.next_player || keys.previous_player)
     follow = playback_next_seated(local_slot_index(), keys.next_player ? 1 : -1, slots_in_use());
   if (follow >= 0 && follow < slots_in_use() && game.worms[follow].join_state != JOIN_EMPTY &&
       follow != view.local_slot) {
     view.local_slot = follow;
-    place_camera();
+    jumped = true;
   }
-  if (!run_frames(playback_frames_this_tick(p), p.speed <= LOUDEST_SPEED))
+  if (jumped)
+    place_camera();
+  int32_t end = seeker_end_frame(seeker);
+  loud = p.speed <= LOUDEST_SPEED;
+  if (p.live) {
+    p.fps = seeker.fps;
+    run_frames(playback_live_frames_this_tick(p, end - game.frame_counter));
+    p.ended = p.over && game.frame_counter >= seeker_end_frame(seeker);
+  } else if (!run_frames(playback_frames_this_tick(p))) {
     p.ended = true;
+  }
   draw_frame(scoreboard);
-  draw_progress(p, 2 * recording_exchange_count(*watched) + 1);
+  draw_progress(p, p.live ? seeker_end_frame(seeker) : end);
   return 0;
 }
 
-void playback_reset() {
-  close_digest_log();
-  watched = nullptr;
-  cursor = ReplayCursor{};
+int32_t playback_catch_up(int64_t until_ns) {
+  while (game.frame_counter < seeker_end_frame(seeker) && monotonic_ns() < until_ns)
+    if (!seeker_step(seeker, false))
+      break;
+  int32_t end = seeker_end_frame(seeker);
+  char line[PLAYBACK_LINE_BYTES];
+  playback_catch_up_line(line, game.frame_counter, end);
+  clear_bitmap(back_buffer);
+  rectfill(back_buffer, 0, FRAME_H - GLYPH_HEIGHT, FRAME_W - 1, FRAME_H - 1, 0);
+  draw_text(back_buffer, line, 0, FRAME_H - GLYPH_HEIGHT);
+  place_camera();
+  return end - game.frame_counter;
 }
 
 int run_playback(const char *path) {
@@ -203,7 +279,7 @@ int run_playback(const char *path) {
   }
   log_strip_keep_bottom_line(true); // for the progress line
   log_printf("Watching %s", path);
-  play_frame_sounds(true);
+  play_frame_sounds(true); // the match start's
   fade_out_loading_screen();
   clear_to_color(screen, 0);
 

@@ -26,6 +26,7 @@
 #include "render/log_strip.h"
 #include "world/game_state.h"
 #include "world/laser_trace.h"
+#include "world/level_changes.h"
 #include "world/sound_requests.h"
 #include "world/view_state.h"
 
@@ -47,6 +48,7 @@ void reset_program_state() {
   reset_view_state();
   clear_sound_requests();
   reset_laser_traces();
+  level_changes_stop();
   release_display_resources();
   images_set_directory("");
   level = Level{};
@@ -58,5 +60,5 @@ void reset_program_state() {
   log_strip_keep_bottom_line(false);
   bots_reset();
   recorder_finish();
-  playback_reset();
+  playback_end();
 }

@@ -24,3 +24,5 @@ constexpr int NET_BUFFER_BYTES = 1024; // the socket layer's outgoing and incomi
 // A connection's unread bytes: room for the longest message (52 bytes) almost five times, so a
 // read always has room for the rest of a message whose first bytes are already held.
 constexpr int NET_READ_BUFFER_BYTES = 256;
+constexpr int MAX_WATCHERS = 256;     // the most MaxWatchers may let watch a server at once
+constexpr int MAX_WATCH_DELAY = 3600; // seconds WatchDelay may hold a match back

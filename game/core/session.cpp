@@ -22,6 +22,9 @@ void select_mode(int argc, char **argv) {
   } else if (argc >= 2 && strcmp(argv[1], "-replay") == 0) {
     program_mode = ProgramMode::Watching;
     snprintf(playback_file, sizeof playback_file, "%s", argc > 2 ? argv[2] : "");
+  } else if (argc >= 2 && strcmp(argv[1], "-watch") == 0) {
+    program_mode = ProgramMode::WatchingLive;
+    snprintf(server_address, sizeof server_address, "%s", argc > 2 ? argv[2] : "");
   } else if (argc >= 2) {
     program_mode = ProgramMode::Client;
     snprintf(server_address, sizeof server_address, "%s", argv[1]);

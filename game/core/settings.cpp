@@ -24,6 +24,8 @@ const ConfigKey<S> early_keys[] = {
     key_int<S>("grubo!", "KeepRecordings", &S::KeepRecordings, 50),
     key_int<S>("grubo!", "ListHeartbeat", &S::ListHeartbeat, 15),
     key_int<S>("grubo!", "UPnP", &S::UPnP, 1),
+    key_int<S>("grubo!", "MaxWatchers", &S::MaxWatchers, 16),
+    key_int<S>("grubo!", "WatchDelay", &S::WatchDelay, 0),
 };
 const ConfigKey<S> late_keys[] = {
     key_int<S>("grubo!", "Teamplay", &S::Teamplay, 0),
@@ -65,6 +67,16 @@ void read_early_settings() {
   if (settings.KeepRecordings < 1) {
     log_printf("KeepRecordings %d is below 1; keeping 1", settings.KeepRecordings);
     settings.KeepRecordings = 1;
+  }
+  if (settings.MaxWatchers < 0 || settings.MaxWatchers > MAX_WATCHERS) {
+    int kept = settings.MaxWatchers < 0 ? 0 : MAX_WATCHERS;
+    log_printf("MaxWatchers %d is not 0 to %d; using %d", settings.MaxWatchers, MAX_WATCHERS, kept);
+    settings.MaxWatchers = kept;
+  }
+  if (settings.WatchDelay < 0 || settings.WatchDelay > MAX_WATCH_DELAY) {
+    int kept = settings.WatchDelay < 0 ? 0 : MAX_WATCH_DELAY;
+    log_printf("WatchDelay %d is not 0 to %d seconds; using %d", settings.WatchDelay, MAX_WATCH_DELAY, kept);
+    settings.WatchDelay = kept;
   }
 }
 

@@ -41,6 +41,11 @@ struct Settings {
   char ListServer[LIST_SERVER_TEXT_BYTES] = "";
   int ListHeartbeat = 15;
   int UPnP = 1;
+  // How many may watch this server's matches live (0 none), and how many seconds the exchanges
+  // are held back from them, so that a watcher cannot help a player; read from the settings file
+  // only, as the server's own affair.
+  int MaxWatchers = 16;
+  int WatchDelay = 0;
 };
 
 extern Settings settings;
@@ -50,7 +55,8 @@ void reset_settings();
 // Start-up reads before the game rules: `AsyncServer`, `LimitFps`, `InputTimeout`, `Bots`,
 // `BotSkill` (both kept within their ranges, which is said), `AutoRecord` and `KeepRecordings`
 // (at least 1, which is said), `ListServer`, `ListHeartbeat` (1 to 3600 seconds; outside that
-// 15, which is said) and `UPnP`.
+// 15, which is said), `UPnP`, `MaxWatchers` and `WatchDelay` (kept within their ranges, which is
+// said).
 void read_early_settings();
 // Start-up reads after `LimitFps`. A playing peer reads them with the rules file in front of the
 // settings file (so the rules file may set them) and leaves it there; a dedicated server, which

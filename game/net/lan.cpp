@@ -8,6 +8,7 @@
 #include "net/match_flags.h"
 #include "net/net_io.h"
 #include "net/sockets.h"
+#include "net/watchers.h"
 #include "world/game_state.h"
 
 #include <cstdio>
@@ -135,7 +136,8 @@ LanAnswer lan_current_answer() {
       free_slot = true;
   }
   a.capacity = MAX_PLAYERS;
-  a.flags = (is_dedicated ? LAN_FLAG_DEDICATED : 0) | (!game_started && free_slot ? LAN_FLAG_JOINABLE : 0);
+  a.flags = (is_dedicated ? LAN_FLAG_DEDICATED : 0) | (!game_started && free_slot ? LAN_FLAG_JOINABLE : 0) |
+            (watchers_take_more() ? LAN_FLAG_WATCHABLE : 0);
   if (is_dedicated)
     net_host_name(a.server_name, sizeof a.server_name);
   else

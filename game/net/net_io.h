@@ -26,6 +26,7 @@ enum class NetEventKind {
   WaitingForPlayer, // slot and name of a player whose input an exchange has waited for too long
   WaitingForServer, // a client's exchange has waited too long for the server's InputFrame
   LanDiscoveryOff,  // the server could not take the UDP port: nobody on the LAN will find it
+  Watchers,         // one line, in text, about the watchers: one joined, left, was dropped or refused
 };
 
 struct NetEvent {

@@ -9,6 +9,7 @@
 #include "net/server.h"
 #include "net/sockets.h"
 #include "net/upnp.h"
+#include "net/watchers.h"
 
 #include <cstring>
 
@@ -20,6 +21,7 @@ void net_reset() {
   match_flags_reset();
   client_reset();
   server_reset();
+  watchers_reset();
   memset(input_received, 0, sizeof input_received);
   net_set_event_sink(nullptr);
   net_use_clock(nullptr);

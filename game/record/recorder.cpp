@@ -99,7 +99,9 @@ void close_sink(Sink &s) {
   s.f = nullptr;
 }
 
-void fill_header(Recording &header, const struct tm &now) {
+} // namespace
+
+void fill_match_header(Recording &header, const struct tm &now) {
   snprintf(header.level, sizeof header.level, "%s", level_name);
   for (int slot = 0; slot < MAX_PLAYERS; slot++) {
     const Worm &w = game.worms[slot];
@@ -118,9 +120,12 @@ void fill_header(Recording &header, const struct tm &now) {
   header.teamplay = settings.Teamplay;
   strftime(header.date, sizeof header.date, "%Y-%m-%d %H:%M:%S", &now);
   snprintf(header.version, sizeof header.version, "%s", GRUBO_VERSION);
-  header.has_content = true;
-  header.content = content_fingerprint();
+  // A relay loads no content: it cannot say what the match was played with.
+  header.has_content = !is_dedicated || dedicated_runs_world();
+  header.content = header.has_content ? content_fingerprint() : ContentFingerprint{};
 }
+
+namespace {
 
 void write_header(Sink &s, const Recording &header) {
   if (!s.f)
@@ -199,7 +204,7 @@ void recorder_start_match() {
   if (!rec.own.f && !rec.folder.f)
     return;
   static Recording header;
-  fill_header(header, now);
+  fill_match_header(header, now);
   write_header(rec.own, header);
   write_header(rec.folder, header);
 }

@@ -36,6 +36,11 @@ void recorder_after_frame();
 // Leaving: closes the files; what a last odd frame held back is dropped.
 void recorder_finish();
 
+// The header of the match being played, begun at local time `now`: the level, the seated players
+// (and which are computer players), the player count, the local slot, the game type and teamplay,
+// the date, the version and, unless this is a relay that loaded nothing, the content fingerprint.
+void fill_match_header(struct Recording &header, const struct tm &now);
+
 // The path of a match's recording that began at local time `when` on `level`.
 void recording_path_for(char out[RECORDING_PATH_BYTES], const struct tm &when, const char *level);
 // Whether a file name (no folder) is one the recorder makes.

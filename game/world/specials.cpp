@@ -9,6 +9,7 @@
 #include "world/arith.h"
 #include "world/deaths.h"
 #include "world/game_state.h"
+#include "world/level_changes.h"
 #include "world/material.h"
 #include "world/objects.h"
 #include "world/pools.h"
@@ -69,6 +70,7 @@ void paint_level_half(int x, int y, int32_t colour) {
   BITMAP *img = level.image;
   if (!img || x < 0 || y < 0 || x >= img->w || y >= img->h)
     return;
+  note_level_change(x, y, 1, 1);
   set_image_pixel(img, x, y, blend_half_trans(colour, image_pixel(img, x, y)));
 }
 
@@ -169,6 +171,7 @@ void cut_hole(int stamp, int cx, int cy) {
   BITMAP *h = hole_stamp(stamp);
   if (!h)
     return;
+  note_level_change(cx - 8, cy - 8, HOLE_SIZE, HOLE_SIZE);
   for (int j = 0; j < HOLE_SIZE; j++) {
     int y = cy - 8 + j;
     const ImageRow material(level.material, y), image(level.image, y), stamp_row(h, j);

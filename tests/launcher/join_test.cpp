@@ -191,6 +191,68 @@ private slots:
     QCOMPARE(ended, 0);
   }
 
+  // A game that takes watchers (bit 3): chosen, Watch starts the game with "-watch" and the
+  // server's address and TCP port + 1; one in play, which takes no player, is chosen for watching
+  // only, and a double-click watches it.
+  void a_game_that_takes_watchers_is_watched_data() {
+    QTest::addColumn<StandInGame>("game");
+    QTest::addColumn<bool>("by_double_click");
+    QTest::addColumn<QString>("address_box");
+    StandInGame lobby;
+    lobby.flags = 2 | 8;
+    StandInGame playing;
+    playing.state = 1;
+    playing.flags = 1 | 8;
+    playing.tcp_port = 2778;
+    QTest::newRow("in its lobby, Watch") << lobby << false << "127.0.0.1";
+    QTest::newRow("in play, Watch") << playing << false << "192.0.2.50";
+    QTest::newRow("in play, double-click") << playing << true << "192.0.2.50";
+  }
+  void a_game_that_takes_watchers_is_watched() {
+    QFETCH(StandInGame, game);
+    QFETCH(bool, by_double_click);
+    QFETCH(QString, address_box);
+    StandInAnswerer server(QHostAddress::LocalHost, 0, game);
+    places.lan_port = server.port();
+    JoinWindow *w = open_from_menu();
+    w->address->setText("192.0.2.50");
+    QTRY_COMPARE_WITH_TIMEOUT(w->list->topLevelItemCount(), 1, 2000);
+    QVERIFY2(!w->watch_button->isEnabled(), "nothing chosen yet");
+    QTreeWidgetItem *row = w->list->topLevelItem(0);
+    QVERIFY(row->flags().testFlag(Qt::ItemIsSelectable));
+    if (by_double_click) {
+      double_click(w->list, row);
+    } else {
+      w->list->setCurrentItem(row);
+      QVERIFY(w->watch_button->isEnabled());
+      QCOMPARE(w->address->text(), address_box);
+      QTest::mouseClick(w->watch_button, Qt::LeftButton);
+    }
+    QString cwd;
+    QStringList arguments;
+    QVERIFY(stand_in_record(folder, cwd, arguments));
+    QCOMPARE(arguments, QStringList({"-watch", "127.0.0.1:2779"}));
+    QCOMPARE(ended, 1);
+  }
+
+  void a_game_that_takes_no_watcher_cannot_be_watched() {
+    StandInGame game; // a lobby that takes players, not watchers
+    StandInAnswerer server(QHostAddress::LocalHost, 0, game);
+    places.lan_port = server.port();
+    JoinWindow w(places);
+    w.show();
+    QTRY_COMPARE_WITH_TIMEOUT(w.list->topLevelItemCount(), 1, 2000);
+    w.list->setCurrentItem(w.list->topLevelItem(0));
+    QVERIFY(!w.watch_button->isEnabled());
+    w.watch();
+    QTest::qWait(100);
+    QVERIFY(!file_exists(folder, "stand-in-record.txt"));
+    // It starts taking watchers: the button follows the answers.
+    server.game.flags = 2 | 8;
+    QTRY_VERIFY_WITH_TIMEOUT(w.watch_button->isEnabled(), 2500);
+    QCOMPARE(ended, 0);
+  }
+
   void typed_addresses_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("address");

@@ -58,7 +58,7 @@ private slots:
     playing.game_type = 0;
     playing.teamplay = 1;
     playing.players = 8;
-    playing.flags = 1;                            // dedicated, full
+    playing.flags = 1 | 8;                        // dedicated, full, takes watchers
     playing.server_name = "lanbox-with-a-long-n"; // 20 characters
     playing.level_name = "H\xc3\xb6hle";
     playing.tcp_port = 0x1234;
@@ -102,6 +102,7 @@ private slots:
     QCOMPARE(a.capacity, game.capacity);
     QCOMPARE(a.dedicated, (game.flags & 1) != 0);
     QCOMPARE(a.joinable, (game.flags & 2) != 0);
+    QCOMPARE(a.watchable, (game.flags & 8) != 0);
     QCOMPARE(QByteArray::fromStdString(a.server_name), game.server_name);
     QCOMPARE(QByteArray::fromStdString(a.level_name), game.level_name);
     QCOMPARE(a.tcp_port, game.tcp_port);
@@ -122,6 +123,7 @@ private slots:
     QVERIFY(a.teamplay);
     QVERIFY(!a.dedicated);
     QVERIFY(!a.joinable);
+    QVERIFY(a.watchable); // bit 3
     QCOMPARE(a.server_name, std::string(20, 'x'));
   }
 

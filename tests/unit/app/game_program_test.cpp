@@ -55,6 +55,31 @@ TEST(ModeSelection, OnlyTheWholeFirstArgumentDedicatedMakesADedicatedServer) {
   reset_session();
 }
 
+TEST(ModeSelection, WatchAndReplayTakeTheirArgumentFromTheSecondWord) {
+  struct Row {
+    std::vector<std::string> args;
+    ProgramMode mode;
+    const char *address, *file;
+  } rows[] = {
+      {{"Grubo!", "-watch", "10.0.0.5:2779"}, ProgramMode::WatchingLive, "10.0.0.5:2779", ""},
+      {{"Grubo!", "-watch"}, ProgramMode::WatchingLive, "", ""},
+      {{"Grubo!", "-Watch", "h"}, ProgramMode::Client, "-Watch", ""},
+      {{"Grubo!", "-replay", "a.rec"}, ProgramMode::Watching, "", "a.rec"},
+  };
+  for (const Row &r : rows) {
+    std::vector<char *> argv;
+    for (const std::string &a : r.args)
+      argv.push_back(const_cast<char *>(a.c_str()));
+    select_mode(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(program_mode, r.mode) << r.args[1];
+    EXPECT_FALSE(is_server) << r.args[1];
+    EXPECT_FALSE(is_dedicated) << r.args[1];
+    EXPECT_STREQ(server_address, r.address);
+    EXPECT_STREQ(playback_file, r.file);
+  }
+  reset_session();
+}
+
 TEST(ModeSelection, AClientAddressIsCutTo255Characters) {
   std::string long_address(400, 'a');
   char prog[] = "Grubo!";

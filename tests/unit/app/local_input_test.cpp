@@ -67,6 +67,46 @@ TEST_F(LocalInput, F12AsksOncePerPressWhileTheOtherKeysCountWhileHeld) {
   EXPECT_TRUE(read_frame_keys().screenshot);
 }
 
+TEST_F(LocalInput, ShiftAndCtrlMakeLeftAndRightSeekInsteadOfChangingTheSpeed) {
+  struct Row {
+    const char *what;
+    std::vector<int> held;
+    bool faster, slower;
+    int seek_seconds, kill;
+    bool to_end;
+  } rows[] = {
+      {"Right alone is faster", {KEY_RIGHT}, true, false, 0, 0, false},
+      {"Left alone is slower", {KEY_LEFT}, false, true, 0, 0, false},
+      {"Shift and Right: 5 s on", {KEY_LSHIFT, KEY_RIGHT}, false, false, 5, 0, false},
+      {"right Shift and Left: 5 s back", {KEY_RSHIFT, KEY_LEFT}, false, false, -5, 0, false},
+      {"Ctrl and Left: 30 s back", {KEY_LCONTROL, KEY_LEFT}, false, false, -30, 0, false},
+      {"Ctrl wins over Shift", {KEY_RCONTROL, KEY_LSHIFT, KEY_RIGHT}, false, false, 30, 0, false},
+      {"Shift alone seeks nowhere", {KEY_LSHIFT}, false, false, 0, 0, false},
+      {"Up: the previous kill", {KEY_UP}, false, false, 0, -1, false},
+      {"Down: the next kill", {KEY_DOWN}, false, false, 0, 1, false},
+      {"End: to the end", {KEY_END}, false, false, 0, 0, true},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    local_input_reset();
+    for (int i = 0; i < KEY_MAX; i++)
+      key[i] = 0;
+    for (int k : r.held)
+      key[k] = 1;
+    PlaybackKeys k = read_playback_keys();
+    EXPECT_EQ(k.faster, r.faster);
+    EXPECT_EQ(k.slower, r.slower);
+    EXPECT_EQ(k.seek_seconds, r.seek_seconds);
+    EXPECT_EQ(k.kill, r.kill);
+    EXPECT_EQ(k.to_end, r.to_end);
+    // Held on, nothing happens again.
+    PlaybackKeys again = read_playback_keys();
+    EXPECT_EQ(again.seek_seconds, 0);
+    EXPECT_EQ(again.kill, 0);
+    EXPECT_FALSE(again.to_end);
+  }
+}
+
 TEST_F(LocalInput, EscapeIsAllegrosEscapeKey) {
   EXPECT_FALSE(player_gives_up());
   key[KEY_ESC] = 1;

@@ -77,6 +77,65 @@ TEST(Playback, ASpeedChangeBelowOneStartsItsWaitAfresh) {
   EXPECT_EQ(frames_over(p, 1), 1);
 }
 
+TEST(LivePlayback, NeverPastTheEdgeAndAFrameMoreWhileKeepingUpFromBehind) {
+  struct Row {
+    const char *what;
+    int speed;
+    bool paused, following;
+    int32_t behind;
+    int frames;
+    bool following_after;
+  } rows[] = {
+      {"at the edge it waits, and keeps up from then on", 0, false, false, 0, 0, true},
+      {"keeping up, one exchange behind", 0, false, true, 2, 1, true},
+      {"keeping up, further behind: one more", 0, false, true, 3, 2, true},
+      {"keeping up, a frame behind: that frame", 0, false, true, 1, 1, true},
+      {"behind after a pause: the usual pace", 0, false, false, 500, 1, false},
+      {"eight times, but only up to the edge", 3, false, false, 5, 5, false},
+      {"eight times far behind", 3, false, false, 500, 8, false},
+      {"paused: nothing, and no longer keeping up", 0, true, true, 50, 0, false},
+      {"paused at the edge stays behind", 0, true, true, 0, 0, false},
+      {"slower than one is not keeping up", -1, false, true, 50, 0, false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    Playback p;
+    p.live = true;
+    p.speed = r.speed;
+    p.paused = r.paused;
+    p.following = r.following;
+    playback_apply_keys(p, no_keys()); // a pause or a slower speed leaves the edge behind
+    EXPECT_EQ(playback_live_frames_this_tick(p, r.behind), r.frames);
+    EXPECT_EQ(p.following, r.following_after);
+  }
+}
+
+TEST(LivePlayback, TheLineSaysLiveOrHowFarBehindAndTheCatchUp) {
+  struct Row {
+    bool following, paused, over;
+    int frame, edge;
+    const char *shown;
+  } rows[] = {
+      {true, false, false, 1200, 1203, "live  frame 1200  x1  follows Ann"},
+      {false, false, false, 1201, 1203, "live  frame 1201  x1  follows Ann"},
+      {false, true, false, 700, 1203, "12 s behind  frame 700  x1  follows Ann  paused"},
+      {false, false, true, 700, 1203, "over  frame 700  x1  follows Ann"},
+  };
+  for (const Row &r : rows) {
+    Playback p;
+    p.live = true;
+    p.following = r.following;
+    p.paused = r.paused;
+    p.over = r.over;
+    char line[PLAYBACK_LINE_BYTES];
+    playback_status_line(line, r.frame, r.edge, p, "Ann");
+    EXPECT_STREQ(line, r.shown);
+  }
+  char line[PLAYBACK_LINE_BYTES];
+  playback_catch_up_line(line, 321, 1201);
+  EXPECT_STREQ(line, "catching up  frame 321/1201");
+}
+
 using PlaybackSeats = ScratchDir;
 
 TEST_F(PlaybackSeats, PageUpAndPageDownGoRoundTheSeatedPlayers) {

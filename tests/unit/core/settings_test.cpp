@@ -39,6 +39,8 @@ TEST_F(SettingsFile, NoSettingsFileGivesEveryDefault) {
   EXPECT_STREQ(settings.ListServer, "");
   EXPECT_EQ(settings.ListHeartbeat, 15);
   EXPECT_EQ(settings.UPnP, 1);
+  EXPECT_EQ(settings.MaxWatchers, 16);
+  EXPECT_EQ(settings.WatchDelay, 0);
   EXPECT_EQ(effective_fps(), 40);
   EXPECT_EQ(effective_stretch(), 0);
 }
@@ -70,6 +72,8 @@ const OverrideRow override_rows[] = {
     {"KeepRecordings", 7, 9, false, true, 50, [] { return settings.KeepRecordings; }},
     {"ListHeartbeat", 5, 9, false, true, 15, [] { return settings.ListHeartbeat; }},
     {"UPnP", 0, 2, false, true, 1, [] { return settings.UPnP; }},
+    {"MaxWatchers", 3, 5, false, true, 16, [] { return settings.MaxWatchers; }},
+    {"WatchDelay", 10, 20, false, true, 0, [] { return settings.WatchDelay; }},
 };
 
 class SettingsOverride : public ScratchDir {
@@ -178,6 +182,28 @@ TEST_F(SettingsFile, ComputerPlayersAreKeptWithinTheirRangesAndSaidSo) {
     start_with(r.lines, true);
     EXPECT_EQ(settings.Bots, r.bots);
     EXPECT_EQ(settings.BotSkill, r.skill);
+    EXPECT_EQ(log_text(), r.said[0] ? std::string(r.said) + "\n" : std::string());
+  }
+}
+
+TEST_F(SettingsFile, WatchersAndTheirDelayAreKeptWithinTheirRangesAndSaidSo) {
+  struct Row {
+    const char *lines;
+    int watchers, delay;
+    const char *said; // "" when nothing is said
+  } rows[] = {
+      {"MaxWatchers = 0\nWatchDelay = 5", 0, 5, ""},
+      {"MaxWatchers = 256\nWatchDelay = 3600", 256, 3600, ""},
+      {"MaxWatchers = -2", 0, 0, "MaxWatchers -2 is not 0 to 256; using 0"},
+      {"MaxWatchers = 300\nWatchDelay = 4000", 256, 3600,
+       "MaxWatchers 300 is not 0 to 256; using 256\nWatchDelay 4000 is not 0 to 3600 seconds; using 3600"},
+      {"WatchDelay = -1", 16, 0, "WatchDelay -1 is not 0 to 3600 seconds; using 0"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.lines);
+    start_with(r.lines, true);
+    EXPECT_EQ(settings.MaxWatchers, r.watchers);
+    EXPECT_EQ(settings.WatchDelay, r.delay);
     EXPECT_EQ(log_text(), r.said[0] ? std::string(r.said) + "\n" : std::string());
   }
 }

@@ -1,0 +1,158 @@
+// POSIX sockets of watching live.
+#include "net/watch_sockets.h"
+
+#include "net/sockets.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int watch_port() { return GAME_PORT + 1; }
+
+int watch_listen(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0)
+    return -1;
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_ANY);
+  at.sin_port = htons(static_cast<uint16_t>(port));
+  if (bind(fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 || listen(fd, 8) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int watch_accept(int listen_fd, char *who, int size) {
+  if (who && size > 0)
+    who[0] = 0;
+  if (listen_fd < 0)
+    return -1;
+  struct sockaddr_in from = {};
+  socklen_t from_size = sizeof from;
+  int fd;
+  while ((fd = accept4(listen_fd, reinterpret_cast<struct sockaddr *>(&from), &from_size,
+                       SOCK_CLOEXEC | SOCK_NONBLOCK)) < 0 &&
+         errno == EINTR) {
+  }
+  if (fd < 0)
+    return -1;
+  if (who && size > 0 && from.sin_family == AF_INET &&
+      !inet_ntop(AF_INET, &from.sin_addr, who, static_cast<socklen_t>(size)))
+    who[0] = 0;
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return fd;
+}
+
+int watch_send(int fd, const uint8_t *data, int n) {
+  if (fd < 0)
+    return -1;
+  if (n <= 0)
+    return 0;
+  ssize_t r;
+  while ((r = send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL | MSG_DONTWAIT)) < 0 && errno == EINTR) {
+  }
+  if (r >= 0)
+    return static_cast<int>(r);
+  return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+}
+
+int watch_receive(int fd, uint8_t *to, int n) {
+  if (fd < 0)
+    return -1;
+  ssize_t r;
+  while ((r = recv(fd, to, static_cast<size_t>(n), MSG_DONTWAIT)) < 0 && errno == EINTR) {
+  }
+  if (r > 0)
+    return static_cast<int>(r);
+  if (r == 0)
+    return -1;
+  return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+}
+
+int watch_unacknowledged(int fd) {
+  int queued = 0;
+  if (fd < 0 || ioctl(fd, SIOCOUTQ, &queued) != 0)
+    return 0;
+  return queued;
+}
+
+void watch_limit_send_buffer(int fd, int bytes) {
+  // The kernel doubles what it is given, for its own bookkeeping.
+  int half = bytes / 2;
+  setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &half, sizeof half);
+}
+
+void watch_close(int fd) {
+  if (fd >= 0)
+    close(fd);
+}
+
+bool split_watch_address(const char *text, char *host, int host_size, int *port) {
+  if (!text || !host || host_size <= 0 || !port)
+    return false;
+  const char *colon = strchr(text, ':');
+  size_t host_length = colon ? static_cast<size_t>(colon - text) : strlen(text);
+  if (host_length == 0 || host_length >= static_cast<size_t>(host_size))
+    return false;
+  int p = watch_port();
+  if (colon) {
+    const char *digits = colon + 1;
+    size_t n = strlen(digits);
+    if (n == 0 || n > 5 || strspn(digits, "0123456789") != n)
+      return false;
+    p = atoi(digits);
+    if (p < 1 || p > 65535)
+      return false;
+  }
+  memcpy(host, text, host_length);
+  host[host_length] = 0;
+  *port = p;
+  return true;
+}
+
+int watch_connect(const char *host, int port, int timeout_ms) {
+  struct addrinfo hints = {};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  struct addrinfo *found = nullptr;
+  if (!host || getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
+    return -1;
+  struct sockaddr_in to;
+  memcpy(&to, found->ai_addr, sizeof to);
+  freeaddrinfo(found);
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0)
+    return -1;
+  int r = connect(fd, reinterpret_cast<struct sockaddr *>(&to), sizeof to);
+  if (r < 0 && (errno == EINPROGRESS || errno == EINTR)) {
+    struct pollfd p = {fd, POLLOUT, 0};
+    while ((r = poll(&p, 1, timeout_ms)) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    socklen_t size = sizeof error;
+    r = (r > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) ? 0 : -1;
+  }
+  if (r < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}

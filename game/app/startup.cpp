@@ -12,7 +12,6 @@
 #include "core/config.h"
 #include "core/frame_timer.h"
 #include "core/headless.h"
-#include "core/key_places.h"
 #include "core/keyboard.h"
 #include "core/message_log.h"
 #include "core/session.h"
@@ -63,7 +62,6 @@ int start_allegro() {
     return fatal_error("Error setting video mode\n");
   }
   register_png_file_type();
-  install_keyboard();
   install_timer();
   set_window_title(GRUBO_WINDOW_TITLE);
   return 0;
@@ -145,13 +143,16 @@ int start_up(const char *argv0) {
   if (start_allegro() != 0)
     return 1;
   if (!is_dedicated) {
-    // Allegro rebuilds its X key map (as the window opens, on focus) from the [xkeymap] in force
-    // then: every key by its place, as the launcher binds it, whatever the layout.
-    char key_places[KEY_PLACE_COUNT * 32 + 16];
+    // Allegro's X keyboard builds its key table from the [xkeymap] in force as it is installed,
+    // and again from it on each change of layout: every key by its place, as the launcher binds
+    // it, from the first key on. So the section goes in before the keyboard and stays for the run.
+    char key_places[KEY_PLACES_CONFIG_SIZE];
     key_places_config(key_places, sizeof key_places);
     config_set_resident(key_places);
   }
   config_set_main(SETTINGS_FILE);
+  if (!is_dedicated)
+    install_keyboard();
   read_early_settings();
   if (frame_timer_start(effective_fps(), is_dedicated) != 0)
     return fatal_error("Error starting the frame timer\n");

@@ -15,6 +15,9 @@ namespace {
 
 constexpr int OLD_FIRST_MODIFIER = 103; // L-Shift in the player file's numbering
 constexpr int OLD_LAST_MODIFIER = 114;  // Caps Lock
+static_assert(UNPLACED_KEY_INDEX == KEY_UNKNOWN8 && UNPLACED_KEY_INDEX >= OLD_FIRST_MODIFIER &&
+                  UNPLACED_KEY_INDEX < KEY_LSHIFT,
+              "an index that allegro_key_index never gives");
 
 volatile sig_atomic_t leave_requested;
 bool dedicated_input;
@@ -44,13 +47,15 @@ void poll_terminal() {
 int key_places_config(char *out, int size) {
   if (!out || size <= 0)
     return 0;
+  int index_of[LAST_X_KEYCODE + 1];
+  for (int &index : index_of)
+    index = UNPLACED_KEY_INDEX;
+  for (const KeycodeRow &row : KEY_PLACES)
+    if (row.keycode >= FIRST_X_KEYCODE && row.keycode <= LAST_X_KEYCODE)
+      index_of[row.keycode] = allegro_key_index(row.number);
   int n = snprintf(out, static_cast<size_t>(size), "[xkeymap]\n");
-  for (const KeycodeRow &row : KEY_PLACES) {
-    if (n >= size)
-      break;
-    n += snprintf(out + n, static_cast<size_t>(size - n), "keycode%d = %d\n", row.keycode,
-                  allegro_key_index(row.number));
-  }
+  for (int keycode = FIRST_X_KEYCODE; keycode <= LAST_X_KEYCODE && n < size; keycode++)
+    n += snprintf(out + n, static_cast<size_t>(size - n), "keycode%d = %d\n", keycode, index_of[keycode]);
   return n < size ? n : size - 1;
 }
 

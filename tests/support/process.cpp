@@ -181,7 +181,9 @@ int run_game_to_end(Child &c, const std::function<Child()> &start, int ms) {
 
 XServer start_xvfb(const char *screen) {
   // Xvfb picks a free display itself and writes its number to the pipe once it accepts clients,
-  // so two suites on one machine can never share (and tear down) one server.
+  // so two suites on one machine can never share (and tear down) one server. -noreset: by default
+  // the server starts itself over when its last client leaves, and a game that connects during
+  // that start-over can wait for its reply for ever (tests run games one after another).
   XServer x;
   int ready[2];
   if (pipe(ready) != 0)
@@ -194,7 +196,7 @@ XServer start_xvfb(const char *screen) {
     dup2(null_fd, STDERR_FILENO);
     close(ready[0]);
     std::string fd = std::to_string(ready[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
            static_cast<char *>(nullptr));
     _exit(127);
   }

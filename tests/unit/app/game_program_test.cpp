@@ -24,7 +24,9 @@
 
 #include <allegro.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,9 +124,10 @@ TEST(KeyNumbers, ModifiersAndLocksMoveToAllegrosNumbersAndTheRestStay) {
     EXPECT_EQ(allegro_key_index(r.file_key), r.allegro_index) << r.file_key;
 }
 
-TEST(KeyNumbers, TheKeyMapNamesEveryPlaceWithItsAllegroIndex) {
-  char text[4096];
+TEST(KeyNumbers, TheKeyMapNamesEveryKeycodeOnceEachPlaceWithItsIndexAndTheRestWithNone) {
+  char text[KEY_PLACES_CONFIG_SIZE];
   int length = key_places_config(text, sizeof text);
+  ASSERT_LT(length, KEY_PLACES_CONFIG_SIZE - 1) << "the whole section fits";
   std::string map(text, static_cast<size_t>(length));
   ASSERT_EQ(map.rfind("[xkeymap]\n", 0), 0u);
   struct Row {
@@ -136,13 +139,31 @@ TEST(KeyNumbers, TheKeyMapNamesEveryPlaceWithItsAllegroIndex) {
       {"keycode51 = 60\n"},  // the key left of Enter, which the window system would make 70
       {"keycode37 = 117\n"}, // left Ctrl: the player file's 105 at Allegro's KEY_LCONTROL
       {"keycode50 = 115\n"}, // left Shift
+      // No place: Allegro would make the key left of 1 KEY_TILDE (the # key's 60) under an English
+      // layout and another place's index under German or French ones.
+      {"keycode49 = 114\n"},
+      {"keycode8 = 114\n"},   // the lowest keycode
+      {"keycode93 = 114\n"},  // no symbol: Allegro would give it the first index free when pressed
+      {"keycode255 = 114\n"}, // the highest
   };
   for (const Row &r : rows)
     EXPECT_NE(map.find(r.line), std::string::npos) << r.line;
+  std::vector<int> seen(LAST_X_KEYCODE + 1, 0);
+  std::istringstream in(map.substr(map.find('\n') + 1));
+  std::string line;
   int lines = 0;
-  for (char c : map)
-    lines += c == '\n' ? 1 : 0;
-  EXPECT_EQ(lines, 1 + KEY_PLACE_COUNT) << "the heading and one line per place";
+  for (; std::getline(in, line); lines++) {
+    int keycode = 0, index = 0;
+    ASSERT_EQ(sscanf(line.c_str(), "keycode%d = %d", &keycode, &index), 2) << line;
+    ASSERT_GE(keycode, FIRST_X_KEYCODE);
+    ASSERT_LE(keycode, LAST_X_KEYCODE);
+    EXPECT_EQ(seen[static_cast<size_t>(keycode)]++, 0) << "keycode " << keycode << " twice";
+    EXPECT_TRUE(index > 0 && index < KEY_MAX) << line;
+  }
+  EXPECT_EQ(lines, LAST_X_KEYCODE - FIRST_X_KEYCODE + 1) << "one line per keycode";
+  EXPECT_EQ(UNPLACED_KEY_INDEX, KEY_UNKNOWN8);
+  for (int number = 1; number < KEY_MAX; number++)
+    EXPECT_NE(allegro_key_index(number), UNPLACED_KEY_INDEX) << "player-file number " << number << " reads no key";
   EXPECT_EQ(key_places_config(text, 20), 19) << "cut to the room there is";
   EXPECT_EQ(text[19], 0);
 }

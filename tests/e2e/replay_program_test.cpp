@@ -297,8 +297,10 @@ TEST_F(LiveHost, AFireKeyBoundToLeftCtrlFiresWithLeftCtrl) {
 
 // Keys are read by their place on the keyboard, as the launcher binds them: each of the seven
 // controls bound to a key by its place (the player file's number of that place) acts when the key
-// at that place is pressed, under an English, a German and a French layout. Among them are keys
-// the window system would otherwise name after another place (the key left of Enter).
+// at that place is pressed, and the key left of 1, which has no place, acts as none, under an
+// English, a German and a French layout, each in force as the game starts and each put in force
+// while it runs. Among them are keys the window system would otherwise name after another place
+// (the key left of Enter) and keys whose symbol moves with the layout (Z, Q, minus).
 TEST_F(LiveHost, KeysAreReadByTheirPlaceWhateverTheLayout) {
   struct Control {
     const char *key; // in the player file
@@ -309,6 +311,7 @@ TEST_F(LiveHost, KeysAreReadByTheirPlaceWhateverTheLayout) {
   const Control controls[] = {{"KeyJump", 26, 52, 0x01}, {"KeyFire", 60, 51, 0x02},  {"KeyChange", 17, 24, 0x04},
                               {"KeyLeft", 61, 20, 0x08}, {"KeyRight", 70, 94, 0x10}, {"KeyUp", 74, 61, 0x20},
                               {"KeyDown", 66, 35, 0x40}};
+  const int no_place_keycode = 49; // left of 1: ` under English, ^ under German, ² under French
   std::string player = read_file(folder + "/Player.cfg");
   for (const Control &c : controls) {
     size_t at = player.find(std::string(c.key) + "=");
@@ -317,11 +320,32 @@ TEST_F(LiveHost, KeysAreReadByTheirPlaceWhateverTheLayout) {
     player.replace(at, end - at, std::string(c.key) + "=" + std::to_string(c.number));
   }
   write_text(folder + "/Player.cfg", player);
-  for (const char *layout : {"us", "de", "fr"}) {
-    SCOPED_TRACE(layout);
+  // The layout the server has in force, as the game sees it: asked while the game is connected.
+  auto layout_in_force = [&] {
+    std::istringstream query(run_tool({"setxkbmap", "-query"}, x));
+    std::string name, value;
+    while (query >> name >> value)
+      if (name == "layout:")
+        return value;
+    return std::string();
+  };
+  auto use_layout = [&](const char *layout) {
     int status = -1;
     run_tool({"setxkbmap", layout}, x, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, 0) << layout;
+  };
+  // Every key once, in order, the key without a place among them.
+  auto press_every_key = [&](const std::string &window) {
+    hold(window, {std::to_string(no_place_keycode)}, 300);
+    for (const Control &c : controls)
+      hold(window, {std::to_string(c.keycode)}, 300);
+  };
+  struct Row {
+    const char *at_start, *while_running;
+  } rows[] = {{"us", "de"}, {"de", "fr"}, {"fr", "us"}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(std::string(row.at_start) + " then " + row.while_running);
+    use_layout(row.at_start);
     std::remove((dir + "/live.digests").c_str());
     std::string window = start_with_window();
     ASSERT_FALSE(window.empty()) << host.out << host.err;
@@ -331,17 +355,29 @@ TEST_F(LiveHost, KeysAreReadByTheirPlaceWhateverTheLayout) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     ASSERT_GE(logged_lines(), 20u) << "the match began";
-    for (const Control &c : controls)
-      hold(window, {std::to_string(c.keycode)}, 300);
+    ASSERT_EQ(layout_in_force(), row.at_start);
+    press_every_key(window);
+    use_layout(row.while_running);
+    ASSERT_EQ(layout_in_force(), row.while_running);
+    press_every_key(window);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(leave_with_escape(x, window, host, 7000), 0) << host.out << host.err;
-    // Every control reached an exchange on its own.
-    std::string recording = read_file(dir + "/live.rec");
-    for (const Control &c : controls) {
-      char line[32];
-      snprintf(line, sizeof line, "exchange %02x\n", c.bit);
-      EXPECT_NE(recording.find(line), std::string::npos) << c.key << " at keycode " << c.keycode;
+    // The input bytes the keys made, in order, each held byte once: every control alone, by the
+    // key at its place, in the order pressed, and nothing from the key without a place.
+    std::vector<int> made, expected;
+    std::istringstream recording(read_file(dir + "/live.rec"));
+    std::string line;
+    while (std::getline(recording, line)) {
+      if (line.rfind("exchange ", 0) != 0)
+        continue;
+      int byte = std::stoi(line.substr(9), nullptr, 16);
+      if (byte != 0 && (made.empty() || made.back() != byte))
+        made.push_back(byte);
     }
+    for (int round = 0; round < 2; round++)
+      for (const Control &c : controls)
+        expected.push_back(c.bit);
+    EXPECT_EQ(made, expected);
   }
 }
 

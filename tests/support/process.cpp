@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -179,48 +180,141 @@ int run_game_to_end(Child &c, const std::function<Child()> &start, int ms) {
   return c.status;
 }
 
-XServer start_xvfb(const char *screen) {
-  // Xvfb picks a free display itself and writes its number to the pipe once it accepts clients,
-  // so two suites on one machine can never share (and tear down) one server. -noreset: by default
-  // the server starts itself over when its last client leaves, and a game that connects during
-  // that start-over can wait for its reply for ever (tests run games one after another).
-  XServer x;
-  int ready[2];
-  if (pipe(ready) != 0)
-    return x;
+namespace {
+
+// Test servers take display numbers from here up, above the ones a server that picks its own
+// number (-displayfd alone) takes from 0 up.
+constexpr int FIRST_TEST_DISPLAY = 100;
+constexpr int TEST_DISPLAYS = 800;
+// Numbers tried before giving up: each taken one costs a failed link, each refused one a server
+// start that fails at once.
+constexpr int DISPLAY_TRIES = 40;
+
+std::string lock_path(int display) { return "/tmp/.X" + std::to_string(display) + "-lock"; }
+
+// The pid in an X lock file, or -1 if there is none to be read.
+long lock_owner(int display) {
+  char text[16] = {};
+  int fd = open(lock_path(display).c_str(), O_RDONLY);
+  if (fd < 0)
+    return -1;
+  ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  return n > 0 ? strtol(text, nullptr, 10) : -1;
+}
+
+// Claims `display` for the server `pid` through X's own lock file, which every X server on the
+// machine honours: written under another name, then linked into place, so that no one reads it
+// half written and of two claimants only one succeeds. A lock left behind by a server that died
+// is not reclaimed (two claimants could each remove the other's fresh lock); its number is skipped.
+bool claim_display(int display, pid_t pid) {
+  std::string temporary = "/tmp/.tX" + std::to_string(display) + "-" + std::to_string(getpid()) + "-lock";
+  unlink(temporary.c_str());
+  int fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0444);
+  if (fd < 0)
+    return false;
+  char text[16];
+  int length = snprintf(text, sizeof text, "%10ld\n", static_cast<long>(pid));
+  bool written = write(fd, text, static_cast<size_t>(length)) == length;
+  close(fd);
+  bool claimed = written && link(temporary.c_str(), lock_path(display).c_str()) == 0;
+  unlink(temporary.c_str());
+  return claimed;
+}
+
+void release_display(int display, pid_t pid) {
+  if (lock_owner(display) == pid)
+    unlink(lock_path(display).c_str());
+}
+
+// Starts Xvfb on `display`, already claimed for it; its pid once it accepts clients, else -1 with
+// the number released. The server writes its number to the pipe once it accepts clients.
+pid_t start_xvfb_on(int display, const char *screen) {
+  int go[2], ready[2];
+  if (pipe(go) != 0)
+    return -1;
+  if (pipe(ready) != 0) {
+    close(go[0]);
+    close(go[1]);
+    return -1;
+  }
+  // Made before the fork: the child of a threaded process only makes plain system calls.
+  std::string name = ":" + std::to_string(display), fd = std::to_string(ready[1]);
   pid_t pid = fork();
   if (pid == 0) {
+    close(go[1]);
+    close(ready[0]);
+    // Only once the number is ours: the lock names this very process.
+    char byte = 0;
+    if (read(go[0], &byte, 1) != 1)
+      _exit(127);
     int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, STDIN_FILENO);
     dup2(null_fd, STDOUT_FILENO);
     dup2(null_fd, STDERR_FILENO);
-    close(ready[0]);
-    std::string fd = std::to_string(ready[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-           static_cast<char *>(nullptr));
+    // -noreset: by default the server starts itself over when its last client leaves, and a game
+    // that connects during that start-over can wait for its reply for ever (tests run games one
+    // after another); the start-over would also drop a layout a test has put in force.
+    execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+           "-noreset", static_cast<char *>(nullptr));
     _exit(127);
   }
+  close(go[0]);
   close(ready[1]);
+  if (pid < 0 || !claim_display(display, pid)) {
+    close(go[1]); // the child ends unstarted
+    close(ready[0]);
+    if (pid > 0)
+      waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  char byte = 1;
+  bool told = write(go[1], &byte, 1) == 1;
+  close(go[1]);
   std::string number;
   auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+  while (told && Clock::now() < deadline && number.find('\n') == std::string::npos) {
     struct pollfd p = {ready[0], POLLIN, 0};
     if (poll(&p, 1, 100) <= 0)
       continue;
     char c[16];
     ssize_t n = read(ready[0], c, sizeof c);
     if (n <= 0)
-      break;
+      break; // it ended: the number was another server's after all
     number.append(c, static_cast<size_t>(n));
   }
   close(ready[0]);
-  if (number.empty() || number.find('\n') == std::string::npos) {
+  if (number.find('\n') == std::string::npos || std::atoi(number.c_str()) != display) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    return x;
+    release_display(display, pid);
+    return -1;
   }
-  x.pid = pid;
-  x.display = std::stoi(number);
+  return pid;
+}
+
+} // namespace
+
+XServer start_xvfb(const char *screen) {
+  // Each server has a number of its own, claimed with X's lock file: Xvfb choosing one itself
+  // (-displayfd alone) takes no lock and only sees the servers of its own network namespace, so
+  // tests in namespaces of their own all took display 0, compiled their keymaps into the one file
+  // of that number (/var/lib/xkb/server-0.xkm) and now and then one failed to start. The first
+  // number tried depends on the process, so that suites side by side rarely meet.
+  XServer x;
+  int first = static_cast<int>(getpid() % TEST_DISPLAYS);
+  for (int i = 0; i < DISPLAY_TRIES && x.pid < 0; i++) {
+    int display = FIRST_TEST_DISPLAY + (first + i) % TEST_DISPLAYS;
+    if (lock_owner(display) >= 0)
+      continue;
+    pid_t pid = start_xvfb_on(display, screen);
+    if (pid > 0) {
+      x.pid = pid;
+      x.display = display;
+    }
+  }
+  if (x.pid < 0)
+    return x;
   // A client must get through before a test starts the game against it.
   for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
     int status = -1;
@@ -237,6 +331,7 @@ void stop_xvfb(XServer &x) {
     kill(x.pid, SIGTERM);
     int raw = 0;
     waitpid(x.pid, &raw, 0);
+    release_display(x.display, x.pid);
   }
   x.pid = -1;
 }

@@ -227,8 +227,8 @@ void release_display(int display, pid_t pid) {
     unlink(lock_path(display).c_str());
 }
 
-// Starts Xvfb on `display`, already claimed for it; its pid once it accepts clients, else -1 with
-// the number released. The server writes its number to the pipe once it accepts clients.
+// Claims `display` for a new Xvfb and starts it there: its pid once it accepts clients (it then
+// writes its number to a pipe), else -1 with the number released.
 pid_t start_xvfb_on(int display, const char *screen) {
   int go[2], ready[2];
   if (pipe(go) != 0)

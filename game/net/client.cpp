@@ -36,6 +36,88 @@ void send(const Message &m) {
     lose_server();
 }
 
+// LevelName: 0x00, level name (21). The level loader refuses names that are not a plain directory
+// name, so a hostile name is a level that cannot be loaded, never a path.
+void handle_level_name(const uint8_t *m) {
+  read_text_field(m + 1, LEVEL_NAME_FIELD, level_name);
+  send(build_join_name(profile.Team, profile.PlayerName));
+}
+
+// PlayerInfo: 0x01, slot, team, name (21).
+void handle_player_info(const uint8_t *m) {
+  int slot = wire_slot(m[1]);
+  if (slot < 0)
+    return;
+  Worm &w = game.worms[slot];
+  player_joining(slot);
+  w.team = static_cast<int8_t>(wire_signed(m[2]));
+  read_text_field(m + 3, NAME_FIELD, w.name);
+}
+
+// InputFrame: 0x02, one input byte per slot 0 to player_count-1 (0 to 8 bytes).
+void handle_input_frame(const uint8_t *m, int length) {
+  memcpy(input_table, m + 1, static_cast<size_t>(length - 1));
+  inputs_complete = 1;
+}
+
+// PlayerQuit: 0x03, slot.
+void handle_player_quit(const uint8_t *m) {
+  int slot = wire_slot(m[1]);
+  if (slot < 0)
+    return;
+  remove_player(slot);
+  net_report(NetEventKind::PlayerQuit, slot, game.worms[slot].name, "");
+}
+
+// PlayerWeapons: 0x04, slot, weapon 1 .. weapon 5.
+void handle_player_weapons(const uint8_t *m) {
+  int slot = wire_slot(m[1]);
+  if (slot < 0)
+    return;
+  Worm &w = game.worms[slot];
+  for (int k = 0; k < WEAPON_SLOTS; k++)
+    w.weapons[k] = static_cast<int8_t>(wire_signed(m[2 + k]));
+  w.join_state = JOIN_IN_GAME;
+}
+
+// GameStart: 0x05.
+void handle_game_start() {
+  game_started = 1;
+  net_report(NetEventKind::GameStarted, -1, "", "");
+}
+
+// PlayerCount: 0x06, count. It fixes every later InputFrame's length, so only 0 to 8.
+void handle_player_count(const uint8_t *m) {
+  int count = wire_signed(m[1]);
+  if (count >= 0 && count <= MAX_PLAYERS)
+    game.player_count = count;
+}
+
+// YourSlot: 0x07, slot.
+void handle_your_slot(const uint8_t *m) {
+  int slot = wire_slot(m[1]);
+  if (slot < 0)
+    return;
+  view.local_slot = slot;
+  send(build_join_weapons(profile.Weapons));
+}
+
+// GameSettings: 0x08, game type, teamplay (signed).
+void handle_game_settings(const uint8_t *m) {
+  settings.GameType = wire_signed(m[1]);
+  settings.Teamplay = wire_signed(m[2]);
+}
+
+// ChatLine: 0x09, slot, text (50).
+void handle_chat_line(const uint8_t *m) {
+  int slot = wire_slot(m[1]);
+  if (slot < 0)
+    return;
+  char text[TEXT_FIELD];
+  read_text_field(m + 2, TEXT_FIELD, text);
+  net_report(NetEventKind::ChatLine, slot, game.worms[slot].name, text);
+}
+
 } // namespace
 
 void client_process() {
@@ -67,83 +149,35 @@ void client_handle_message(int type) {
 
   switch (type) {
   case to_client::LevelName:
-    // LevelName: 0x00, level name (21). The level loader refuses names that are not a plain
-    // directory name, so a hostile name is a level that cannot be loaded, never a path.
-    read_text_field(m + 1, LEVEL_NAME_FIELD, level_name);
-    send(build_join_name(profile.Team, profile.PlayerName));
+    handle_level_name(m);
     break;
-  case to_client::PlayerInfo: {
-    // PlayerInfo: 0x01, slot, team, name (21).
-    int slot = wire_slot(m[1]);
-    if (slot < 0)
-      break;
-    Worm &w = game.worms[slot];
-    player_joining(slot);
-    w.team = static_cast<int8_t>(wire_signed(m[2]));
-    read_text_field(m + 3, NAME_FIELD, w.name);
+  case to_client::PlayerInfo:
+    handle_player_info(m);
     break;
-  }
   case to_client::InputFrame:
-    // InputFrame: 0x02, one input byte per slot 0 to player_count-1 (0 to 8 bytes).
-    memcpy(input_table, m + 1, static_cast<size_t>(length - 1));
-    inputs_complete = 1;
+    handle_input_frame(m, length);
     break;
-  case to_client::PlayerQuit: {
-    // PlayerQuit: 0x03, slot.
-    int slot = wire_slot(m[1]);
-    if (slot < 0)
-      break;
-    remove_player(slot);
-    net_report(NetEventKind::PlayerQuit, slot, game.worms[slot].name, "");
+  case to_client::PlayerQuit:
+    handle_player_quit(m);
     break;
-  }
-  case to_client::PlayerWeapons: {
-    // PlayerWeapons: 0x04, slot, weapon 1 .. weapon 5.
-    int slot = wire_slot(m[1]);
-    if (slot < 0)
-      break;
-    Worm &w = game.worms[slot];
-    for (int k = 0; k < WEAPON_SLOTS; k++)
-      w.weapons[k] = static_cast<int8_t>(wire_signed(m[2 + k]));
-    w.join_state = JOIN_IN_GAME;
+  case to_client::PlayerWeapons:
+    handle_player_weapons(m);
     break;
-  }
   case to_client::GameStart:
-    // GameStart: 0x05.
-    game_started = 1;
-    net_report(NetEventKind::GameStarted, -1, "", "");
+    handle_game_start();
     break;
-  case to_client::PlayerCount: {
-    // PlayerCount: 0x06, count. It fixes every later InputFrame's length, so only 0 to 8.
-    int count = wire_signed(m[1]);
-    if (count >= 0 && count <= MAX_PLAYERS)
-      game.player_count = count;
+  case to_client::PlayerCount:
+    handle_player_count(m);
     break;
-  }
-  case to_client::YourSlot: {
-    // YourSlot: 0x07, slot.
-    int slot = wire_slot(m[1]);
-    if (slot < 0)
-      break;
-    view.local_slot = slot;
-    send(build_join_weapons(profile.Weapons));
+  case to_client::YourSlot:
+    handle_your_slot(m);
     break;
-  }
   case to_client::GameSettings:
-    // GameSettings: 0x08, game type, teamplay (signed).
-    settings.GameType = wire_signed(m[1]);
-    settings.Teamplay = wire_signed(m[2]);
+    handle_game_settings(m);
     break;
-  case to_client::ChatLine: {
-    // ChatLine: 0x09, slot, text (50).
-    int slot = wire_slot(m[1]);
-    if (slot < 0)
-      break;
-    char text[TEXT_FIELD];
-    read_text_field(m + 2, TEXT_FIELD, text);
-    net_report(NetEventKind::ChatLine, slot, game.worms[slot].name, text);
+  case to_client::ChatLine:
+    handle_chat_line(m);
     break;
-  }
   }
 }
 

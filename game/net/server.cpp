@@ -7,6 +7,7 @@
 #include "net/lan.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
+#include "net/stalls.h"
 #include "world/game_state.h"
 #include "world/view_state.h"
 
@@ -26,9 +27,8 @@ static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always 
 
 // Whole messages read and departures handled, so a wait can tell progress from half a message.
 int messages_consumed;
-// When each slot's last whole message was taken (net_now_ms): a player whose chat lines are still
-// being taken, ahead of its input, is not silent.
-int64_t last_message_at[MAX_PLAYERS];
+// Each slot's wait for its input in the current exchange, and its stalls of the last minute.
+PlayerWait waits[MAX_PLAYERS];
 
 void copy_name(char *to, const char *from) {
   int i = 0;
@@ -76,6 +76,7 @@ bool every_slot_free() {
 void depart(int slot) {
   messages_consumed++;
   slot_close(slot);
+  waits[slot] = PlayerWait{}; // a newcomer in this slot starts with no stalls
   if (game.worms[slot].join_state != JOIN_EMPTY)
     announce_quit(slot);
   if (game_started && every_slot_free())
@@ -117,18 +118,28 @@ bool waits_for(int slot) {
          !input_received[slot];
 }
 
-// Drops every client that has kept the exchange waiting InputTimeout seconds without a word, as
-// if its connection had closed. 0 (or less) waits for ever.
-void drop_silent_players(int64_t began) {
-  if (settings.InputTimeout <= 0)
-    return;
+// Whether whole messages from the client in `slot` are still waiting to be handled: its input may
+// be among them, behind a burst of chat that is being relayed.
+bool relaying(int slot) {
+  int type = slot_poll_type(slot);
+  int length = type >= 0 ? to_server_length(type) : -1;
+  return length > 0 && slot_has_bytes(slot, length);
+}
+
+// The time since the last pass, counted against every client whose input the exchange still lacks.
+void count_waits(int64_t elapsed) {
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    if (slot_has_client(i) && waits_for(i))
+      wait_step(waits[i], elapsed, relaying(i));
+}
+
+// Drops every client whose waits hold the match: InputTimeout seconds without its input in one
+// wait, or stall after stall (net/stalls.h), as if its connection had closed. 0 (or less) waits
+// for ever.
+void drop_stalling_players(int64_t now) {
   int64_t limit = static_cast<int64_t>(settings.InputTimeout) * 1000;
-  int64_t now = net_now_ms();
   for (int i = 0; i < MAX_PLAYERS; i++) {
-    if (!slot_has_client(i) || !waits_for(i))
-      continue;
-    int64_t quiet_since = last_message_at[i] > began ? last_message_at[i] : began;
-    if (now - quiet_since >= limit)
+    if (slot_has_client(i) && waits_for(i) && wait_drops(waits[i], now, limit))
       depart(i);
   }
 }
@@ -199,6 +210,7 @@ void server_begin_match() {
     if (game.worms[i].join_state != JOIN_EMPTY)
       remove_player(i);
     // Nothing of the last match's exchanges carries over into this one.
+    waits[i] = PlayerWait{};
     input_received[i] = 0;
     input_table[i] = 0;
   }
@@ -278,7 +290,6 @@ void server_handle_message(int slot, int type) {
     return;
   }
   messages_consumed++;
-  last_message_at[slot] = net_now_ms();
 
   Worm &w = game.worms[slot];
   switch (type) {
@@ -368,13 +379,23 @@ void server_exchange(const ExchangeHooks &hooks) {
     input_received[i] = 1;
   }
   int64_t began = net_now_ms();
+  int64_t last_pass = began;
+  for (PlayerWait &w : waits)
+    wait_begin(w);
   bool said[MAX_PLAYERS] = {};
   for (;;) {
     int consumed = messages_consumed;
     server_process();
-    // A silent player leaves here, in the same pass that may then complete the exchange: its
+    int64_t now = net_now_ms();
+    count_waits(now - last_pass);
+    last_pass = now;
+    // A stalling player leaves here, in the same pass that may then complete the exchange: its
     // PlayerQuit goes out before the InputFrame, so every peer removes it before the same frame.
-    drop_silent_players(began);
+    drop_stalling_players(now);
+    // Whoever's input has come is no longer waited for: a stall ends when its input comes.
+    for (int i = 0; i < MAX_PLAYERS; i++)
+      if (waits[i].total > 0 && !(slot_has_client(i) && waits_for(i)))
+        wait_end(waits[i], now);
     // Only here, in a playing frame's wait, does an exchange complete: never in the lobby pass
     // that starts the game.
     complete_exchange_if_ready();
@@ -390,11 +411,16 @@ void server_exchange(const ExchangeHooks &hooks) {
     else
       net_wait_for_slots(EXCHANGE_WAIT_MS);
   }
+  // A wait given up (Escape) still counts as far as it went.
+  int64_t now = net_now_ms();
+  for (PlayerWait &w : waits)
+    if (w.total > 0)
+      wait_end(w, now);
   inputs_complete = 0;
 }
 
 void server_reset() {
   messages_consumed = 0;
-  for (int64_t &t : last_message_at)
-    t = 0;
+  for (PlayerWait &w : waits)
+    w = PlayerWait{};
 }

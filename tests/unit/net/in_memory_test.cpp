@@ -355,17 +355,29 @@ TEST_F(ExchangeWaits, AfterTwoSecondsTheServerNamesEachMissingPlayerOncePerWait)
   EXPECT_EQ(log_text(), "Waiting for Ann...\nWaiting for Bob...\n");
 }
 
-TEST_F(ExchangeWaits, APlayerSilentForInputTimeoutSecondsLeavesBeforeTheFrame) {
+// What Bob sends while the exchange waits for his input.
+enum class BobSends { Nothing, ALineEachSecond, AStartRequestEvery4s, SixtyLinesAheadOfHisInput };
+
+TEST_F(ExchangeWaits, APlayerWithoutInputForInputTimeoutSecondsLeavesBeforeTheFrameWhateverElseItSends) {
+  enum class Outcome { Dropped, Completes, StillWaiting };
   struct Row {
     const char *name;
     int timeout;
-    bool bob_chats; // Bob says a line every second instead of sending his input
-    bool dropped;
+    BobSends sends;
+    Outcome outcome;
   };
-  const Row rows[] = {{"silent for the timeout", 5, false, true},
-                      {"still talking", 5, true, false},
-                      {"no timeout", 0, false, false},
-                      {"a timeout below zero waits for ever too", -3, false, false}};
+  const Row rows[] = {
+      {"silent for the timeout", 5, BobSends::Nothing, Outcome::Dropped},
+      {"a chat line each second is no input", 5, BobSends::ALineEachSecond, Outcome::Dropped},
+      {"nor is a StartRequest every 4 s", 5, BobSends::AStartRequestEvery4s, Outcome::Dropped},
+      // 60 lines relayed one per pass (100 ms here): 6 s, more than the timeout, while the input
+      // was on its way behind them.
+      {"a chat burst ahead of the input is relayed, then the frame", 5, BobSends::SixtyLinesAheadOfHisInput,
+       Outcome::Completes},
+      {"no timeout", 0, BobSends::Nothing, Outcome::StillWaiting},
+      {"a timeout below zero waits for ever too", -3, BobSends::AStartRequestEvery4s, Outcome::StillWaiting},
+  };
+  Bytes say = Bytes{0x04} + field("brb", 50);
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
     net_reset();
@@ -377,30 +389,112 @@ TEST_F(ExchangeWaits, APlayerSilentForInputTimeoutSecondsLeavesBeforeTheFrame) {
     settings.InputTimeout = row.timeout;
     host_with_two();
     memory_peer_send(1, input(INPUT_FIRE));
+    if (row.sends == BobSends::SixtyLinesAheadOfHisInput) {
+      Bytes burst;
+      for (int i = 0; i < 60; i++)
+        burst = burst + say;
+      memory_peer_send(2, burst + input(INPUT_LEFT));
+    }
     int64_t began = fake_now;
     int64_t dropped_at = -1;
     TimedWait::between() = [&] {
+      int64_t t = fake_now - began;
       if (dropped_at < 0 && game.worms[2].join_state == JOIN_EMPTY)
-        dropped_at = fake_now - began;
-      if (row.bob_chats && (fake_now - began) % 1000 == 0)
-        memory_peer_send(2, Bytes{0x04} + field("brb", 50));
+        dropped_at = t;
+      if (row.sends == BobSends::ALineEachSecond && t % 1000 == 0)
+        memory_peer_send(2, say);
+      if (row.sends == BobSends::AStartRequestEvery4s && t % 4000 == 0)
+        memory_peer_send(2, Bytes{0x05});
       return false;
     };
     exchange_for(8);
-    if (row.dropped) {
+    switch (row.outcome) {
+    case Outcome::Dropped:
       EXPECT_EQ(inputs_complete, 0) << "the exchange completed and was reset";
       EXPECT_FALSE(slot_has_client(2));
       EXPECT_TRUE(memory_closed_by_program(2));
       EXPECT_EQ(log_lines_equal_to("Bob has quit..."), 1);
-      // The pass that drops him, the first to find him silent for 5 s, completes the frame.
+      // The pass that drops him, the first to find him without input for 5 s, completes the frame.
       EXPECT_EQ(dropped_at, -1) << "the wait ended in the pass that dropped him";
       EXPECT_EQ(fake_now - began, 5000);
-      EXPECT_EQ(memory_peer_take(1), (Bytes{0x03, 2, 0x02, 0, INPUT_FIRE, 0})) << "PlayerQuit, then the frame";
-    } else {
+      if (row.sends == BobSends::Nothing) {
+        EXPECT_EQ(memory_peer_take(1), (Bytes{0x03, 2, 0x02, 0, INPUT_FIRE, 0})) << "PlayerQuit, then the frame";
+      }
+      break;
+    case Outcome::Completes:
+      EXPECT_TRUE(slot_has_client(2));
+      EXPECT_EQ(game.worms[2].join_state, JOIN_IN_GAME);
+      EXPECT_EQ(input_table[2], INPUT_LEFT);
+      EXPECT_GE(fake_now - began, 6000) << "every line was relayed first";
+      EXPECT_LT(fake_now - began, 8000) << "the frame came before the test gave up";
+      break;
+    case Outcome::StillWaiting:
       EXPECT_TRUE(slot_has_client(2));
       EXPECT_EQ(game.worms[2].join_state, JOIN_IN_GAME);
       EXPECT_GE(fake_now - began, 8000) << "still waiting when the test gave up";
       EXPECT_EQ(log_lines_equal_to("Bob has quit..."), 0);
+      break;
+    }
+    TimedWait::between() = nullptr;
+  }
+}
+
+// A player who sends each input just in time, stall after stall: the first stall of a minute may
+// last up to InputTimeout, and after it the stalls of that minute may add up to 10 s. The server
+// sees a stall end at the pass that takes the input (passes are 100 ms apart here), so a stall of
+// 6 s counts 5.9 s.
+TEST_F(ExchangeWaits, APlayerWhoStallsTheGameAgainAndAgainIsDropped) {
+  struct Row {
+    const char *name;
+    int timeout;
+    std::vector<int> stalls_ms; // how long Bob holds back each input, one exchange after another
+    int dropped_in;             // the exchange (0 = the first) in which he is dropped; -1 never
+    int64_t dropped_after_ms;   // into that exchange's wait
+  };
+  const Row rows[] = {
+      {"just under InputTimeout each time", 5, {4900, 4900, 4900}, 2, 1100},
+      {"one long stall, then play", 20, {19000, 300, 300, 300}, -1, 0},
+      {"two stalls of 6 s in a minute", 20, {6000, 6000}, 1, 4200},
+      {"short waits are the round trip, not stalls",
+       5,
+       {900, 900, 900, 900, 900, 900, 900, 900, 900, 900, 900, 900, 900, 900, 900},
+       -1,
+       0},
+      {"two-second stalls: the budget runs out in the sixth", 20, {2000, 2000, 2000, 2000, 2000, 2000, 2000}, 5, 1100},
+      {"InputTimeout 0 waits for ever, however often", 0, {4900, 4900, 4900, 4900}, -1, 0},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    net_reset();
+    net_events_start();
+    net_use_clock(fake_clock);
+    reset_game_state();
+    log_reset();
+    memory_transport_start();
+    settings.InputTimeout = row.timeout;
+    host_with_two();
+    int dropped_in = -1;
+    int64_t dropped_after = -1;
+    for (size_t e = 0; e < row.stalls_ms.size() && dropped_in < 0; e++) {
+      memory_peer_send(1, input(0));
+      int64_t began = fake_now;
+      int stall = row.stalls_ms[e];
+      TimedWait::between() = [&] {
+        if (fake_now - began == stall)
+          memory_peer_send(2, input(0));
+        return false;
+      };
+      exchange_for(30);
+      if (game.worms[2].join_state == JOIN_EMPTY) {
+        dropped_in = static_cast<int>(e);
+        dropped_after = fake_now - began;
+      } else {
+        ASSERT_LT(fake_now - began, 30000) << "exchange " << e << " never completed";
+      }
+    }
+    EXPECT_EQ(dropped_in, row.dropped_in);
+    if (row.dropped_in >= 0) {
+      EXPECT_EQ(dropped_after, row.dropped_after_ms);
     }
     TimedWait::between() = nullptr;
   }

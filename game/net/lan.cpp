@@ -134,7 +134,8 @@ LanAnswer lan_current_answer() {
       free_slot = true;
   }
   a.capacity = MAX_PLAYERS;
-  a.flags = (is_dedicated ? LAN_FLAG_DEDICATED : 0) | (!game_started && free_slot ? LAN_FLAG_JOINABLE : 0);
+  a.flags = (is_dedicated ? LAN_FLAG_DEDICATED : 0) | (!game_started && free_slot ? LAN_FLAG_JOINABLE : 0) |
+            LAN_FLAG_KEEPS_EARLY_INPUTS;
   if (is_dedicated)
     net_host_name(a.server_name, sizeof a.server_name);
   else

@@ -4,6 +4,7 @@
 #include "content/player_profile.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "net/input_queue.h"
 #include "net/lan.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
@@ -29,6 +30,9 @@ static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always 
 int messages_consumed;
 // Each slot's wait for its input in the current exchange, and its stalls of the last minute.
 PlayerWait waits[MAX_PLAYERS];
+// Inputs a client sent for exchanges after the current one (whose byte is in input_table once
+// input_received is set): with it, at most INPUT_QUEUE_BYTES per slot.
+InputQueue early_inputs[MAX_PLAYERS];
 
 void copy_name(char *to, const char *from) {
   int i = 0;
@@ -76,7 +80,8 @@ bool every_slot_free() {
 void depart(int slot) {
   messages_consumed++;
   slot_close(slot);
-  waits[slot] = PlayerWait{}; // a newcomer in this slot starts with no stalls
+  waits[slot] = PlayerWait{}; // a newcomer in this slot starts with no stalls, no early inputs
+  early_inputs[slot] = InputQueue{};
   if (game.worms[slot].join_state != JOIN_EMPTY)
     announce_quit(slot);
   if (game_started && every_slot_free())
@@ -156,6 +161,25 @@ void say_whom_the_exchange_waits_for(int64_t began, bool *said) {
   }
 }
 
+void receive_input(int slot, uint8_t byte) {
+  if (!input_received[slot] && early_inputs[slot].count == 0) {
+    input_table[slot] = byte;
+    input_received[slot] = 1;
+  } else if (input_received[slot] + early_inputs[slot].count < INPUT_QUEUE_BYTES) {
+    input_queue_push(early_inputs[slot], byte);
+  }
+}
+
+// A new exchange: each client's oldest early input becomes its byte for it.
+void take_early_inputs() {
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    if (!slot_has_client(i) || input_received[i] || early_inputs[i].count == 0)
+      continue;
+    input_table[i] = static_cast<uint8_t>(input_queue_pop(early_inputs[i]));
+    input_received[i] = 1;
+  }
+}
+
 // JoinName: 0x01, team, name (21).
 void handle_join_name(int slot, const uint8_t *m) {
   Worm &w = game.worms[slot];
@@ -211,6 +235,7 @@ void server_begin_match() {
       remove_player(i);
     // Nothing of the last match's exchanges carries over into this one.
     waits[i] = PlayerWait{};
+    early_inputs[i] = InputQueue{};
     input_received[i] = 0;
     input_table[i] = 0;
   }
@@ -300,11 +325,9 @@ void server_handle_message(int slot, int type) {
     handle_join_name(slot, m);
     break;
   case to_server::Input:
-    // Input: 0x02, input byte. The first one of an exchange counts; later ones are dropped.
-    if (!input_received[slot]) {
-      input_table[slot] = static_cast<uint8_t>(m[1] & 0x7F);
-      input_received[slot] = 1;
-    }
+    // Input: 0x02, input byte. The first one of an exchange is its byte; later ones wait for the
+    // exchanges after it, in order, up to INPUT_QUEUE_BYTES in all; beyond that they are dropped.
+    receive_input(slot, static_cast<uint8_t>(m[1] & 0x7F));
     break;
   case to_server::Quit:
     // Quit: 0x03. The socket stays until the client closes it; that close is then silent.
@@ -378,6 +401,7 @@ void server_exchange(const ExchangeHooks &hooks) {
     input_table[i] = static_cast<uint8_t>((hooks.bot_input ? hooks.bot_input(i) : 0) & 0x7F);
     input_received[i] = 1;
   }
+  take_early_inputs();
   int64_t began = net_now_ms();
   int64_t last_pass = began;
   for (PlayerWait &w : waits)
@@ -423,4 +447,6 @@ void server_reset() {
   messages_consumed = 0;
   for (PlayerWait &w : waits)
     w = PlayerWait{};
+  for (InputQueue &q : early_inputs)
+    q = InputQueue{};
 }

@@ -500,6 +500,50 @@ TEST_F(ExchangeWaits, APlayerWhoStallsTheGameAgainAndAgainIsDropped) {
   }
 }
 
+// Ann sends ahead: twenty inputs at once, then nothing. Bob sends one after each frame, as a
+// client that follows the lock-step exchange alone does, but the first only after 2 s, so that
+// the server reads all of Ann's meanwhile. It keeps sixteen of them and uses them in order, one
+// per exchange; the rest are dropped; then it waits for her again, and after InputTimeout drops
+// her.
+TEST_F(ExchangeWaits, EarlyInputsAreUsedInOrderUpToSixteenAndThenThePlayerIsWaitedForAgain) {
+  settings.InputTimeout = 5;
+  host_with_two();
+  Bytes ahead;
+  for (int i = 1; i <= 20; i++)
+    ahead = ahead + input(static_cast<uint8_t>(i));
+  memory_peer_send(1, ahead);
+  Bytes frames_to_bob;
+  for (int e = 0; e < 16; e++) {
+    SCOPED_TRACE("exchange " + std::to_string(e));
+    int64_t began = fake_now;
+    if (e == 0) {
+      TimedWait::between() = [began] {
+        if (fake_now - began == 2000)
+          memory_peer_send(2, input(0x40));
+        return false;
+      };
+    } else {
+      TimedWait::between() = nullptr;
+      memory_peer_send(2, input(static_cast<uint8_t>(0x40 | e)));
+    }
+    exchange_for(30);
+    EXPECT_LE(fake_now - began, e == 0 ? 2100 : 0) << "no wait for Ann";
+    ASSERT_TRUE(slot_has_client(1));
+    frames_to_bob = frames_to_bob + Bytes{0x02, 0, static_cast<uint8_t>(e + 1), static_cast<uint8_t>(0x40 | e)};
+  }
+  EXPECT_EQ(memory_peer_take(2), frames_to_bob) << "Ann's bytes 1 to 16, one per exchange, in order";
+  EXPECT_EQ(memory_peer_take(1), frames_to_bob) << "the same frames to Ann";
+
+  // Her seventeenth to twentieth were dropped: the next exchange waits for her.
+  TimedWait::between() = nullptr;
+  memory_peer_send(2, input(0));
+  int64_t began = fake_now;
+  exchange_for(30);
+  EXPECT_EQ(fake_now - began, 5000) << "waited InputTimeout for her";
+  EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY);
+  EXPECT_EQ(memory_peer_take(2), (Bytes{0x03, 1, 0x02, 0, 16, 0})) << "PlayerQuit, then the frame";
+}
+
 TEST_F(ExchangeWaits, AClientSaysOncePerWaitThatItWaitsForTheServer) {
   is_server = false;
   net_adopt_client_socket(memory_handle(MEMORY_CLIENT));

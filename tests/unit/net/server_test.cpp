@@ -272,21 +272,21 @@ TEST_F(NetServerPlaying, InputFrameCarriesEverySlotsByte) {
   EXPECT_EQ(inputs_complete, 0);
 }
 
-TEST_F(NetServerPlaying, ASecondInputInOneExchangeIsDropped) {
+TEST_F(NetServerPlaying, ASecondInputInOneExchangeIsKeptForTheNext) {
   a.send_bytes(input(5) + input(9));
   ASSERT_TRUE(wait_slot_unread(1, 4));
   server_process();
   server_process();
   EXPECT_EQ(slot_unread(1), 0);
   EXPECT_EQ(inputs_complete, 0) << "Bob's input is still missing";
-  b.send_bytes(input(1));
-  ASSERT_TRUE(wait_slot_unread(2, 2));
-  {
+  for (int byte : {1, 2}) {
+    b.send_bytes(input(static_cast<uint8_t>(byte)));
+    ASSERT_TRUE(wait_slot_unread(2, 2));
     EscapeWatchdog watchdog(5000);
     server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
-  EXPECT_EQ(a.take(4), (Bytes{0x02, 0x00, 0x05, 0x01}));
+  EXPECT_EQ(a.take(8), (Bytes{0x02, 0x00, 0x05, 0x01, 0x02, 0x00, 0x09, 0x02}));
 }
 
 TEST_F(NetServerPlaying, TheExchangeWaitsForASilentClientUntilEscape) {

@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "net/net_reset.h"
 #include "render/log_strip.h"
+#include "render/net_figures.h"
 #include "world/game_state.h"
 #include "world/laser_trace.h"
 #include "world/sound_requests.h"
@@ -49,4 +50,5 @@ void reset_program_state() {
   net_reset();
   chat_reset();
   log_strip_keep_bottom_line(false);
+  reset_net_figures();
 }

@@ -4,6 +4,8 @@
 #include "content/player_profile.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "net/lan.h"
+#include "net/lead.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
 #include "world/game_state.h"
@@ -19,6 +21,28 @@ constexpr int64_t WAIT_NOTICE_MS = 2000;
 static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always find room for a message's rest");
 
 bool server_lost;
+
+// Asking the server's UDP port whether it keeps inputs sent ahead: PROBE_TRIES queries, one every
+// PROBE_INTERVAL_MS from the first client_process after connecting; the game start waits for the
+// answer at most until PROBE_WINDOW_MS after the first.
+constexpr int PROBE_TRIES = 4;
+constexpr int64_t PROBE_INTERVAL_MS = 250;
+constexpr int64_t PROBE_WINDOW_MS = 1000;
+
+struct Probe {
+  bool opened;   // the socket was opened (or could not be: then no answer will come)
+  int tries;     // queries sent
+  int64_t first; // when the first went
+  int64_t last;  // when the last went
+  bool answered; // a well-formed answer from the server's port came
+  bool keeps_early_inputs;
+};
+Probe probe;
+
+Lead lead;
+int round_trip_ms = -1; // the connection's smoothed round trip when last read; -1 none yet
+bool behind;            // more complete InputFrames were waiting after the last exchange took one
+int (*round_trip_source)(RoundTrip &) = client_round_trip;
 
 void lose_server() {
   // Nothing more can be read in step from this stream; stop using it.
@@ -118,12 +142,107 @@ void handle_chat_line(const uint8_t *m) {
   net_report(NetEventKind::ChatLine, slot, game.worms[slot].name, text);
 }
 
+void probe_step() {
+  if (!client_connected() || (probe.answered && probe.opened))
+    return;
+  int64_t now = net_now_ms();
+  if (!probe.opened) {
+    probe.opened = true;
+    LanPeer server = client_server_peer();
+    if (server.port == 0 || probe_open(server) != 0) {
+      probe.tries = PROBE_TRIES; // nothing to ask with: the lead stays 0
+      return;
+    }
+  }
+  for (;;) {
+    uint8_t datagram[LAN_ANSWER_BYTES + 1];
+    int length = probe_receive(datagram, sizeof datagram);
+    if (length < 0)
+      break;
+    client_take_probe_answer(datagram, length);
+  }
+  if (!probe.answered && probe.tries < PROBE_TRIES && (probe.tries == 0 || now - probe.last >= PROBE_INTERVAL_MS)) {
+    uint8_t query[LAN_QUERY_BYTES];
+    build_lan_query(query);
+    probe_send(query, LAN_QUERY_BYTES);
+    if (probe.tries == 0)
+      probe.first = now;
+    probe.last = now;
+    probe.tries++;
+  }
+}
+
+bool probe_done() {
+  return probe.answered || (probe.tries >= PROBE_TRIES && net_now_ms() - probe.first >= PROBE_WINDOW_MS);
+}
+
+// The lead the round trip asks for now; the current one when the kernel has no figure.
+int wanted_lead() {
+  RoundTrip rt;
+  if (!round_trip_source || round_trip_source(rt) != 0)
+    return lead.inputs;
+  round_trip_ms = (rt.rtt_us + 500) / 1000;
+  int64_t exchange_us = 2 * 1000000 / effective_fps();
+  return lead_for_round_trip(rt.rtt_us, 2 * static_cast<int64_t>(rt.rttvar_us), exchange_us);
+}
+
+// Complete InputFrames held after the bytes already taken, other messages stepped over.
+int frames_held() {
+  client_poll_type(); // takes in what the kernel holds
+  const uint8_t *bytes = client_held_data();
+  int held = client_held_bytes();
+  int count = game.player_count;
+  int frames = 0;
+  for (int at = 0; at < held;) {
+    int length = to_client_length(bytes[at], count);
+    if (length <= 0 || at + length > held)
+      break;
+    if (bytes[at] == to_client::InputFrame)
+      frames++;
+    else if (bytes[at] == to_client::PlayerCount && wire_signed(bytes[at + 1]) >= 0 &&
+             wire_signed(bytes[at + 1]) <= MAX_PLAYERS)
+      count = wire_signed(bytes[at + 1]);
+    at += length;
+  }
+  return frames;
+}
+
 } // namespace
 
 void client_process() {
+  probe_step();
   int type = client_poll_type();
   if (type != NET_NOTHING)
     client_handle_message(type);
+}
+
+void client_take_probe_answer(const uint8_t *datagram, int length) {
+  LanAnswer a;
+  if (!decode_lan_answer(datagram, length, a))
+    return;
+  probe.answered = true;
+  probe.keeps_early_inputs = (a.flags & LAN_FLAG_KEEPS_EARLY_INPUTS) != 0;
+  probe_close();
+}
+
+void client_start_sending() {
+  // The answer usually came during the lobby; a short lobby waits for it here, a second at most.
+  while (!probe_done() && client_connected()) {
+    probe_step();
+    net_sleep_ms(5);
+    if (!client_connected() || net_now_ms() - probe.first > PROBE_WINDOW_MS + PROBE_INTERVAL_MS)
+      break;
+  }
+  probe_close();
+  lead = Lead{};
+  lead.on = probe.answered && probe.keeps_early_inputs;
+  lead.changed_at = net_now_ms();
+  if (lead.on)
+    lead.inputs = wanted_lead();
+  // The design's first Input (0), then L more of 0: the inputs of the first 1 + L exchanges.
+  for (int i = 0; i <= lead.inputs; i++)
+    client_send_input(0);
+  behind = false;
 }
 
 void client_handle_message(int type) {
@@ -194,10 +313,28 @@ void client_exchange(const ExchangeHooks &hooks) {
     }
     net_sleep_ms(1);
   }
-  // The input for the next exchange, read after this frame's inputs arrived.
-  client_send_input(hooks.local_input ? hooks.local_input() : 0);
+  int64_t now = net_now_ms();
+  // A frame late by more than half an exchange kept the game waiting. Right after catching up the
+  // wait for the next frame is only the server's pace.
+  int64_t exchange_ms = 2000 / effective_fps();
+  bool late = inputs_complete && !behind && 2 * (now - began) > exchange_ms;
+  // The input for the exchange 1 + L after this one, read after this frame's inputs arrived; sent
+  // twice or more to raise the lead, not at all to lower it.
+  int byte = hooks.local_input ? hooks.local_input() : 0;
+  int sends = lead_sends(lead, lead.on ? wanted_lead() : 0, late, now);
+  for (int i = 0; i < sends; i++)
+    client_send_input(byte);
+  behind = inputs_complete && frames_held() > 0;
   inputs_complete = 0;
 }
+
+bool client_catching_up() { return behind; }
+
+int client_lead() { return lead.inputs; }
+
+int client_round_trip_ms() { return round_trip_ms; }
+
+void client_use_round_trip(int (*source)(RoundTrip &)) { round_trip_source = source ? source : client_round_trip; }
 
 void client_send_start_request() { send(build_start_request()); }
 
@@ -209,4 +346,11 @@ void client_send_say(const char *text) { send(build_say(text)); }
 
 bool client_server_lost() { return server_lost; }
 
-void client_reset() { server_lost = false; }
+void client_reset() {
+  server_lost = false;
+  probe = Probe{};
+  lead = Lead{};
+  round_trip_ms = -1;
+  behind = false;
+  round_trip_source = client_round_trip;
+}

@@ -141,14 +141,14 @@ LanAnswer lan_current_answer() {
   else
     snprintf(a.server_name, sizeof a.server_name, "%s", profile.PlayerName);
   snprintf(a.level, sizeof a.level, "%s", level_name);
-  a.port = GAME_PORT;
+  a.port = settings.Port;
   return a;
 }
 
 void lan_start_answering() {
   if (lan_socket_is_open())
     return;
-  if (lan_socket_open() != 0)
+  if (lan_socket_open(settings.Port) != 0)
     net_report(NetEventKind::LanDiscoveryOff, -1, "", "");
 }
 

@@ -217,7 +217,7 @@ void handle_join_weapons(int slot, const uint8_t *m) {
 } // namespace
 
 int server_start_match() {
-  if (server_listen() != 0)
+  if (server_listen(settings.Port) != 0)
     return -1;
   lan_start_answering();
   server_begin_match();

@@ -3,6 +3,7 @@
 #include "net/sockets.h"
 
 #include "core/clock.h"
+#include "net/server_address.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -28,6 +29,8 @@ constexpr int SEND_RETRY_MS = 10;
 int client_fd = -1;
 int listen_fd = -1;
 int lan_fd = -1;
+int probe_fd = -1;
+LanPeer server_peer; // the client's server, as connected to
 bool client_failed;
 bool slot_failed[MAX_PLAYERS];
 
@@ -157,6 +160,8 @@ void close_all() {
   close_client();
   close_fd(listen_fd);
   close_fd(lan_fd);
+  close_fd(probe_fd);
+  server_peer = LanPeer{};
   for (int i = 0; i < MAX_PLAYERS; i++)
     slot_close(i);
   client_failed = false;
@@ -173,19 +178,45 @@ void net_set_nodelay(int socket_fd) {
   setsockopt(socket_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+void net_set_thin_stream(int socket_fd) {
+#ifdef TCP_THIN_LINEAR_TIMEOUTS
+  // A stream of a few small messages a second: a lost segment is resent after each time-out of
+  // the same length instead of one that doubles, for the first six resends.
+  int on = 1;
+  setsockopt(socket_fd, IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, &on, sizeof on);
+#else
+  (void)socket_fd;
+#endif
+}
+
+static int net_round_trip_of(int socket_fd, RoundTrip &out) {
+  if (transport || socket_fd < 0)
+    return -1;
+  struct tcp_info info = {};
+  socklen_t size = sizeof info;
+  if (getsockopt(socket_fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_rtt == 0)
+    return -1;
+  out.rtt_us = static_cast<int>(info.tcpi_rtt);
+  out.rttvar_us = static_cast<int>(info.tcpi_rttvar);
+  return 0;
+}
+
 int client_connect(const char *address) {
   if (net_startup() != 0 || !address)
+    return -1;
+  ServerAddress where;
+  if (parse_server_address(address, where) != AddressProblem::None)
     return -1;
   struct addrinfo hints = {};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   struct addrinfo *found = nullptr;
-  if (getaddrinfo(address, nullptr, &hints, &found) != 0 || !found)
+  if (getaddrinfo(where.host, nullptr, &hints, &found) != 0 || !found)
     return -1;
   struct sockaddr_in to;
   memcpy(&to, found->ai_addr, sizeof to);
   freeaddrinfo(found);
-  to.sin_port = htons(GAME_PORT);
+  to.sin_port = htons(static_cast<uint16_t>(where.port));
 
   close_client();
   client_failed = false;
@@ -207,8 +238,18 @@ int client_connect(const char *address) {
     return -1;
   }
   net_set_nodelay(client_fd);
+  net_set_thin_stream(client_fd);
   set_send_timeout(client_fd);
+  server_peer = {to.sin_addr.s_addr, to.sin_port};
   return 0;
+}
+
+LanPeer client_server_peer() { return server_peer; }
+
+int client_round_trip(RoundTrip &out) { return net_round_trip_of(client_fd, out); }
+
+int slot_round_trip(int slot, RoundTrip &out) {
+  return slot_has_client(slot) ? net_round_trip_of(SlotTable[slot], out) : -1;
 }
 
 void client_disconnect() {
@@ -221,6 +262,7 @@ int client_has_bytes(int n) { return has_bytes(client_fd, client_in, n); }
 int client_read_bytes(uint8_t *to, int n) { return read_bytes(client_fd, client_in, to, n); }
 bool client_at_end() { return client_in.at_end; }
 int client_held_bytes() { return client_in.length; }
+const uint8_t *client_held_data() { return client_in.bytes; }
 int client_socket() { return client_fd; }
 
 int send_to_server(const uint8_t *data, int length) {
@@ -237,7 +279,7 @@ bool client_connected() { return client_fd >= 0; }
 void client_drop_connection() { close_client(); }
 bool client_send_failed() { return client_failed; }
 
-int server_listen() {
+int server_listen(int port) {
   if (net_startup() != 0)
     return -1;
   close_fd(listen_fd);
@@ -251,7 +293,7 @@ int server_listen() {
   struct sockaddr_in at = {};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_ANY);
-  at.sin_port = htons(GAME_PORT);
+  at.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(listen_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 ||
       listen(listen_fd, LISTEN_BACKLOG) < 0) {
     close_fd(listen_fd);
@@ -279,6 +321,7 @@ int server_poll_accept() {
       slot_in[i] = ReadBuffer{};
       last_accepted_slot = i;
       net_set_nodelay(fd);
+      net_set_thin_stream(fd);
       set_send_timeout(fd);
       return 0;
     }
@@ -392,7 +435,7 @@ void sockets_reset() {
   last_accepted_slot = 0;
 }
 
-int lan_socket_open() {
+int lan_socket_open(int port) {
   close_fd(lan_fd);
   lan_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (lan_fd < 0)
@@ -400,7 +443,7 @@ int lan_socket_open() {
   struct sockaddr_in at = {};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_ANY);
-  at.sin_port = htons(GAME_PORT);
+  at.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(lan_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0) {
     close_fd(lan_fd);
     return -1;
@@ -441,6 +484,42 @@ int lan_send(const uint8_t *data, int length, const LanPeer &to) {
   ssize_t r = sendto(lan_fd, data, static_cast<size_t>(length), MSG_DONTWAIT | MSG_NOSIGNAL,
                      reinterpret_cast<const struct sockaddr *>(&at), sizeof at);
   return r == length ? 0 : -1;
+}
+
+int probe_open(const LanPeer &to) {
+  close_fd(probe_fd);
+  if (transport)
+    return -1;
+  probe_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe_fd < 0)
+    return -1;
+  // Connected: the kernel then hands this socket only datagrams from that address and port.
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = to.address;
+  at.sin_port = to.port;
+  if (connect(probe_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) != 0) {
+    close_fd(probe_fd);
+    return -1;
+  }
+  return 0;
+}
+
+void probe_close() { close_fd(probe_fd); }
+
+int probe_send(const uint8_t *data, int length) {
+  if (probe_fd < 0 || !data || length <= 0)
+    return -1;
+  return send(probe_fd, data, static_cast<size_t>(length), MSG_DONTWAIT | MSG_NOSIGNAL) == length ? 0 : -1;
+}
+
+int probe_receive(uint8_t *to, int size) {
+  if (probe_fd < 0 || !to || size <= 0)
+    return -1;
+  ssize_t r;
+  while ((r = recv(probe_fd, to, static_cast<size_t>(size), MSG_DONTWAIT | MSG_TRUNC)) < 0 && errno == EINTR) {
+  }
+  return r < 0 ? -1 : static_cast<int>(r);
 }
 
 void net_host_name(char *out, int size) {

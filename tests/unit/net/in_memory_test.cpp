@@ -9,6 +9,8 @@
 #include "core/message_log.h"
 #include "core/settings.h"
 #include "net/client.h"
+#include "net/lan.h"
+#include "net/lead.h"
 #include "net/net_reset.h"
 #include "net/protocol.h"
 #include "net/server.h"
@@ -567,6 +569,136 @@ TEST_F(ExchangeWaits, AClientSaysOncePerWaitThatItWaitsForTheServer) {
   TimedWait::give_up_at() = fake_now + 2500;
   client_exchange(TimedWait::hooks());
   EXPECT_EQ(log_lines_equal_to("Waiting for the serv0r..."), 2);
+}
+
+int64_t test_rtt_us;
+int test_round_trip(RoundTrip &rt) {
+  rt.rtt_us = static_cast<int>(test_rtt_us);
+  rt.rttvar_us = 5000;
+  return 0;
+}
+
+// The Inputs a client sent (each 0x02 and its byte), as their bytes.
+Bytes inputs_sent() {
+  Bytes sent = memory_peer_take(MEMORY_CLIENT), bytes;
+  for (size_t i = 0; i + 1 < sent.size(); i += 2) {
+    EXPECT_EQ(sent[i], 0x02) << "only Inputs";
+    bytes.push_back(sent[i + 1]);
+  }
+  return bytes;
+}
+
+int held_byte;
+int held_input() { return held_byte; }
+
+// A client in play with one other player; its server's UDP answer (flags, or none) and its
+// round trip decide the lead; the InputFrames then come one at a time, or late.
+TEST_F(ExchangeWaits, AClientSendsAheadOnlyToAServerThatSaysItKeepsEarlyInputs) {
+  struct Row {
+    const char *name;
+    int answer_flags; // -1: no answer came (a server that follows the design, or UDP blocked)
+    int rtt_ms;
+    int lead;
+  };
+  const Row rows[] = {
+      {"our server at 150 ms", LAN_FLAG_KEEPS_EARLY_INPUTS | LAN_FLAG_DEDICATED, 150, 3},
+      {"our server at 20 ms", LAN_FLAG_KEEPS_EARLY_INPUTS, 20, 0},
+      {"a server whose answer lacks bit 2", LAN_FLAG_DEDICATED | LAN_FLAG_JOINABLE, 150, 0},
+      {"no answer", -1, 150, 0},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    net_reset();
+    net_events_start();
+    net_use_clock(fake_clock);
+    reset_game_state();
+    memory_transport_start();
+    is_server = false;
+    net_adopt_client_socket(memory_handle(MEMORY_CLIENT));
+    client_use_round_trip(test_round_trip);
+    test_rtt_us = row.rtt_ms * 1000;
+    memory_peer_send(MEMORY_CLIENT, Bytes{0x06, 2} + Bytes{0x05});
+    client_process();
+    client_process();
+    if (row.answer_flags >= 0) {
+      LanAnswer a = {};
+      a.capacity = MAX_PLAYERS;
+      a.flags = row.answer_flags;
+      a.port = 1; // whatever the port, only the flags count here
+      uint8_t answer[LAN_ANSWER_BYTES];
+      encode_lan_answer(a, answer);
+      client_take_probe_answer(answer, LAN_ANSWER_BYTES);
+    }
+    client_start_sending();
+    EXPECT_EQ(client_lead(), row.lead);
+    EXPECT_EQ(inputs_sent(), Bytes(static_cast<size_t>(1 + row.lead), 0)) << "the first input, then L more of 0";
+
+    // Frames come at once: one input per exchange, the keys' byte of that moment.
+    TimedWait::give_up_at() = fake_now + 60000;
+    ExchangeHooks hooks = {held_input, TimedWait::give_up};
+    for (int e = 0; e < 3; e++) {
+      held_byte = INPUT_LEFT | e;
+      memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 0, static_cast<uint8_t>(e)});
+      client_exchange(hooks);
+      EXPECT_EQ(input_table[1], e) << "the frame's bytes, whatever the lead";
+    }
+    EXPECT_EQ(inputs_sent(), (Bytes{INPUT_LEFT, INPUT_LEFT | 1, INPUT_LEFT | 2}));
+
+    // A frame 300 ms late: a client that sends ahead raises its lead at once, with a copy of the
+    // byte; a client in lock-step only sends its one input.
+    int64_t began = fake_now;
+    TimedWait::between() = [began] {
+      if (fake_now - began == 300)
+        memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 0, 0});
+      return false;
+    };
+    held_byte = INPUT_FIRE;
+    client_exchange(hooks);
+    TimedWait::between() = nullptr;
+    bool ahead = row.answer_flags >= 0 && (row.answer_flags & LAN_FLAG_KEEPS_EARLY_INPUTS);
+    EXPECT_EQ(inputs_sent(), ahead ? (Bytes{INPUT_FIRE, INPUT_FIRE}) : (Bytes{INPUT_FIRE}));
+    EXPECT_EQ(client_lead(), ahead ? row.lead + 1 : 0);
+
+    // Five seconds on, the round trip asks for less: one send is skipped, once.
+    if (ahead) {
+      test_rtt_us = 1000;
+      fake_now += LEAD_LOWER_MS;
+      for (int e = 0; e < 2; e++) {
+        memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 0, 0});
+        held_byte = INPUT_JUMP;
+        client_exchange(hooks);
+      }
+      EXPECT_EQ(inputs_sent(), Bytes{INPUT_JUMP}) << "the first of the two skipped";
+      EXPECT_EQ(client_lead(), row.lead);
+    }
+  }
+}
+
+// After a stall several InputFrames are waiting: each exchange takes one, and the client says it
+// is behind until the newest is taken (a chat line among them and half a frame after them count
+// for nothing).
+TEST_F(ExchangeWaits, AClientWithFramesWaitingIsBehindUntilItTookTheNewest) {
+  is_server = false;
+  net_adopt_client_socket(memory_handle(MEMORY_CLIENT));
+  memory_peer_send(MEMORY_CLIENT, Bytes{0x06, 2});
+  client_process();
+  Bytes chat = Bytes{0x09, 1} + field("lag!", 50);
+  memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 1, 1} + Bytes{0x02, 2, 2} + chat + Bytes{0x02, 3, 3} + Bytes{0x02, 4});
+  TimedWait::give_up_at() = fake_now + 60000;
+  std::vector<bool> behind;
+  std::vector<int> played;
+  for (int e = 0; e < 3; e++) {
+    client_exchange(TimedWait::hooks());
+    behind.push_back(client_catching_up());
+    played.push_back(input_table[0]);
+  }
+  EXPECT_EQ(behind, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(played, (std::vector<int>{1, 2, 3}));
+  // The rest of the fourth frame: taken by the next exchange, with nothing behind it.
+  memory_peer_send(MEMORY_CLIENT, Bytes{4});
+  client_exchange(TimedWait::hooks());
+  EXPECT_FALSE(client_catching_up());
+  EXPECT_EQ(input_table[0], 4);
 }
 
 // Computer players take their seats as the game starts: the messages a joining client's name and

@@ -8,6 +8,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev
   xvfb xdotool x11-apps x11-xkb-utils desktop-file-utils
+  # Internet play's tests: network namespaces joined by delayed links (scripts/delayed-net.sh).
+  iproute2 vde2
   # The Debian package and its test: dpkg-shlibdeps, lintian, appstreamcli, man, systemd-analyze.
   dpkg-dev lintian appstream man-db systemd
 )

@@ -31,17 +31,26 @@ constexpr int64_t PROBE_WINDOW_MS = 1000;
 
 struct Probe {
   bool opened;   // the socket was opened (or could not be: then no answer will come)
+  bool sent;     // a query went out
   int tries;     // queries sent
   int64_t first; // when the first went
   int64_t last;  // when the last went
   bool answered; // a well-formed answer from the server's port came
   bool keeps_early_inputs;
+  int64_t round_trip_ms; // from the last query to the answer; -1 none
 };
-Probe probe;
+Probe probe = {false, false, 0, 0, 0, false, false, -1};
 
 Lead lead;
 int round_trip_ms = -1; // the connection's smoothed round trip when last read; -1 none yet
 bool behind;            // more complete InputFrames were waiting after the last exchange took one
+int64_t last_frame_at;  // when the last exchange took its InputFrame (net_now_ms); 0 none yet
+// How long each of the last InputFrames had been here when its exchange took it (the client's
+// ticks fall anywhere between two of the server's frames): the largest counts into the lead.
+constexpr int PHASE_SAMPLES = 40;
+int64_t frame_waited_ms[PHASE_SAMPLES];
+int phase_next;
+int inputs_sent; // Inputs sent since the game started: the round trip's samples in play
 int (*round_trip_source)(RoundTrip &) = client_round_trip;
 
 void lose_server() {
@@ -169,6 +178,7 @@ void probe_step() {
       probe.first = now;
     probe.last = now;
     probe.tries++;
+    probe.sent = true;
   }
 }
 
@@ -176,14 +186,29 @@ bool probe_done() {
   return probe.answered || (probe.tries >= PROBE_TRIES && net_now_ms() - probe.first >= PROBE_WINDOW_MS);
 }
 
-// The lead the round trip asks for now; the current one when the kernel has no figure.
-int wanted_lead() {
-  RoundTrip rt;
+// The kernel's figures are trusted once this many inputs went out in play, each a segment whose
+// answer is a sample: the first sample sets the spread to half the round trip, and each later one
+// takes a quarter off. Until then the lead the UDP answer's round trip gave stands.
+constexpr int SETTLED_SAMPLES = 40;
+
+// The lead the round trip asks for now; the current one while the kernel has no figure (or, when
+// `settled`, none that has settled).
+int wanted_lead(bool settled = true) {
+  RoundTrip rt = {};
   if (!round_trip_source || round_trip_source(rt) != 0)
     return lead.inputs;
   round_trip_ms = (rt.rtt_us + 500) / 1000;
+  if (settled && inputs_sent < SETTLED_SAMPLES)
+    return lead.inputs;
+  // The loop an input has to close: to the server and back (the lowest figure: the smoothed one
+  // also holds the time the server's kernel sat on each answer until the next InputFrame took it
+  // along), the spread, and the client's own part, from a frame's arrival to its exchange.
+  int64_t base_us = rt.min_rtt_us > 0 && rt.min_rtt_us < rt.rtt_us ? rt.min_rtt_us : rt.rtt_us;
+  int64_t phase_us = 0;
+  for (int64_t ms : frame_waited_ms)
+    phase_us = ms * 1000 > phase_us ? ms * 1000 : phase_us;
   int64_t exchange_us = 2 * 1000000 / effective_fps();
-  return lead_for_round_trip(rt.rtt_us, 2 * static_cast<int64_t>(rt.rttvar_us), exchange_us);
+  return lead_for_round_trip(base_us, 2 * static_cast<int64_t>(rt.rttvar_us) + phase_us, exchange_us);
 }
 
 // Complete InputFrames held after the bytes already taken, other messages stepped over.
@@ -222,6 +247,11 @@ void client_take_probe_answer(const uint8_t *datagram, int length) {
     return;
   probe.answered = true;
   probe.keeps_early_inputs = (a.flags & LAN_FLAG_KEEPS_EARLY_INPUTS) != 0;
+  // Answers come in the order of the queries, and a round trip may be longer than the time
+  // between two: the first answer is the first query's (unless that one was lost, when the figure
+  // is too high and the lead comes down later).
+  if (probe.sent)
+    probe.round_trip_ms = net_now_ms() - probe.first;
   probe_close();
 }
 
@@ -237,12 +267,19 @@ void client_start_sending() {
   lead = Lead{};
   lead.on = probe.answered && probe.keeps_early_inputs;
   lead.changed_at = net_now_ms();
+  // The first lead from the answer's round trip: in the lobby the kernel's figure is still far
+  // off (a handful of samples, with a spread as large as the round trip), and a lead too large at
+  // first would take a long time to come down.
   if (lead.on)
-    lead.inputs = wanted_lead();
+    lead.inputs = probe.round_trip_ms >= 0
+                      ? lead_for_round_trip(probe.round_trip_ms * 1000, 0, 2 * 1000000 / effective_fps())
+                      : wanted_lead(false);
+  inputs_sent = 0;
   // The design's first Input (0), then L more of 0: the inputs of the first 1 + L exchanges.
   for (int i = 0; i <= lead.inputs; i++)
     client_send_input(0);
   behind = false;
+  last_frame_at = 0;
 }
 
 void client_handle_message(int type) {
@@ -314,10 +351,15 @@ void client_exchange(const ExchangeHooks &hooks) {
     net_sleep_ms(1);
   }
   int64_t now = net_now_ms();
-  // A frame late by more than half an exchange kept the game waiting. Right after catching up the
-  // wait for the next frame is only the server's pace.
+  // A frame is late when the client had to wait for it and it came more than half an exchange
+  // after its due time, one exchange after the frame before it (taken at the latest when it came).
+  // How long the wait itself lasts says nothing: the client's own ticks fall anywhere between two
+  // frames of the server's. Right after catching up the last frame's time is no guide.
   int64_t exchange_ms = 2000 / effective_fps();
-  bool late = inputs_complete && !behind && 2 * (now - began) > exchange_ms;
+  bool waited = now > began;
+  bool late = inputs_complete && waited && !behind && last_frame_at > 0 && 2 * (now - last_frame_at) > 3 * exchange_ms;
+  if (inputs_complete)
+    last_frame_at = now;
   // The input for the exchange 1 + L after this one, read after this frame's inputs arrived; sent
   // twice or more to raise the lead, not at all to lower it.
   int byte = hooks.local_input ? hooks.local_input() : 0;
@@ -325,6 +367,13 @@ void client_exchange(const ExchangeHooks &hooks) {
   for (int i = 0; i < sends; i++)
     client_send_input(byte);
   behind = inputs_complete && frames_held() > 0;
+  // Longer than an exchange, the client was behind (loading the level at the start, a slow
+  // frame): catching up, not the lead, takes care of that.
+  int64_t age = client_newest_bytes_age_ms();
+  if (inputs_complete && !behind && age >= 0) {
+    frame_waited_ms[phase_next] = age < exchange_ms ? age : exchange_ms;
+    phase_next = (phase_next + 1) % PHASE_SAMPLES;
+  }
   inputs_complete = 0;
 }
 
@@ -340,7 +389,10 @@ void client_send_start_request() { send(build_start_request()); }
 
 void client_send_quit() { send(build_quit()); }
 
-void client_send_input(int input_byte) { send(build_input(input_byte)); }
+void client_send_input(int input_byte) {
+  inputs_sent++;
+  send(build_input(input_byte));
+}
 
 void client_send_say(const char *text) { send(build_say(text)); }
 
@@ -348,9 +400,14 @@ bool client_server_lost() { return server_lost; }
 
 void client_reset() {
   server_lost = false;
-  probe = Probe{};
+  probe = Probe{false, false, 0, 0, 0, false, false, -1};
   lead = Lead{};
   round_trip_ms = -1;
   behind = false;
+  last_frame_at = 0;
+  inputs_sent = 0;
+  for (int64_t &ms : frame_waited_ms)
+    ms = 0;
+  phase_next = 0;
   round_trip_source = client_round_trip;
 }

@@ -39,6 +39,9 @@ struct ReadBuffer {
   uint8_t bytes[NET_READ_BUFFER_BYTES];
   int length;
   bool at_end; // the connection ended: what is held is all there will ever be
+  // The client's: when the newest held bytes reached this machine, as the kernel stamped them
+  // (CLOCK_REALTIME, ns); 0 unknown.
+  int64_t arrived_ns;
 };
 
 ReadBuffer client_in;
@@ -85,6 +88,33 @@ ssize_t recv_retry(int fd, void *to, size_t n, int flags) {
   }
 }
 
+// As socket_receive, also taking the kernel's stamp of when the bytes came (SO_TIMESTAMPNS).
+int socket_receive_stamped(int fd, uint8_t *to, int n, int64_t &arrived_ns) {
+  struct iovec part = {to, static_cast<size_t>(n)};
+  alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(struct timespec))];
+  struct msghdr m = {};
+  m.msg_iov = &part;
+  m.msg_iovlen = 1;
+  m.msg_control = control;
+  m.msg_controllen = sizeof control;
+  ssize_t r;
+  while ((r = recvmsg(fd, &m, MSG_DONTWAIT)) < 0 && errno == EINTR) {
+  }
+  if (r > 0) {
+    for (struct cmsghdr *c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c)) {
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+        struct timespec t;
+        memcpy(&t, CMSG_DATA(c), sizeof t);
+        arrived_ns = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+      }
+    }
+    return static_cast<int>(r);
+  }
+  if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+    return 0;
+  return -1;
+}
+
 int socket_receive(int fd, uint8_t *to, int n) {
   ssize_t r = recv_retry(fd, to, static_cast<size_t>(n), 0);
   if (r > 0)
@@ -101,8 +131,9 @@ void fill(int fd, ReadBuffer &in) {
   if (fd < 0 || in.at_end || in.length >= NET_READ_BUFFER_BYTES)
     return;
   int room = NET_READ_BUFFER_BYTES - in.length;
-  int r =
-      transport ? transport->receive(fd, in.bytes + in.length, room) : socket_receive(fd, in.bytes + in.length, room);
+  int r = transport           ? transport->receive(fd, in.bytes + in.length, room)
+          : &in == &client_in ? socket_receive_stamped(fd, in.bytes + in.length, room, in.arrived_ns)
+                              : socket_receive(fd, in.bytes + in.length, room);
   if (r > room)
     r = room; // a transport may not hand over more than it was asked for
   if (r > 0)
@@ -189,17 +220,8 @@ void net_set_thin_stream(int socket_fd) {
 #endif
 }
 
-static int net_round_trip_of(int socket_fd, RoundTrip &out) {
-  if (transport || socket_fd < 0)
-    return -1;
-  struct tcp_info info = {};
-  socklen_t size = sizeof info;
-  if (getsockopt(socket_fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_rtt == 0)
-    return -1;
-  out.rtt_us = static_cast<int>(info.tcpi_rtt);
-  out.rttvar_us = static_cast<int>(info.tcpi_rttvar);
-  return 0;
-}
+// The kernel's figures; none for bytes in memory.
+static int net_round_trip_of(int socket_fd, RoundTrip &out) { return transport ? -1 : tcp_round_trip(socket_fd, out); }
 
 int client_connect(const char *address) {
   if (net_startup() != 0 || !address)
@@ -239,6 +261,8 @@ int client_connect(const char *address) {
   }
   net_set_nodelay(client_fd);
   net_set_thin_stream(client_fd);
+  int on = 1;
+  setsockopt(client_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on); // when each InputFrame came
   set_send_timeout(client_fd);
   server_peer = {to.sin_addr.s_addr, to.sin_port};
   return 0;
@@ -262,6 +286,14 @@ int client_has_bytes(int n) { return has_bytes(client_fd, client_in, n); }
 int client_read_bytes(uint8_t *to, int n) { return read_bytes(client_fd, client_in, to, n); }
 bool client_at_end() { return client_in.at_end; }
 int client_held_bytes() { return client_in.length; }
+int64_t client_newest_bytes_age_ms() {
+  if (client_in.arrived_ns == 0)
+    return -1;
+  struct timespec t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  int64_t age = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec - client_in.arrived_ns;
+  return age < 0 ? 0 : age / 1000000;
+}
 const uint8_t *client_held_data() { return client_in.bytes; }
 int client_socket() { return client_fd; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/limits.h"
+#include "net/round_trip.h"
 
 #include <cstdint>
 
@@ -39,13 +40,6 @@ void net_set_nodelay(int socket_fd);
 // segment should cost one retransmission time-out, not a growing back-off.
 void net_set_thin_stream(int socket_fd);
 
-// The kernel's figures for a connection's round trip (TCP_INFO): the smoothed round trip and its
-// mean deviation, in microseconds.
-struct RoundTrip {
-  int rtt_us;
-  int rttvar_us;
-};
-
 // Reading. Each connection has a read buffer of its own (NET_READ_BUFFER_BYTES): every poll first
 // moves whatever the socket holds into it, as much as fits, and messages are then taken whole from
 // the buffer. A socket is never left holding the first bytes of a message: the kernel would keep
@@ -68,6 +62,8 @@ bool client_at_end();
 // Bytes held in the client's read buffer, not yet taken, and where they are.
 int client_held_bytes();
 const uint8_t *client_held_data();
+// How long ago (ms) the newest of them reached this machine, by the kernel's stamp; -1 unknown.
+int64_t client_newest_bytes_age_ms();
 // 0 when the whole message went out; -1 when it failed (also after an earlier failure, when
 // there is no connection, or when the send timed out).
 int send_to_server(const uint8_t *data, int length);

@@ -575,6 +575,7 @@ int64_t test_rtt_us;
 int test_round_trip(RoundTrip &rt) {
   rt.rtt_us = static_cast<int>(test_rtt_us);
   rt.rttvar_us = 5000;
+  rt.min_rtt_us = static_cast<int>(test_rtt_us);
   return 0;
 }
 
@@ -659,8 +660,15 @@ TEST_F(ExchangeWaits, AClientSendsAheadOnlyToAServerThatSaysItKeepsEarlyInputs) 
     EXPECT_EQ(inputs_sent(), ahead ? (Bytes{INPUT_FIRE, INPUT_FIRE}) : (Bytes{INPUT_FIRE}));
     EXPECT_EQ(client_lead(), ahead ? row.lead + 1 : 0);
 
-    // Five seconds on, the round trip asks for less: one send is skipped, once.
+    // The kernel's figure counts once forty inputs went out; five seconds on, the round trip asks
+    // for less: one send is skipped, once.
     if (ahead) {
+      for (int e = 0; e < 40; e++) {
+        memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 0, 0});
+        client_exchange(hooks);
+      }
+      EXPECT_EQ(inputs_sent().size(), 40u) << "one each, the lead kept for five seconds";
+      EXPECT_EQ(client_lead(), row.lead + 1);
       test_rtt_us = 1000;
       fake_now += LEAD_LOWER_MS;
       for (int e = 0; e < 2; e++) {

@@ -52,6 +52,31 @@ int run_script(const std::vector<std::string> &argv) {
   return status;
 }
 
+// Whether the lobby's status screen shows seats 0 to taken - 1 alike and lit, and the other seats
+// alike and different: a seat's row is 20 pixels high from y 26, its worm at x 10 to 33.
+bool seats_show(const WindowImage &shot, int taken) {
+  auto same_rows = [&](int a, int b) {
+    for (int py = 0; py < 18; py++)
+      for (int px = 10; px < 34; px++)
+        if (shot.at(px, 26 + 20 * a + py) != shot.at(px, 26 + 20 * b + py))
+          return false;
+    return true;
+  };
+  int lit = 0;
+  for (int py = 0; py < 18; py++)
+    for (int px = 10; px < 34; px++)
+      lit += shot.at(px, 26 + py) != 0 ? 1 : 0;
+  if (lit <= 10 || taken < 1 || taken >= 8)
+    return false;
+  for (int row = 1; row < 8; row++)
+    if (same_rows(0, row) != (row < taken))
+      return false;
+  for (int row = taken + 1; row < 8; row++)
+    if (!same_rows(taken, row))
+      return false;
+  return true;
+}
+
 } // namespace
 
 long long NetplayRig::now() const {
@@ -96,6 +121,8 @@ Child NetplayRig::spawn(RigPeer &p, const std::vector<std::string> &args, bool g
 
 bool NetplayRig::up(const RigSetup &setup) {
   setup_ = setup;
+  // The folders link to the levels and sounds there, so the links must hold from anywhere.
+  setup_.run_dir = fs::absolute(setup.run_dir).string();
   epoch_ = 0;
   epoch_ = now();
   static std::atomic<int> runs{0};
@@ -169,26 +196,15 @@ bool NetplayRig::up(const RigSetup &setup) {
     run_tool({"xdotool", "windowmove", "--sync", c.window, std::to_string(330 * (static_cast<int>(i) % 3)),
               std::to_string(220 * (static_cast<int>(i) / 3))},
              x_);
-    // Each joins before the next connects: a client's status screen then shows it seated.
+    // Each joins before the next connects: its status screen then shows the first `rows` seats
+    // taken alike (the same worm in each, the players' looks being the same) and the others empty
+    // alike; the loading screen before it shows nothing of the kind.
+    int rows = (setup.host_plays ? 1 : 0) + static_cast<int>(i);
     auto deadline = Clock::now() + std::chrono::milliseconds(JOIN_WAIT_MS);
     bool seated = false;
     while (!seated && Clock::now() < deadline) {
       WindowImage shot;
-      // The status screen's rows: a seated player's row shows its worm at x 10 to 33.
-      seated = grab_window(x_, c.window, shot) && shot.width == 320;
-      if (seated) {
-        int lit = 0;
-        int rows = (setup.host_plays ? 1 : 0) + static_cast<int>(i);
-        for (int row = 0; row < rows; row++)
-          for (int py = 0; py < 18; py++)
-            for (int px = 10; px < 34; px++)
-              lit += shot.at(px, 26 + 20 * row + py) != 0 ? 1 : 0;
-        int last = 0;
-        for (int py = 0; py < 18; py++)
-          for (int px = 10; px < 34; px++)
-            last += shot.at(px, 26 + 20 * (rows - 1) + py) != 0 ? 1 : 0;
-        seated = last > 10;
-      }
+      seated = grab_window(x_, c.window, shot) && shot.width == 320 && seats_show(shot, rows);
       if (!seated)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

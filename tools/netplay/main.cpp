@@ -10,11 +10,26 @@
 #include "netplay_rig.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+NetplayRig *active;
+
+// Ctrl+C or a kill still removes the namespaces, the games in them and the X server.
+void on_signal(int) {
+  if (active)
+    active->down();
+  _exit(1);
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
   RigSetup s;
@@ -40,6 +55,9 @@ int main(int argc, char **argv) {
   if (s.host_plays)
     s.bots = 0;
   NetplayRig rig;
+  active = &rig;
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
   if (!rig.up(s) || !rig.start(40)) {
     std::fprintf(stderr, "%s\n", rig.output().c_str());
     return 1;

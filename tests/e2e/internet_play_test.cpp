@@ -54,10 +54,11 @@ void expect_rates_within(const std::vector<double> &rates, double low, double hi
   }
 }
 
-void expect_in_step(const NetplayRig &rig, int a, int b) {
+// Both logged at least `frames` frames, and the same digest in every one.
+void expect_in_step(const NetplayRig &rig, int a, int b, size_t frames = 100) {
   size_t common = 0;
   EXPECT_EQ(rig.first_difference(a, b, &common), -1) << "peers " << a << " and " << b;
-  EXPECT_GT(common, 100u) << "peers " << a << " and " << b;
+  EXPECT_GE(common, frames) << "peers " << a << " and " << b;
 }
 
 TEST(InternetPlay, TwoClientsAt150msOfADedicatedServerWithComputerPlayersPlayAtFullSpeedInStep) {
@@ -87,7 +88,7 @@ TEST(InternetPlay, AClientWhoseServerAnswersNoLanQueryKeepsTheLockStepPaceInStep
   ASSERT_TRUE(rig.up(s)) << rig.output();
   std::vector<double> rates = play(rig, true);
   expect_rates_within(rates, 11.0, 15.0);
-  expect_in_step(rig, 0, 1);
+  expect_in_step(rig, 0, 1, 30); // 13 frames a second: 3 s of following make 40
 }
 
 } // namespace

@@ -329,19 +329,28 @@ std::vector<long long> NetplayRig::input_lags() const {
         bytes.push_back(std::stoi(word, nullptr, 16));
   }
   // Each press's reaction: the first exchange after it whose byte has Jump (bit 0) after one
-  // without; exchange e is frame 2e + 1.
+  // without; exchange e is frame 2e + 1. The game writes an odd frame's digest line with the next
+  // frame's, after it has shown the frame, so the frame's own time is one frame (25 ms) earlier.
+  // A press the window missed has no reaction before the next press: it counts for nothing (a lag
+  // of more than the 1.5 s between presses is not measured).
+  constexpr long long FRAME_MS = 25;
   size_t e = 0;
-  for (long long pressed : presses_) {
+  for (size_t k = 0; k < presses_.size(); k++) {
+    long long pressed = presses_[k];
+    long long next = k + 1 < presses_.size() ? presses_[k + 1] : -1;
     for (; e < bytes.size(); e++) {
       size_t frame = 2 * e + 1;
       if (frame >= c.frame_seen_at.size())
         break;
+      long long shown = c.frame_seen_at[frame] - FRAME_MS;
       bool rising = (bytes[e] & 1) && (e == 0 || !(bytes[e - 1] & 1));
-      if (rising && c.frame_seen_at[frame] > pressed) {
-        lags.push_back(c.frame_seen_at[frame] - pressed);
-        e++;
-        break;
-      }
+      if (!rising || c.frame_seen_at[frame] < 0 || shown <= pressed)
+        continue;
+      if (next >= 0 && shown >= next)
+        break; // the next press's: this one was missed
+      lags.push_back(shown - pressed);
+      e++;
+      break;
     }
   }
   return lags;

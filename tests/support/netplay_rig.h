@@ -45,7 +45,8 @@ public:
   // Frames a second of `peer` between two times of the rig's clock (the server is peer 0).
   double frames_per_second(int peer, long long from, long long to) const;
   // The lags (ms) from each Jump press to the frame in which the first client's worm got it, as
-  // its recording and digest log show them; read after leave().
+  // its recording and digest log show them (presses without a reaction before the next are left
+  // out); read after leave().
   std::vector<long long> input_lags() const;
   // Every client (and a playing host) leaves with Escape; a dedicated server is ended. 0 when all
   // left cleanly.

@@ -559,6 +559,8 @@ TEST_F(NetServer, AServerOnAnotherPortListensAndAnswersThere) {
   start(true);
   auto taken = [](int type, int port) {
     int s = socket(AF_INET, type, 0);
+    int on = 1; // connections of earlier tests may linger on a port; only a listener takes it
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     struct sockaddr_in at = {};
     at.sin_family = AF_INET;
     at.sin_port = htons(static_cast<uint16_t>(port));

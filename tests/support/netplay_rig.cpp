@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +78,52 @@ bool seats_show(const WindowImage &shot, int taken) {
   return true;
 }
 
+// An X server the programs in every namespace reach through its socket file. Xvfb left to pick
+// its display (-displayfd) tries the abstract socket of its own network namespace, so servers of
+// tests in different namespaces can pick the same number and take each other's socket file; a
+// display named here is guarded by its lock file instead, which every namespace sees.
+XServer start_shared_xvfb() {
+  XServer x;
+  for (int attempt = 0; attempt < 40 && x.pid < 0; attempt++) {
+    int display =
+        400 + static_cast<int>((static_cast<unsigned>(getpid()) * 7 + static_cast<unsigned>(attempt) * 13) % 500);
+    std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
+    std::string socket_file = "/tmp/.X11-unix/X" + std::to_string(display);
+    if (fs::exists(lock) || fs::exists(socket_file))
+      continue;
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, STDIN_FILENO);
+      dup2(null_fd, STDOUT_FILENO);
+      dup2(null_fd, STDERR_FILENO);
+      std::string name = ":" + std::to_string(display);
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    XServer tried;
+    tried.pid = pid;
+    tried.display = display;
+    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+      int status = -1;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        tried.pid = -1; // the display was taken after all: another number
+        break;
+      }
+      run_tool({"xdotool", "getdisplaygeometry"}, tried, &status);
+      if (status == 0) {
+        x = tried;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (x.pid < 0 && tried.pid > 0)
+      stop_xvfb(tried);
+  }
+  return x;
+}
+
 } // namespace
 
 long long NetplayRig::now() const {
@@ -134,7 +181,7 @@ bool NetplayRig::up(const RigSetup &setup) {
     why_ = "the namespaces could not be made";
     return false;
   }
-  x_ = start_xvfb();
+  x_ = start_shared_xvfb();
   if (x_.display < 0) {
     why_ = "no Xvfb";
     return false;

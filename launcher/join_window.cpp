@@ -168,7 +168,8 @@ void JoinWindow::send_queries() {
   const QByteArray bytes(reinterpret_cast<const char *>(query.data()), static_cast<qsizetype>(query.size()));
   // A network that cannot take a broadcast just fails that one send.
   for (const std::string &target : lan_query_addresses(interfaces))
-    socket.writeDatagram(bytes, QHostAddress(QString::fromStdString(target)), quint16(places.lan_port));
+    for (int port = places.lan_port; port < places.lan_port + LAN_PORTS_ASKED; port++)
+      socket.writeDatagram(bytes, QHostAddress(QString::fromStdString(target)), quint16(port));
   show_games(); // drops the games that have stopped answering
 }
 
@@ -179,7 +180,7 @@ void JoinWindow::read_answers() {
     QNetworkDatagram d = socket.receiveDatagram(LAN_QUERY_BYTES);
     bool ipv4 = false;
     quint32 sender = d.senderAddress().toIPv4Address(&ipv4);
-    if (!ipv4 || d.senderPort() != places.lan_port)
+    if (!ipv4 || d.senderPort() < places.lan_port || d.senderPort() >= places.lan_port + LAN_PORTS_ASKED)
       continue;
     LanAnswer answer;
     const QByteArray bytes = d.data();
@@ -212,7 +213,7 @@ void JoinWindow::show_games() {
       item->setData(COLUMN_SERVER, KEY_ROLE, key);
     }
     const LanAnswer &a = g.answer;
-    QString address_text = QString::fromStdString(g.address);
+    QString address_text = QString::fromStdString(lan_game_join_address(g));
     item->setText(COLUMN_SERVER, without_controls(QString::fromLatin1(QByteArray::fromStdString(a.server_name))) +
                                      (a.dedicated ? QStringLiteral(" (dedicated)") : QString()));
     item->setText(COLUMN_LEVEL, without_controls(shown_file_name(a.level_name)));
@@ -232,11 +233,7 @@ void JoinWindow::show_games() {
     for (int c = 0; c < COLUMNS; c++)
       item->setForeground(c, joinable ? list->palette().brush(QPalette::Active, QPalette::Text)
                                       : list->palette().brush(QPalette::Disabled, QPalette::Text));
-    QString why_not = a.tcp_port != GAME_PORT
-                          ? QStringLiteral("This game uses TCP port %1; Grubo! joins games on port %2 only.")
-                                .arg(a.tcp_port)
-                                .arg(GAME_PORT)
-                          : QStringLiteral("This game cannot take a new player now.");
+    QString why_not = QStringLiteral("This game cannot take a new player now.");
     if (!joinable && watchable)
       why_not += QStringLiteral(" Press Watch to watch it.");
     for (int c = 0; c < COLUMNS; c++)

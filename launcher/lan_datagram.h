@@ -26,8 +26,11 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int GAME_PORT = 2778;     // the game's TCP port, the only one it joins on
+inline constexpr int GAME_PORT = 2778;     // the game's TCP port unless its server says otherwise
 inline constexpr int LAN_PORT = GAME_PORT; // servers answer queries on the same number, UDP
+// A server may listen on another port (its `Port`): each LAN round asks this many UDP ports from
+// LAN_PORT on (2778 to 2787).
+inline constexpr int LAN_PORTS_ASKED = 10;
 inline constexpr size_t LAN_QUERY_BYTES = 64;
 inline constexpr size_t LAN_ANSWER_BYTES = 57;
 inline constexpr int LAN_VERSION = 1;

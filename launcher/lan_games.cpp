@@ -24,7 +24,11 @@ void lan_games_expire(std::vector<LanGame> &games, int64_t now_ms) {
               games.end());
 }
 
-bool lan_game_joinable(const LanGame &game) { return game.answer.joinable && game.answer.tcp_port == GAME_PORT; }
+bool lan_game_joinable(const LanGame &game) { return game.answer.joinable; }
+
+std::string lan_game_join_address(const LanGame &game) {
+  return game.answer.tcp_port == GAME_PORT ? game.address : game.address + ":" + std::to_string(game.answer.tcp_port);
+}
 
 bool lan_game_watchable(const LanGame &game) { return game.answer.watchable && game.answer.tcp_port < 65535; }
 

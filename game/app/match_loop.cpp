@@ -17,11 +17,13 @@
 #include "net/client.h"
 #include "net/match_flags.h"
 #include "net/server.h"
+#include "net/server_address.h"
 #include "net/sockets.h"
 #include "net/upnp.h"
 #include "net/watchers.h"
 #include "record/recorder.h"
 #include "render/loading_fades.h"
+#include "render/net_figures.h"
 #include "render/status_screen.h"
 #include "screen/buffers.h"
 #include "world/frame.h"
@@ -36,6 +38,17 @@
 #include <cstring>
 
 namespace {
+
+// The round trips the scoreboard shows: at the host each client's, from the kernel's figure for
+// its connection; at a client its own, with its lead.
+void show_net_figures() {
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    RoundTrip rt;
+    net_figures.round_trip_ms[i] = is_server && slot_round_trip(i, rt) == 0 ? (rt.rtt_us + 500) / 1000 : -1;
+  }
+  net_figures.own_round_trip_ms = is_server ? -1 : client_round_trip_ms();
+  net_figures.lead = is_server ? -1 : client_lead();
+}
 
 void lobby_frame() {
   const FrameKeys keys = read_frame_keys();
@@ -94,7 +107,7 @@ int start_dedicated_world() {
 // Result 0, or 1 when the level could not be loaded (everything released, message shown).
 int start_match() {
   if (!is_server)
-    client_send_input(0); // the client's input for the first exchange
+    client_start_sending(); // the client's inputs for the first exchange, and the lead's
   if (!is_dedicated)
     load_sound_bank();
   log_print("Game spawned...");
@@ -132,10 +145,16 @@ void exchange_inputs() {
     client_exchange(hooks);
 }
 
+// A client that found more InputFrames waiting after an exchange (after a stall) runs that frame
+// and the next without drawing, sound or the tick's wait, until it is back at the newest.
+bool frame_undrawn;
+
 void play_frame() {
   exchange_inputs();
   if (is_server)
     watch_feed_frame(input_table);
+  if (!is_server && game.frame_counter % 2 == 1)
+    frame_undrawn = client_catching_up();
   if (is_dedicated) {
     if (dedicated_runs_world()) {
       // Only for its computer players to think on: nothing is drawn or heard.
@@ -151,7 +170,13 @@ void play_frame() {
   recorder_before_frame(input_table);
   world_frame(input_table);
   recorder_after_frame();
+  if (frame_undrawn) {
+    clear_sound_requests();
+    game.frame_counter++;
+    return;
+  }
   play_frame_sounds(true);
+  show_net_figures();
   const FrameKeys keys = read_frame_keys();
   draw_frame(keys.scoreboard);
   wait_for_tick();
@@ -198,10 +223,15 @@ int run_matches() {
       computer_players_start();
       if (is_dedicated && computer_players_notice()[0])
         log_print(computer_players_notice());
-    } else if (client_connect(server_address) != 0) {
-      return fatal_error("Error connecting to serv0r\n");
+    } else {
+      ServerAddress where;
+      if (const char *problem = address_problem_message(parse_server_address(server_address, where)))
+        return fatal_error(problem);
+      if (client_connect(server_address) != 0)
+        return fatal_error("Error connecting to serv0r\n");
     }
     game_started = 0;
+    frame_undrawn = false;
     while (!game_started && !player_gives_up())
       lobby_frame();
     if (player_gives_up())

@@ -4,6 +4,7 @@
 #include "content/game_rules.h"
 #include "content/sound_bank.h"
 #include "core/message_log.h"
+#include "core/settings.h"
 
 void show_net_event(const NetEvent &event) {
   switch (event.kind) {
@@ -24,7 +25,7 @@ void show_net_event(const NetEvent &event) {
     log_print("Waiting for the serv0r...");
     break;
   case NetEventKind::LanDiscoveryOff:
-    log_print("LAN discovery is off: UDP port 2778 is taken");
+    log_printf("LAN discovery is off: UDP port %d is taken", settings.Port);
     break;
   case NetEventKind::Watchers:
     log_print(event.text);

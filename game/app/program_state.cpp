@@ -24,6 +24,7 @@
 #include "net/net_reset.h"
 #include "record/recorder.h"
 #include "render/log_strip.h"
+#include "render/net_figures.h"
 #include "world/game_state.h"
 #include "world/laser_trace.h"
 #include "world/level_changes.h"
@@ -61,4 +62,5 @@ void reset_program_state() {
   bots_reset();
   recorder_finish();
   playback_end();
+  reset_net_figures();
 }

@@ -11,6 +11,7 @@
 #include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "net/server_address.h"
 #include "net/watch_sockets.h"
 #include "record/live_recording.h"
 #include "record/recorder.h"
@@ -162,10 +163,15 @@ int leave_watch(int status, const char *message) {
 
 int run_watch(const char *address) {
   char message[HOST_BYTES + RECORDING_ERROR_BYTES + 48];
-  int port = 0;
   watch = Watch{};
-  if (!split_watch_address(address, watch.host, sizeof watch.host, &port) ||
-      (watch.fd = watch_connect(watch.host, port, CONNECT_TIMEOUT_MS)) < 0)
+  // Without a port, the watchers' port of a server on the default game port.
+  ServerAddress parsed;
+  AddressProblem problem = parse_server_address(address, parsed, DEFAULT_GAME_PORT + 1);
+  if (problem != AddressProblem::None && address_problem_message(problem))
+    return leave_watch(1, address_problem_message(problem));
+  snprintf(watch.host, sizeof watch.host, "%s", parsed.host);
+  int port = parsed.port;
+  if (problem != AddressProblem::None || (watch.fd = watch_connect(watch.host, port, CONNECT_TIMEOUT_MS)) < 0)
     return leave_watch(1, "Error connecting to serv0r\n");
   log_strip_keep_bottom_line(true); // for the progress line
   log_printf("Watching %s:%d", watch.host, port);

@@ -2,6 +2,7 @@
 #pragma once
 
 constexpr int MAX_PLAYERS = 8;            // worm slots, and players in a game
+constexpr int DEFAULT_GAME_PORT = 2778;   // the server's TCP port, and its LAN answers' UDP port
 constexpr int MAX_WEAPON_OBJECTS = 512;   // projectiles alive at once
 constexpr int MAX_PARTICLES = 2048;       // particles alive at once
 constexpr int MAX_SPECIAL_OBJECTS = 1024; // explosions alive at once

@@ -7,6 +7,7 @@
 Settings settings;
 
 static constexpr int DEFAULT_FPS = 40;
+static constexpr int MAX_PORT = 65534; // Port + 1 must be a port too
 
 void reset_settings() { settings = Settings{}; }
 
@@ -18,6 +19,7 @@ const ConfigKey<S> early_keys[] = {
     key_int<S>("grubo!", "AsyncServer", &S::AsyncServer, 0),
     key_int8<S>("grubo!", "LimitFps", &S::LimitFps, DEFAULT_FPS),
     key_int<S>("grubo!", "InputTimeout", &S::InputTimeout, 20),
+    key_int<S>("grubo!", "Port", &S::Port, DEFAULT_GAME_PORT),
     key_int<S>("grubo!", "Bots", &S::Bots, 0),
     key_int<S>("grubo!", "BotSkill", &S::BotSkill, 1),
     key_int<S>("grubo!", "AutoRecord", &S::AutoRecord, 1),
@@ -54,6 +56,10 @@ void read_early_settings() {
   }
   if (settings.LimitFps <= 0)
     log_printf("LimitFps %d is not a frame rate; using %d", settings.LimitFps, DEFAULT_FPS);
+  if (settings.Port < 1 || settings.Port > MAX_PORT) {
+    log_printf("Port %d is not 1 to %d; using %d", settings.Port, MAX_PORT, DEFAULT_GAME_PORT);
+    settings.Port = DEFAULT_GAME_PORT;
+  }
   if (settings.Bots < 0 || settings.Bots > MAX_PLAYERS - 1) {
     int kept = settings.Bots < 0 ? 0 : MAX_PLAYERS - 1;
     log_printf("Bots %d is not 0 to %d; using %d", settings.Bots, MAX_PLAYERS - 1, kept);

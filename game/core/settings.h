@@ -27,6 +27,9 @@ struct Settings {
   // Seconds a server waits for a player's input before dropping the player; 0 (or less) waits
   // for ever. Read with AsyncServer: only the settings file decides how the server waits.
   int InputTimeout = 20;
+  // The server's TCP port, and the UDP port it answers LAN queries on (1 to 65534, the next one
+  // kept for watchers); read from the settings file only, as the server's own affair.
+  int Port = DEFAULT_GAME_PORT;
   // Computer players the server seats when the game starts (0 to 7) and how well they play (0
   // easy, 1 normal, 2 hard); read from the settings file only, as the server's own affair.
   int Bots = 0;
@@ -52,7 +55,8 @@ extern Settings settings;
 
 // Every setting back to its default, as with no settings file at all.
 void reset_settings();
-// Start-up reads before the game rules: `AsyncServer`, `LimitFps`, `InputTimeout`, `Bots`,
+// Start-up reads before the game rules: `AsyncServer`, `LimitFps`, `InputTimeout`, `Port` (kept
+// within 1 to 65534, which is said), `Bots`,
 // `BotSkill` (both kept within their ranges, which is said), `AutoRecord` and `KeepRecordings`
 // (at least 1, which is said), `ListServer`, `ListHeartbeat` (1 to 3600 seconds; outside that
 // 15, which is said), `UPnP`, `MaxWatchers` and `WatchDelay` (kept within their ranges, which is

@@ -4,6 +4,8 @@
 #include "content/player_profile.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "net/lan.h"
+#include "net/lead.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
 #include "world/game_state.h"
@@ -19,6 +21,37 @@ constexpr int64_t WAIT_NOTICE_MS = 2000;
 static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always find room for a message's rest");
 
 bool server_lost;
+
+// Asking the server's UDP port whether it keeps inputs sent ahead: PROBE_TRIES queries, one every
+// PROBE_INTERVAL_MS from the first client_process after connecting; the game start waits for the
+// answer at most until PROBE_WINDOW_MS after the first.
+constexpr int PROBE_TRIES = 4;
+constexpr int64_t PROBE_INTERVAL_MS = 250;
+constexpr int64_t PROBE_WINDOW_MS = 1000;
+
+struct Probe {
+  bool opened;   // the socket was opened (or could not be: then no answer will come)
+  bool sent;     // a query went out
+  int tries;     // queries sent
+  int64_t first; // when the first went
+  int64_t last;  // when the last went
+  bool answered; // a well-formed answer from the server's port came
+  bool keeps_early_inputs;
+  int64_t round_trip_ms; // from the last query to the answer; -1 none
+};
+Probe probe = {false, false, 0, 0, 0, false, false, -1};
+
+Lead lead;
+int round_trip_ms = -1; // the connection's smoothed round trip when last read; -1 none yet
+bool behind;            // more complete InputFrames were waiting after the last exchange took one
+int64_t last_frame_at;  // when the last exchange took its InputFrame (net_now_ms); 0 none yet
+// How long each of the last InputFrames had been here when its exchange took it (the client's
+// ticks fall anywhere between two of the server's frames): the largest counts into the lead.
+constexpr int PHASE_SAMPLES = 40;
+int64_t frame_waited_ms[PHASE_SAMPLES];
+int phase_next;
+int inputs_sent; // Inputs sent since the game started: the round trip's samples in play
+int (*round_trip_source)(RoundTrip &) = client_round_trip;
 
 void lose_server() {
   // Nothing more can be read in step from this stream; stop using it.
@@ -36,12 +69,217 @@ void send(const Message &m) {
     lose_server();
 }
 
+// LevelName: 0x00, level name (21). The level loader refuses names that are not a plain directory
+// name, so a hostile name is a level that cannot be loaded, never a path.
+void handle_level_name(const uint8_t *m) {
+  read_text_field(m + 1, LEVEL_NAME_FIELD, level_name);
+  send(build_join_name(profile.Team, profile.PlayerName));
+}
+
+// PlayerInfo: 0x01, slot, team, name (21).
+void handle_player_info(const uint8_t *m) {
+  int slot = wire_slot(m[1]);
+  if (slot < 0)
+    return;
+  Worm &w = game.worms[slot];
+  player_joining(slot);
+  w.team = static_cast<int8_t>(wire_signed(m[2]));
+  read_text_field(m + 3, NAME_FIELD, w.name);
+}
+
+// InputFrame: 0x02, one input byte per slot 0 to player_count-1 (0 to 8 bytes).
+void handle_input_frame(const uint8_t *m, int length) {
+  memcpy(input_table, m + 1, static_cast<size_t>(length - 1));
+  inputs_complete = 1;
+}
+
+// PlayerQuit: 0x03, slot.
+void handle_player_quit(const uint8_t *m) {
+  int slot = wire_slot(m[1]);
+  if (slot < 0)
+    return;
+  remove_player(slot);
+  net_report(NetEventKind::PlayerQuit, slot, game.worms[slot].name, "");
+}
+
+// PlayerWeapons: 0x04, slot, weapon 1 .. weapon 5.
+void handle_player_weapons(const uint8_t *m) {
+  int slot = wire_slot(m[1]);
+  if (slot < 0)
+    return;
+  Worm &w = game.worms[slot];
+  for (int k = 0; k < WEAPON_SLOTS; k++)
+    w.weapons[k] = static_cast<int8_t>(wire_signed(m[2 + k]));
+  w.join_state = JOIN_IN_GAME;
+}
+
+// GameStart: 0x05.
+void handle_game_start() {
+  game_started = 1;
+  net_report(NetEventKind::GameStarted, -1, "", "");
+}
+
+// PlayerCount: 0x06, count. It fixes every later InputFrame's length, so only 0 to 8.
+void handle_player_count(const uint8_t *m) {
+  int count = wire_signed(m[1]);
+  if (count >= 0 && count <= MAX_PLAYERS)
+    game.player_count = count;
+}
+
+// YourSlot: 0x07, slot.
+void handle_your_slot(const uint8_t *m) {
+  int slot = wire_slot(m[1]);
+  if (slot < 0)
+    return;
+  view.local_slot = slot;
+  send(build_join_weapons(profile.Weapons));
+}
+
+// GameSettings: 0x08, game type, teamplay (signed).
+void handle_game_settings(const uint8_t *m) {
+  settings.GameType = wire_signed(m[1]);
+  settings.Teamplay = wire_signed(m[2]);
+}
+
+// ChatLine: 0x09, slot, text (50).
+void handle_chat_line(const uint8_t *m) {
+  int slot = wire_slot(m[1]);
+  if (slot < 0)
+    return;
+  char text[TEXT_FIELD];
+  read_text_field(m + 2, TEXT_FIELD, text);
+  net_report(NetEventKind::ChatLine, slot, game.worms[slot].name, text);
+}
+
+void probe_step() {
+  if (!client_connected() || (probe.answered && probe.opened))
+    return;
+  int64_t now = net_now_ms();
+  if (!probe.opened) {
+    probe.opened = true;
+    LanPeer server = client_server_peer();
+    if (server.port == 0 || probe_open(server) != 0) {
+      probe.tries = PROBE_TRIES; // nothing to ask with: the lead stays 0
+      return;
+    }
+  }
+  for (;;) {
+    uint8_t datagram[LAN_ANSWER_BYTES + 1];
+    int length = probe_receive(datagram, sizeof datagram);
+    if (length < 0)
+      break;
+    client_take_probe_answer(datagram, length);
+  }
+  if (!probe.answered && probe.tries < PROBE_TRIES && (probe.tries == 0 || now - probe.last >= PROBE_INTERVAL_MS)) {
+    uint8_t query[LAN_QUERY_BYTES];
+    build_lan_query(query);
+    probe_send(query, LAN_QUERY_BYTES);
+    if (probe.tries == 0)
+      probe.first = now;
+    probe.last = now;
+    probe.tries++;
+    probe.sent = true;
+  }
+}
+
+bool probe_done() {
+  return probe.answered || (probe.tries >= PROBE_TRIES && net_now_ms() - probe.first >= PROBE_WINDOW_MS);
+}
+
+// The kernel's figures are trusted once this many inputs went out in play, each a segment whose
+// answer is a sample: the first sample sets the spread to half the round trip, and each later one
+// takes a quarter off. Until then the lead the UDP answer's round trip gave stands.
+constexpr int SETTLED_SAMPLES = 40;
+
+// The lead the round trip asks for now; the current one while the kernel has no figure (or, when
+// `settled`, none that has settled).
+int wanted_lead(bool settled = true) {
+  RoundTrip rt = {};
+  if (!round_trip_source || round_trip_source(rt) != 0)
+    return lead.inputs;
+  round_trip_ms = (rt.rtt_us + 500) / 1000;
+  if (settled && inputs_sent < SETTLED_SAMPLES)
+    return lead.inputs;
+  // The loop an input has to close: to the server and back (the lowest figure: the smoothed one
+  // also holds the time the server's kernel sat on each answer until the next InputFrame took it
+  // along), the spread, and the client's own part, from a frame's arrival to its exchange.
+  int64_t base_us = rt.min_rtt_us > 0 && rt.min_rtt_us < rt.rtt_us ? rt.min_rtt_us : rt.rtt_us;
+  int64_t phase_us = 0;
+  for (int64_t ms : frame_waited_ms)
+    phase_us = ms * 1000 > phase_us ? ms * 1000 : phase_us;
+  int64_t exchange_us = 2 * 1000000 / effective_fps();
+  return lead_for_round_trip(base_us, 2 * static_cast<int64_t>(rt.rttvar_us) + phase_us, exchange_us);
+}
+
+// Complete InputFrames held after the bytes already taken, other messages stepped over.
+int frames_held() {
+  client_poll_type(); // takes in what the kernel holds
+  const uint8_t *bytes = client_held_data();
+  int held = client_held_bytes();
+  int count = game.player_count;
+  int frames = 0;
+  for (int at = 0; at < held;) {
+    int length = to_client_length(bytes[at], count);
+    if (length <= 0 || at + length > held)
+      break;
+    if (bytes[at] == to_client::InputFrame)
+      frames++;
+    else if (bytes[at] == to_client::PlayerCount && wire_signed(bytes[at + 1]) >= 0 &&
+             wire_signed(bytes[at + 1]) <= MAX_PLAYERS)
+      count = wire_signed(bytes[at + 1]);
+    at += length;
+  }
+  return frames;
+}
+
 } // namespace
 
 void client_process() {
+  probe_step();
   int type = client_poll_type();
   if (type != NET_NOTHING)
     client_handle_message(type);
+}
+
+void client_take_probe_answer(const uint8_t *datagram, int length) {
+  LanAnswer a;
+  if (!decode_lan_answer(datagram, length, a))
+    return;
+  probe.answered = true;
+  probe.keeps_early_inputs = (a.flags & LAN_FLAG_KEEPS_EARLY_INPUTS) != 0;
+  // Answers come in the order of the queries, and a round trip may be longer than the time
+  // between two: the first answer is the first query's (unless that one was lost, when the figure
+  // is too high and the lead comes down later).
+  if (probe.sent)
+    probe.round_trip_ms = net_now_ms() - probe.first;
+  probe_close();
+}
+
+void client_start_sending() {
+  // The answer usually came during the lobby; a short lobby waits for it here, a second at most.
+  while (!probe_done() && client_connected()) {
+    probe_step();
+    net_sleep_ms(5);
+    if (!client_connected() || net_now_ms() - probe.first > PROBE_WINDOW_MS + PROBE_INTERVAL_MS)
+      break;
+  }
+  probe_close();
+  lead = Lead{};
+  lead.on = probe.answered && probe.keeps_early_inputs;
+  lead.changed_at = net_now_ms();
+  // The first lead from the answer's round trip: in the lobby the kernel's figure is still far
+  // off (a handful of samples, with a spread as large as the round trip), and a lead too large at
+  // first would take a long time to come down.
+  if (lead.on)
+    lead.inputs = probe.round_trip_ms >= 0
+                      ? lead_for_round_trip(probe.round_trip_ms * 1000, 0, 2 * 1000000 / effective_fps())
+                      : wanted_lead(false);
+  inputs_sent = 0;
+  // The design's first Input (0), then L more of 0: the inputs of the first 1 + L exchanges.
+  for (int i = 0; i <= lead.inputs; i++)
+    client_send_input(0);
+  behind = false;
+  last_frame_at = 0;
 }
 
 void client_handle_message(int type) {
@@ -67,83 +305,35 @@ void client_handle_message(int type) {
 
   switch (type) {
   case to_client::LevelName:
-    // LevelName: 0x00, level name (21). The level loader refuses names that are not a plain
-    // directory name, so a hostile name is a level that cannot be loaded, never a path.
-    read_text_field(m + 1, LEVEL_NAME_FIELD, level_name);
-    send(build_join_name(profile.Team, profile.PlayerName));
+    handle_level_name(m);
     break;
-  case to_client::PlayerInfo: {
-    // PlayerInfo: 0x01, slot, team, name (21).
-    int slot = wire_slot(m[1]);
-    if (slot < 0)
-      break;
-    Worm &w = game.worms[slot];
-    player_joining(slot);
-    w.team = static_cast<int8_t>(wire_signed(m[2]));
-    read_text_field(m + 3, NAME_FIELD, w.name);
+  case to_client::PlayerInfo:
+    handle_player_info(m);
     break;
-  }
   case to_client::InputFrame:
-    // InputFrame: 0x02, one input byte per slot 0 to player_count-1 (0 to 8 bytes).
-    memcpy(input_table, m + 1, static_cast<size_t>(length - 1));
-    inputs_complete = 1;
+    handle_input_frame(m, length);
     break;
-  case to_client::PlayerQuit: {
-    // PlayerQuit: 0x03, slot.
-    int slot = wire_slot(m[1]);
-    if (slot < 0)
-      break;
-    remove_player(slot);
-    net_report(NetEventKind::PlayerQuit, slot, game.worms[slot].name, "");
+  case to_client::PlayerQuit:
+    handle_player_quit(m);
     break;
-  }
-  case to_client::PlayerWeapons: {
-    // PlayerWeapons: 0x04, slot, weapon 1 .. weapon 5.
-    int slot = wire_slot(m[1]);
-    if (slot < 0)
-      break;
-    Worm &w = game.worms[slot];
-    for (int k = 0; k < WEAPON_SLOTS; k++)
-      w.weapons[k] = static_cast<int8_t>(wire_signed(m[2 + k]));
-    w.join_state = JOIN_IN_GAME;
+  case to_client::PlayerWeapons:
+    handle_player_weapons(m);
     break;
-  }
   case to_client::GameStart:
-    // GameStart: 0x05.
-    game_started = 1;
-    net_report(NetEventKind::GameStarted, -1, "", "");
+    handle_game_start();
     break;
-  case to_client::PlayerCount: {
-    // PlayerCount: 0x06, count. It fixes every later InputFrame's length, so only 0 to 8.
-    int count = wire_signed(m[1]);
-    if (count >= 0 && count <= MAX_PLAYERS)
-      game.player_count = count;
+  case to_client::PlayerCount:
+    handle_player_count(m);
     break;
-  }
-  case to_client::YourSlot: {
-    // YourSlot: 0x07, slot.
-    int slot = wire_slot(m[1]);
-    if (slot < 0)
-      break;
-    view.local_slot = slot;
-    send(build_join_weapons(profile.Weapons));
+  case to_client::YourSlot:
+    handle_your_slot(m);
     break;
-  }
   case to_client::GameSettings:
-    // GameSettings: 0x08, game type, teamplay (signed).
-    settings.GameType = wire_signed(m[1]);
-    settings.Teamplay = wire_signed(m[2]);
+    handle_game_settings(m);
     break;
-  case to_client::ChatLine: {
-    // ChatLine: 0x09, slot, text (50).
-    int slot = wire_slot(m[1]);
-    if (slot < 0)
-      break;
-    char text[TEXT_FIELD];
-    read_text_field(m + 2, TEXT_FIELD, text);
-    net_report(NetEventKind::ChatLine, slot, game.worms[slot].name, text);
+  case to_client::ChatLine:
+    handle_chat_line(m);
     break;
-  }
   }
 }
 
@@ -160,19 +350,64 @@ void client_exchange(const ExchangeHooks &hooks) {
     }
     net_sleep_ms(1);
   }
-  // The input for the next exchange, read after this frame's inputs arrived.
-  client_send_input(hooks.local_input ? hooks.local_input() : 0);
+  int64_t now = net_now_ms();
+  // A frame is late when the client had to wait for it and it came more than half an exchange
+  // after its due time, one exchange after the frame before it (taken at the latest when it came).
+  // How long the wait itself lasts says nothing: the client's own ticks fall anywhere between two
+  // frames of the server's. Right after catching up the last frame's time is no guide.
+  int64_t exchange_ms = 2000 / effective_fps();
+  bool waited = now > began;
+  bool late = inputs_complete && waited && !behind && last_frame_at > 0 && 2 * (now - last_frame_at) > 3 * exchange_ms;
+  if (inputs_complete)
+    last_frame_at = now;
+  // The input for the exchange 1 + L after this one, read after this frame's inputs arrived; sent
+  // twice or more to raise the lead, not at all to lower it.
+  int byte = hooks.local_input ? hooks.local_input() : 0;
+  int sends = lead_sends(lead, lead.on ? wanted_lead() : 0, late, now);
+  for (int i = 0; i < sends; i++)
+    client_send_input(byte);
+  behind = inputs_complete && frames_held() > 0;
+  // Longer than an exchange, the client was behind (loading the level at the start, a slow
+  // frame): catching up, not the lead, takes care of that.
+  int64_t age = client_newest_bytes_age_ms();
+  if (inputs_complete && !behind && age >= 0) {
+    frame_waited_ms[phase_next] = age < exchange_ms ? age : exchange_ms;
+    phase_next = (phase_next + 1) % PHASE_SAMPLES;
+  }
   inputs_complete = 0;
 }
+
+bool client_catching_up() { return behind; }
+
+int client_lead() { return lead.inputs; }
+
+int client_round_trip_ms() { return round_trip_ms; }
+
+void client_use_round_trip(int (*source)(RoundTrip &)) { round_trip_source = source ? source : client_round_trip; }
 
 void client_send_start_request() { send(build_start_request()); }
 
 void client_send_quit() { send(build_quit()); }
 
-void client_send_input(int input_byte) { send(build_input(input_byte)); }
+void client_send_input(int input_byte) {
+  inputs_sent++;
+  send(build_input(input_byte));
+}
 
 void client_send_say(const char *text) { send(build_say(text)); }
 
 bool client_server_lost() { return server_lost; }
 
-void client_reset() { server_lost = false; }
+void client_reset() {
+  server_lost = false;
+  probe = Probe{false, false, 0, 0, 0, false, false, -1};
+  lead = Lead{};
+  round_trip_ms = -1;
+  behind = false;
+  last_frame_at = 0;
+  inputs_sent = 0;
+  for (int64_t &ms : frame_waited_ms)
+    ms = 0;
+  phase_next = 0;
+  round_trip_source = client_round_trip;
+}

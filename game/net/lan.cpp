@@ -137,20 +137,20 @@ LanAnswer lan_current_answer() {
   }
   a.capacity = MAX_PLAYERS;
   a.flags = (is_dedicated ? LAN_FLAG_DEDICATED : 0) | (!game_started && free_slot ? LAN_FLAG_JOINABLE : 0) |
-            (watchers_take_more() ? LAN_FLAG_WATCHABLE : 0);
+            LAN_FLAG_KEEPS_EARLY_INPUTS | (watchers_take_more() ? LAN_FLAG_WATCHABLE : 0);
   if (is_dedicated)
     net_host_name(a.server_name, sizeof a.server_name);
   else
     snprintf(a.server_name, sizeof a.server_name, "%s", profile.PlayerName);
   snprintf(a.level, sizeof a.level, "%s", level_name);
-  a.port = GAME_PORT;
+  a.port = settings.Port;
   return a;
 }
 
 void lan_start_answering() {
   if (lan_socket_is_open())
     return;
-  if (lan_socket_open() != 0)
+  if (lan_socket_open(settings.Port) != 0)
     net_report(NetEventKind::LanDiscoveryOff, -1, "", "");
 }
 

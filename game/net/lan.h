@@ -4,8 +4,9 @@
 // Query (64 bytes):  "GRUBO?" (6), version 1 (1), zeros (57).
 // Answer (57 bytes): "GRUBO!" (6), version 1 (1), state 0 lobby / 1 playing (1), GameType (1),
 //                    Teamplay (1), seated players 0 to 8 (1), capacity 8 (1), flags (1: bit 0
-//                    dedicated, bit 1 a new player can join now, bit 3 it takes a watcher now on
-//                    the TCP port + 1), server name (21, NUL-padded),
+//                    dedicated, bit 1 a new player can join now, bit 2 the server keeps inputs
+//                    sent ahead, up to 16 per player, bit 3 it takes a watcher now on the TCP
+//                    port + 1), server name (21, NUL-padded),
 //                    level name (21, NUL-padded), TCP port (2, little-endian).
 // The answer is never larger than the query, so an answer can never amplify a forged query.
 #pragma once
@@ -21,6 +22,7 @@ constexpr int LAN_ANSWERS_PER_SECOND = 50; // in all, whoever asks
 constexpr int LAN_FLAG_DEDICATED = 1;
 constexpr int LAN_FLAG_JOINABLE = 2;
 constexpr int LAN_FLAG_WATCHABLE = 8;
+constexpr int LAN_FLAG_KEEPS_EARLY_INPUTS = 4; // a client may send ahead (net/input_queue.h)
 
 struct LanAnswer {
   int state; // 0 lobby, 1 playing

@@ -3,7 +3,6 @@
 
 #include "core/message_log.h"
 #include "core/settings.h"
-#include "net/game_port.h"
 #include "net/lan.h"
 #include "net/list_datagrams.h"
 #include "net/upnp.h"
@@ -51,7 +50,7 @@ int send_datagram(const uint8_t *data, int length, const LanPeer &to) {
 
 void send_heartbeat(Target &t, int64_t now_ms) {
   uint8_t beat[LIST_HEARTBEAT_BYTES];
-  encode_list_heartbeat(game_tcp_port(), t.token, beat);
+  encode_list_heartbeat(settings.Port, t.token, beat);
   send_datagram(beat, LIST_HEARTBEAT_BYTES, t.peer);
   t.sent_ms = now_ms;
   t.changed = false;
@@ -95,7 +94,7 @@ void report() {
       snprintf(address, sizeof address, "%s", upnp.external_address);
     else
       dotted(reached_local, address);
-    snprintf(line, sizeof line, "Reachable from the internet at %s:%d", address, game_tcp_port());
+    snprintf(line, sizeof line, "Reachable from the internet at %s:%d", address, settings.Port);
   } else {
     const char *reason = upnp.state == UpnpState::NoRouter  ? "no router answered"
                          : upnp.state == UpnpState::Refused ? "the router refused"

@@ -4,11 +4,12 @@
 #include "content/player_profile.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "net/game_port.h"
+#include "net/input_queue.h"
 #include "net/lan.h"
 #include "net/list_heartbeat.h"
 #include "net/match_flags.h"
 #include "net/sockets.h"
+#include "net/stalls.h"
 #include "net/upnp.h"
 #include "world/game_state.h"
 #include "world/view_state.h"
@@ -29,9 +30,11 @@ static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always 
 
 // Whole messages read and departures handled, so a wait can tell progress from half a message.
 int messages_consumed;
-// When each slot's last whole message was taken (net_now_ms): a player whose chat lines are still
-// being taken, ahead of its input, is not silent.
-int64_t last_message_at[MAX_PLAYERS];
+// Each slot's wait for its input in the current exchange, and its stalls of the last minute.
+PlayerWait waits[MAX_PLAYERS];
+// Inputs a client sent for exchanges after the current one (whose byte is in input_table once
+// input_received is set): with it, at most INPUT_QUEUE_BYTES per slot.
+InputQueue early_inputs[MAX_PLAYERS];
 
 void copy_name(char *to, const char *from) {
   int i = 0;
@@ -79,6 +82,8 @@ bool every_slot_free() {
 void depart(int slot) {
   messages_consumed++;
   slot_close(slot);
+  waits[slot] = PlayerWait{}; // a newcomer in this slot starts with no stalls, no early inputs
+  early_inputs[slot] = InputQueue{};
   if (game.worms[slot].join_state != JOIN_EMPTY)
     announce_quit(slot);
   if (game_started && every_slot_free())
@@ -120,18 +125,28 @@ bool waits_for(int slot) {
          !input_received[slot];
 }
 
-// Drops every client that has kept the exchange waiting InputTimeout seconds without a word, as
-// if its connection had closed. 0 (or less) waits for ever.
-void drop_silent_players(int64_t began) {
-  if (settings.InputTimeout <= 0)
-    return;
+// Whether whole messages from the client in `slot` are still waiting to be handled: its input may
+// be among them, behind a burst of chat that is being relayed.
+bool relaying(int slot) {
+  int type = slot_poll_type(slot);
+  int length = type >= 0 ? to_server_length(type) : -1;
+  return length > 0 && slot_has_bytes(slot, length);
+}
+
+// The time since the last pass, counted against every client whose input the exchange still lacks.
+void count_waits(int64_t elapsed) {
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    if (slot_has_client(i) && waits_for(i))
+      wait_step(waits[i], elapsed, relaying(i));
+}
+
+// Drops every client whose waits hold the match: InputTimeout seconds without its input in one
+// wait, or stall after stall (net/stalls.h), as if its connection had closed. 0 (or less) waits
+// for ever.
+void drop_stalling_players(int64_t now) {
   int64_t limit = static_cast<int64_t>(settings.InputTimeout) * 1000;
-  int64_t now = net_now_ms();
   for (int i = 0; i < MAX_PLAYERS; i++) {
-    if (!slot_has_client(i) || !waits_for(i))
-      continue;
-    int64_t quiet_since = last_message_at[i] > began ? last_message_at[i] : began;
-    if (now - quiet_since >= limit)
+    if (slot_has_client(i) && waits_for(i) && wait_drops(waits[i], now, limit))
       depart(i);
   }
 }
@@ -145,6 +160,25 @@ void say_whom_the_exchange_waits_for(int64_t began, bool *said) {
       continue;
     said[i] = true;
     net_report(NetEventKind::WaitingForPlayer, i, game.worms[i].name, "");
+  }
+}
+
+void receive_input(int slot, uint8_t byte) {
+  if (!input_received[slot] && early_inputs[slot].count == 0) {
+    input_table[slot] = byte;
+    input_received[slot] = 1;
+  } else if (input_received[slot] + early_inputs[slot].count < INPUT_QUEUE_BYTES) {
+    input_queue_push(early_inputs[slot], byte);
+  }
+}
+
+// A new exchange: each client's oldest early input becomes its byte for it.
+void take_early_inputs() {
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    if (!slot_has_client(i) || input_received[i] || early_inputs[i].count == 0)
+      continue;
+    input_table[i] = static_cast<uint8_t>(input_queue_pop(early_inputs[i]));
+    input_received[i] = 1;
   }
 }
 
@@ -185,12 +219,12 @@ void handle_join_weapons(int slot, const uint8_t *m) {
 } // namespace
 
 int server_start_match() {
-  if (server_listen() != 0)
+  if (server_listen(settings.Port) != 0)
     return -1;
   lan_start_answering();
   list_heartbeat_start();
   if (settings.UPnP)
-    upnp_start(game_tcp_port());
+    upnp_start(settings.Port);
   server_begin_match();
   return 0;
 }
@@ -205,6 +239,8 @@ void server_begin_match() {
     if (game.worms[i].join_state != JOIN_EMPTY)
       remove_player(i);
     // Nothing of the last match's exchanges carries over into this one.
+    waits[i] = PlayerWait{};
+    early_inputs[i] = InputQueue{};
     input_received[i] = 0;
     input_table[i] = 0;
   }
@@ -286,7 +322,6 @@ void server_handle_message(int slot, int type) {
     return;
   }
   messages_consumed++;
-  last_message_at[slot] = net_now_ms();
 
   Worm &w = game.worms[slot];
   switch (type) {
@@ -297,11 +332,9 @@ void server_handle_message(int slot, int type) {
     handle_join_name(slot, m);
     break;
   case to_server::Input:
-    // Input: 0x02, input byte. The first one of an exchange counts; later ones are dropped.
-    if (!input_received[slot]) {
-      input_table[slot] = static_cast<uint8_t>(m[1] & 0x7F);
-      input_received[slot] = 1;
-    }
+    // Input: 0x02, input byte. The first one of an exchange is its byte; later ones wait for the
+    // exchanges after it, in order, up to INPUT_QUEUE_BYTES in all; beyond that they are dropped.
+    receive_input(slot, static_cast<uint8_t>(m[1] & 0x7F));
     break;
   case to_server::Quit:
     // Quit: 0x03. The socket stays until the client closes it; that close is then silent.
@@ -375,14 +408,25 @@ void server_exchange(const ExchangeHooks &hooks) {
     input_table[i] = static_cast<uint8_t>((hooks.bot_input ? hooks.bot_input(i) : 0) & 0x7F);
     input_received[i] = 1;
   }
+  take_early_inputs();
   int64_t began = net_now_ms();
+  int64_t last_pass = began;
+  for (PlayerWait &w : waits)
+    wait_begin(w);
   bool said[MAX_PLAYERS] = {};
   for (;;) {
     int consumed = messages_consumed;
     server_process();
-    // A silent player leaves here, in the same pass that may then complete the exchange: its
+    int64_t now = net_now_ms();
+    count_waits(now - last_pass);
+    last_pass = now;
+    // A stalling player leaves here, in the same pass that may then complete the exchange: its
     // PlayerQuit goes out before the InputFrame, so every peer removes it before the same frame.
-    drop_silent_players(began);
+    drop_stalling_players(now);
+    // Whoever's input has come is no longer waited for: a stall ends when its input comes.
+    for (int i = 0; i < MAX_PLAYERS; i++)
+      if (waits[i].total > 0 && !(slot_has_client(i) && waits_for(i)))
+        wait_end(waits[i], now);
     // Only here, in a playing frame's wait, does an exchange complete: never in the lobby pass
     // that starts the game.
     complete_exchange_if_ready();
@@ -398,11 +442,18 @@ void server_exchange(const ExchangeHooks &hooks) {
     else
       net_wait_for_slots(EXCHANGE_WAIT_MS);
   }
+  // A wait given up (Escape) still counts as far as it went.
+  int64_t now = net_now_ms();
+  for (PlayerWait &w : waits)
+    if (w.total > 0)
+      wait_end(w, now);
   inputs_complete = 0;
 }
 
 void server_reset() {
   messages_consumed = 0;
-  for (int64_t &t : last_message_at)
-    t = 0;
+  for (PlayerWait &w : waits)
+    w = PlayerWait{};
+  for (InputQueue &q : early_inputs)
+    q = InputQueue{};
 }

@@ -27,8 +27,9 @@ void server_handle_message(int slot, int type);
 // One exchange (odd frames during play): a playing host's own byte from hooks.local_input, then
 // processing passes until the InputFrame went out or hooks.give_up; input_table then holds the
 // frame's inputs. The only place an exchange completes. After two seconds of waiting each missing
-// player is reported (WaitingForPlayer, once per wait); a client that has sent nothing for
-// InputTimeout seconds of the wait is dropped as if its connection had closed.
+// player is reported (WaitingForPlayer, once per wait); a client whose input the wait has lacked
+// for InputTimeout seconds, or that stalls the game again and again (net/stalls.h), is dropped as
+// if its connection had closed.
 void server_exchange(const ExchangeHooks &hooks);
 // The server's own bookkeeping back to program start.
 void server_reset();

@@ -3,6 +3,7 @@
 #include "net/sockets.h"
 
 #include "core/clock.h"
+#include "net/server_address.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -28,6 +29,8 @@ constexpr int SEND_RETRY_MS = 10;
 int client_fd = -1;
 int listen_fd = -1;
 int lan_fd = -1;
+int probe_fd = -1;
+LanPeer server_peer; // the client's server, as connected to
 bool client_failed;
 bool slot_failed[MAX_PLAYERS];
 
@@ -36,6 +39,9 @@ struct ReadBuffer {
   uint8_t bytes[NET_READ_BUFFER_BYTES];
   int length;
   bool at_end; // the connection ended: what is held is all there will ever be
+  // The client's: when the newest held bytes reached this machine, as the kernel stamped them
+  // (CLOCK_REALTIME, ns); 0 unknown.
+  int64_t arrived_ns;
 };
 
 ReadBuffer client_in;
@@ -82,6 +88,33 @@ ssize_t recv_retry(int fd, void *to, size_t n, int flags) {
   }
 }
 
+// As socket_receive, also taking the kernel's stamp of when the bytes came (SO_TIMESTAMPNS).
+int socket_receive_stamped(int fd, uint8_t *to, int n, int64_t &arrived_ns) {
+  struct iovec part = {to, static_cast<size_t>(n)};
+  alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(struct timespec))];
+  struct msghdr m = {};
+  m.msg_iov = &part;
+  m.msg_iovlen = 1;
+  m.msg_control = control;
+  m.msg_controllen = sizeof control;
+  ssize_t r;
+  while ((r = recvmsg(fd, &m, MSG_DONTWAIT)) < 0 && errno == EINTR) {
+  }
+  if (r > 0) {
+    for (struct cmsghdr *c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c)) {
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+        struct timespec t;
+        memcpy(&t, CMSG_DATA(c), sizeof t);
+        arrived_ns = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+      }
+    }
+    return static_cast<int>(r);
+  }
+  if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+    return 0;
+  return -1;
+}
+
 int socket_receive(int fd, uint8_t *to, int n) {
   ssize_t r = recv_retry(fd, to, static_cast<size_t>(n), 0);
   if (r > 0)
@@ -98,8 +131,9 @@ void fill(int fd, ReadBuffer &in) {
   if (fd < 0 || in.at_end || in.length >= NET_READ_BUFFER_BYTES)
     return;
   int room = NET_READ_BUFFER_BYTES - in.length;
-  int r =
-      transport ? transport->receive(fd, in.bytes + in.length, room) : socket_receive(fd, in.bytes + in.length, room);
+  int r = transport           ? transport->receive(fd, in.bytes + in.length, room)
+          : &in == &client_in ? socket_receive_stamped(fd, in.bytes + in.length, room, in.arrived_ns)
+                              : socket_receive(fd, in.bytes + in.length, room);
   if (r > room)
     r = room; // a transport may not hand over more than it was asked for
   if (r > 0)
@@ -157,6 +191,8 @@ void close_all() {
   close_client();
   close_fd(listen_fd);
   close_fd(lan_fd);
+  close_fd(probe_fd);
+  server_peer = LanPeer{};
   for (int i = 0; i < MAX_PLAYERS; i++)
     slot_close(i);
   client_failed = false;
@@ -173,19 +209,36 @@ void net_set_nodelay(int socket_fd) {
   setsockopt(socket_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+void net_set_thin_stream(int socket_fd) {
+#ifdef TCP_THIN_LINEAR_TIMEOUTS
+  // A stream of a few small messages a second: a lost segment is resent after each time-out of
+  // the same length instead of one that doubles, for the first six resends.
+  int on = 1;
+  setsockopt(socket_fd, IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, &on, sizeof on);
+#else
+  (void)socket_fd;
+#endif
+}
+
+// The kernel's figures; none for bytes in memory.
+static int net_round_trip_of(int socket_fd, RoundTrip &out) { return transport ? -1 : tcp_round_trip(socket_fd, out); }
+
 int client_connect(const char *address) {
   if (net_startup() != 0 || !address)
+    return -1;
+  ServerAddress where;
+  if (parse_server_address(address, where) != AddressProblem::None)
     return -1;
   struct addrinfo hints = {};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   struct addrinfo *found = nullptr;
-  if (getaddrinfo(address, nullptr, &hints, &found) != 0 || !found)
+  if (getaddrinfo(where.host, nullptr, &hints, &found) != 0 || !found)
     return -1;
   struct sockaddr_in to;
   memcpy(&to, found->ai_addr, sizeof to);
   freeaddrinfo(found);
-  to.sin_port = htons(GAME_PORT);
+  to.sin_port = htons(static_cast<uint16_t>(where.port));
 
   close_client();
   client_failed = false;
@@ -207,8 +260,20 @@ int client_connect(const char *address) {
     return -1;
   }
   net_set_nodelay(client_fd);
+  net_set_thin_stream(client_fd);
+  int on = 1;
+  setsockopt(client_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on); // when each InputFrame came
   set_send_timeout(client_fd);
+  server_peer = {to.sin_addr.s_addr, to.sin_port};
   return 0;
+}
+
+LanPeer client_server_peer() { return server_peer; }
+
+int client_round_trip(RoundTrip &out) { return net_round_trip_of(client_fd, out); }
+
+int slot_round_trip(int slot, RoundTrip &out) {
+  return slot_has_client(slot) ? net_round_trip_of(SlotTable[slot], out) : -1;
 }
 
 void client_disconnect() {
@@ -221,6 +286,15 @@ int client_has_bytes(int n) { return has_bytes(client_fd, client_in, n); }
 int client_read_bytes(uint8_t *to, int n) { return read_bytes(client_fd, client_in, to, n); }
 bool client_at_end() { return client_in.at_end; }
 int client_held_bytes() { return client_in.length; }
+int64_t client_newest_bytes_age_ms() {
+  if (client_in.arrived_ns == 0)
+    return -1;
+  struct timespec t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  int64_t age = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec - client_in.arrived_ns;
+  return age < 0 ? 0 : age / 1000000;
+}
+const uint8_t *client_held_data() { return client_in.bytes; }
 int client_socket() { return client_fd; }
 
 int send_to_server(const uint8_t *data, int length) {
@@ -237,7 +311,7 @@ bool client_connected() { return client_fd >= 0; }
 void client_drop_connection() { close_client(); }
 bool client_send_failed() { return client_failed; }
 
-int server_listen() {
+int server_listen(int port) {
   if (net_startup() != 0)
     return -1;
   close_fd(listen_fd);
@@ -251,7 +325,7 @@ int server_listen() {
   struct sockaddr_in at = {};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_ANY);
-  at.sin_port = htons(GAME_PORT);
+  at.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(listen_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 ||
       listen(listen_fd, LISTEN_BACKLOG) < 0) {
     close_fd(listen_fd);
@@ -279,6 +353,7 @@ int server_poll_accept() {
       slot_in[i] = ReadBuffer{};
       last_accepted_slot = i;
       net_set_nodelay(fd);
+      net_set_thin_stream(fd);
       set_send_timeout(fd);
       return 0;
     }
@@ -392,7 +467,7 @@ void sockets_reset() {
   last_accepted_slot = 0;
 }
 
-int lan_socket_open() {
+int lan_socket_open(int port) {
   close_fd(lan_fd);
   lan_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (lan_fd < 0)
@@ -400,7 +475,7 @@ int lan_socket_open() {
   struct sockaddr_in at = {};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_ANY);
-  at.sin_port = htons(GAME_PORT);
+  at.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(lan_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0) {
     close_fd(lan_fd);
     return -1;
@@ -441,6 +516,42 @@ int lan_send(const uint8_t *data, int length, const LanPeer &to) {
   ssize_t r = sendto(lan_fd, data, static_cast<size_t>(length), MSG_DONTWAIT | MSG_NOSIGNAL,
                      reinterpret_cast<const struct sockaddr *>(&at), sizeof at);
   return r == length ? 0 : -1;
+}
+
+int probe_open(const LanPeer &to) {
+  close_fd(probe_fd);
+  if (transport)
+    return -1;
+  probe_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe_fd < 0)
+    return -1;
+  // Connected: the kernel then hands this socket only datagrams from that address and port.
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = to.address;
+  at.sin_port = to.port;
+  if (connect(probe_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) != 0) {
+    close_fd(probe_fd);
+    return -1;
+  }
+  return 0;
+}
+
+void probe_close() { close_fd(probe_fd); }
+
+int probe_send(const uint8_t *data, int length) {
+  if (probe_fd < 0 || !data || length <= 0)
+    return -1;
+  return send(probe_fd, data, static_cast<size_t>(length), MSG_DONTWAIT | MSG_NOSIGNAL) == length ? 0 : -1;
+}
+
+int probe_receive(uint8_t *to, int size) {
+  if (probe_fd < 0 || !to || size <= 0)
+    return -1;
+  ssize_t r;
+  while ((r = recv(probe_fd, to, static_cast<size_t>(size), MSG_DONTWAIT | MSG_TRUNC)) < 0 && errno == EINTR) {
+  }
+  return r < 0 ? -1 : static_cast<int>(r);
 }
 
 void net_host_name(char *out, int size) {

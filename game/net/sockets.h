@@ -4,10 +4,18 @@
 #pragma once
 
 #include "core/limits.h"
+#include "net/round_trip.h"
 
 #include <cstdint>
 
-constexpr int GAME_PORT = 2778;
+// An IPv4 address and port as the kernel gives them (network byte order): a datagram's sender, or
+// the client's server.
+struct LanPeer {
+  uint32_t address;
+  uint16_t port;
+};
+
+constexpr int GAME_PORT = DEFAULT_GAME_PORT;
 constexpr int LISTEN_BACKLOG = 3;
 // A send that cannot hand its bytes to the kernel within this time fails: a peer that stops
 // reading must not freeze the game for everybody.
@@ -28,13 +36,17 @@ extern int last_accepted_slot;
 int net_startup();
 void net_cleanup();
 void net_set_nodelay(int socket_fd);
+// TCP_THIN_LINEAR_TIMEOUTS where the system has it: the game's stream is thin, and a lost
+// segment should cost one retransmission time-out, not a growing back-off.
+void net_set_thin_stream(int socket_fd);
 
 // Reading. Each connection has a read buffer of its own (NET_READ_BUFFER_BYTES): every poll first
 // moves whatever the socket holds into it, as much as fits, and messages are then taken whole from
 // the buffer. A socket is never left holding the first bytes of a message: the kernel would keep
 // their whole segment charged against the receive window and the rest might never be let in.
 //
-// Client side. client_connect: 0 or -1. The poll results are the next type byte as 0 to 255,
+// Client side. client_connect: 0 or -1, `address` being "HOST" or "HOST:PORT" (net/server_address.h;
+// GAME_PORT when no port is given). The poll results are the next type byte as 0 to 255,
 // or NET_NOTHING / NET_CLOSED; the type is read unsigned so that a hostile 0xFF or 0xFE can never
 // pass for "nothing waiting" or "closed". NET_CLOSED comes only once every byte that arrived
 // before the close has been taken.
@@ -47,8 +59,11 @@ int client_has_bytes(int n);
 int client_read_bytes(uint8_t *to, int n);
 // Whether the connection has ended (closed or broken): no more bytes will come.
 bool client_at_end();
-// Bytes held in the client's read buffer, not yet taken.
+// Bytes held in the client's read buffer, not yet taken, and where they are.
 int client_held_bytes();
+const uint8_t *client_held_data();
+// How long ago (ms) the newest of them reached this machine, by the kernel's stamp; -1 unknown.
+int64_t client_newest_bytes_age_ms();
 // 0 when the whole message went out; -1 when it failed (also after an earlier failure, when
 // there is no connection, or when the send timed out).
 int send_to_server(const uint8_t *data, int length);
@@ -60,10 +75,14 @@ void client_drop_connection();
 bool client_send_failed();
 // The client connection's socket, or -1 (tests look at what the kernel still holds).
 int client_socket();
+// The server's IPv4 address and TCP port as connected to (network byte order); zeros before.
+LanPeer client_server_peer();
+// The client connection's round trip: 0, or -1 with no connection, no figure yet, or bytes in memory.
+int client_round_trip(RoundTrip &out);
 
 // Server side. server_listen: 0 or -1. server_poll_accept: 0 when a connection was given a slot,
 // 1 otherwise (nothing pending, or a connection that found every slot taken and was closed).
-int server_listen();
+int server_listen(int port = GAME_PORT);
 void server_stop_listening();
 int server_poll_accept();
 // As the client's reads, on the connection in `slot` (0 to 7; anything else holds nothing).
@@ -78,6 +97,8 @@ int slot_held_bytes(int slot);
 int send_to_slot(int slot, const uint8_t *data, int length);
 int broadcast_to_clients(const uint8_t *data, int length);
 bool slot_send_failed(int slot);
+// The round trip of the connection in `slot`, as client_round_trip.
+int slot_round_trip(int slot, RoundTrip &out);
 // Closes the slot's socket (if any), frees the slot and forgets its failure.
 void slot_close(int slot);
 // Whether the slot holds a client socket (neither SLOT_NONE nor SLOT_HOST).
@@ -107,13 +128,8 @@ void net_sleep_ms(int ms);
 int net_wait_for_slots(int ms);
 
 // LAN discovery: one UDP socket on the game port's number, bound to every local address, never
-// waited on. A datagram's sender, as the kernel gave it (network byte order).
-struct LanPeer {
-  uint32_t address;
-  uint16_t port;
-};
-// 0, or -1 when the port cannot be bound.
-int lan_socket_open();
+// waited on. 0, or -1 when the port cannot be bound.
+int lan_socket_open(int port = GAME_PORT);
 void lan_socket_close();
 bool lan_socket_is_open();
 // Takes one waiting datagram: its whole length (a longer one than `size` is cut to `size` bytes
@@ -121,6 +137,13 @@ bool lan_socket_is_open();
 int lan_receive(uint8_t *to, int size, LanPeer *from);
 // Sends one datagram without waiting; a full send buffer drops it. 0, or -1.
 int lan_send(const uint8_t *data, int length, const LanPeer &to);
+// The client's question to its server's UDP port: one UDP socket connected to `to`, so that only
+// that address and port's datagrams reach it. probe_open: 0, or -1 (also with bytes in memory).
+// probe_send: 0 or -1, never waiting. probe_receive: as lan_receive, from the server only.
+int probe_open(const LanPeer &to);
+void probe_close();
+int probe_send(const uint8_t *data, int length);
+int probe_receive(uint8_t *to, int size);
 // This machine's host name, cut to `size` - 1 characters ("" when it has none).
 void net_host_name(char *out, int size);
 

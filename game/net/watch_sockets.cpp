@@ -1,6 +1,8 @@
 // POSIX sockets of watching live.
 #include "net/watch_sockets.h"
 
+#include "core/settings.h"
+
 #include "net/sockets.h"
 
 #include <arpa/inet.h>
@@ -19,7 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
-int watch_port() { return GAME_PORT + 1; }
+int watch_port() { return settings.Port + 1; }
 
 int watch_listen(int port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -102,29 +104,6 @@ void watch_limit_send_buffer(int fd, int bytes) {
 void watch_close(int fd) {
   if (fd >= 0)
     close(fd);
-}
-
-bool split_watch_address(const char *text, char *host, int host_size, int *port) {
-  if (!text || !host || host_size <= 0 || !port)
-    return false;
-  const char *colon = strchr(text, ':');
-  size_t host_length = colon ? static_cast<size_t>(colon - text) : strlen(text);
-  if (host_length == 0 || host_length >= static_cast<size_t>(host_size))
-    return false;
-  int p = watch_port();
-  if (colon) {
-    const char *digits = colon + 1;
-    size_t n = strlen(digits);
-    if (n == 0 || n > 5 || strspn(digits, "0123456789") != n)
-      return false;
-    p = atoi(digits);
-    if (p < 1 || p > 65535)
-      return false;
-  }
-  memcpy(host, text, host_length);
-  host[host_length] = 0;
-  *port = p;
-  return true;
 }
 
 int watch_connect(const char *host, int port, int timeout_ms) {

@@ -25,11 +25,6 @@ int watch_unacknowledged(int fd);
 void watch_limit_send_buffer(int fd, int bytes);
 void watch_close(int fd);
 
-// A watcher's "HOST[:PORT]": the host (a name or a dotted IPv4 address, at most `host_size` - 1
-// characters) and the port (watch_port() when none is given). false for anything else: no host,
-// a port that is not 1 to 65535 in plain digits, a second ':'.
-bool split_watch_address(const char *text, char *host, int host_size, int *port);
-
 // Connects to `host` (a name or a dotted IPv4 address) at `port`, waiting at most `timeout_ms`:
 // the connection's handle (non-blocking from then on), or -1.
 int watch_connect(const char *host, int port, int timeout_ms);

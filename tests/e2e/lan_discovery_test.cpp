@@ -105,7 +105,7 @@ TEST_F(LanDiscovery, ADedicatedServerTellsItsLevelPlayersAndState) {
   EXPECT_EQ(a.state, 0);
   EXPECT_EQ(a.players, 0);
   EXPECT_EQ(a.capacity, 8);
-  EXPECT_EQ(a.flags, LAN_FLAG_DEDICATED | LAN_FLAG_JOINABLE | LAN_FLAG_WATCHABLE);
+  EXPECT_EQ(a.flags, LAN_FLAG_DEDICATED | LAN_FLAG_JOINABLE | LAN_FLAG_KEEPS_EARLY_INPUTS | LAN_FLAG_WATCHABLE);
   EXPECT_EQ(a.game_type, 0);
   EXPECT_EQ(a.teamplay, 1);
   EXPECT_STREQ(a.level, "Pit");
@@ -134,7 +134,8 @@ TEST_F(LanDiscovery, ADedicatedServerTellsItsLevelPlayersAndState) {
   ASSERT_TRUE(asker.ask_until_answered(a, 5000));
   EXPECT_EQ(a.state, 1);
   EXPECT_EQ(a.players, 1);
-  EXPECT_EQ(a.flags, LAN_FLAG_DEDICATED | LAN_FLAG_WATCHABLE) << "nobody can join a game in play, anybody watch it";
+  EXPECT_EQ(a.flags, LAN_FLAG_DEDICATED | LAN_FLAG_KEEPS_EARLY_INPUTS | LAN_FLAG_WATCHABLE)
+      << "nobody can join a game in play, anybody watch it";
 }
 
 TEST_F(LanDiscovery, AFloodOfQueriesGetsAboutFiftyAnswersASecondWhilePlayGoesOn) {

@@ -100,7 +100,7 @@ TEST_F(NetDedicated, ASecondJoinNameIsIgnored) {
   EXPECT_EQ(a.pending(300), Bytes{}) << "no second PlayerInfo, PlayerCount or YourSlot";
 }
 
-TEST_F(NetDedicated, PlayExchangesDropSecondInputsAndGoOnAfterADeparture) {
+TEST_F(NetDedicated, PlayExchangesKeepEarlyInputsAndGoOnAfterADeparture) {
   start();
   RawPeer a, b;
   ASSERT_EQ(join(a, "Ann", 0), 0);
@@ -116,15 +116,18 @@ TEST_F(NetDedicated, PlayExchangesDropSecondInputsAndGoOnAfterADeparture) {
   EXPECT_EQ(a.take(3), (Bytes{0x02, 0, 0}));
   EXPECT_EQ(b.take(3), (Bytes{0x02, 0, 0}));
 
-  // Ann sends twice before Bob's input is in: the second one is dropped.
+  // Ann sends twice before Bob's input is in: the second one waits for the next exchange.
   a.send_bytes(input(5) + input(9));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   b.send_bytes(input(1));
   EXPECT_EQ(a.take(3), (Bytes{0x02, 5, 1}));
   EXPECT_EQ(b.take(3), (Bytes{0x02, 5, 1}));
   a.send_bytes(input(7));
+  b.send_bytes(input(2));
+  EXPECT_EQ(a.take(3), (Bytes{0x02, 9, 2})) << "the 9 in its turn";
+  b.take(3);
   b.send_bytes(input(1));
-  EXPECT_EQ(a.take(3), (Bytes{0x02, 7, 1})) << "the 9 never counted";
+  EXPECT_EQ(a.take(3), (Bytes{0x02, 7, 1})) << "and the 7 after it";
   b.take(3);
 
   // Bob goes without a word: everybody hears of it, and Ann plays on alone.

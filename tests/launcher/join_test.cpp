@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QUdpSocket>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -107,6 +108,38 @@ private slots:
     QVERIFY(top_level<JoinWindow>() == nullptr);
   }
 
+  // A server on another port of its own (Port 2781): each LAN round asks ten UDP ports from the
+  // first, and the game is joined on the server's TCP port.
+  void a_game_on_another_port_is_found_and_joined_on_that_port() {
+    StandInGame game;
+    game.tcp_port = 2781;
+    std::unique_ptr<StandInAnswerer> server;
+    for (int tries = 0; tries < 20 && !server; tries++) {
+      QUdpSocket probe;
+      QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+      int first = probe.localPort();
+      probe.close();
+      if (first + LAN_PORTS_ASKED > 65535)
+        continue;
+      auto s = std::make_unique<StandInAnswerer>(QHostAddress::LocalHost, quint16(first + 9), game);
+      if (s->bound()) {
+        places.lan_port = first;
+        server = std::move(s);
+      }
+    }
+    QVERIFY(server);
+    JoinWindow *w = open_from_menu();
+    QTRY_COMPARE_WITH_TIMEOUT(w->list->topLevelItemCount(), 1, 2000);
+    QTreeWidgetItem *row = w->list->topLevelItem(0);
+    QVERIFY(row->flags().testFlag(Qt::ItemIsEnabled));
+    QCOMPARE(row->text(COLUMN_ADDRESS), QString("127.0.0.1:2781 (this computer)"));
+    double_click(w->list, row);
+    QString cwd;
+    QStringList arguments;
+    QVERIFY(stand_in_record(folder, cwd, arguments));
+    QCOMPARE(arguments, QStringList{"127.0.0.1:2781"});
+  }
+
   // A server on all of this computer's addresses hears the loopback query and, where the system
   // loops broadcasts back, the broadcast ones too, answering each from another own address.
   void a_game_on_this_computer_is_listed_once() {
@@ -164,11 +197,7 @@ private slots:
     full.players = 8;
     full.flags = 1;
     full.server_name = "lanbox";
-    StandInGame other_port;
-    other_port.tcp_port = 2779;
     QTest::newRow("dedicated, playing, full") << full << "This game cannot take a new player now.";
-    QTest::newRow("on another TCP port") << other_port
-                                         << "This game uses TCP port 2779; Grubo! joins games on port 2778 only.";
   }
   void a_game_that_cannot_be_joined_is_shown_but_not_joined() {
     QFETCH(StandInGame, game);
@@ -331,7 +360,7 @@ private slots:
     QCOMPARE(ended, 0);
   }
 
-  // Answers the launcher must not list: malformed, or from another port than the one queried.
+  // Answers the launcher must not list: malformed, or from another port than those queried.
   void only_well_formed_answers_from_the_queried_port_are_listed() {
     QUdpSocket fake_server;
     QVERIFY(fake_server.bind(QHostAddress::LocalHost, 0));
@@ -342,8 +371,10 @@ private slots:
     QNetworkDatagram query = fake_server.receiveDatagram();
     QCOMPARE(query.data(), query_datagram());
     const QByteArray good = answer_datagram(StandInGame{});
+    // Just past the ten ports asked, where nothing the launcher asked can answer from.
     QUdpSocket elsewhere;
-    QVERIFY(elsewhere.bind(QHostAddress::LocalHost, 0));
+    QVERIFY(elsewhere.bind(QHostAddress::LocalHost, quint16(places.lan_port + LAN_PORTS_ASKED)) ||
+            elsewhere.bind(QHostAddress::LocalHost, 0));
     for (const QByteArray &bad : {good.left(56), good + '\0', QByteArray(1000, 'x'), query_datagram()})
       fake_server.writeDatagram(bad, query.senderAddress(), quint16(query.senderPort()));
     elsewhere.writeDatagram(good, query.senderAddress(), quint16(query.senderPort()));

@@ -184,7 +184,7 @@ private slots:
     QTest::addColumn<bool>("joinable");
     QTest::newRow("takes players on the game port") << true << 2778 << true;
     QTest::newRow("full or playing") << false << 2778 << false;
-    QTest::newRow("another TCP port") << true << 2779 << false;
+    QTest::newRow("takes players on another TCP port") << true << 2779 << true;
   }
   void joinable() {
     QFETCH(bool, takes_players);
@@ -194,6 +194,21 @@ private slots:
     g.answer.joinable = takes_players;
     g.answer.tcp_port = port;
     QCOMPARE(lan_game_joinable(g), joinable);
+  }
+
+  void join_addresses_data() {
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("the game port: the address alone") << 2778 << "192.0.2.7";
+    QTest::newRow("another port: HOST:PORT") << 2790 << "192.0.2.7:2790";
+  }
+  void join_addresses() {
+    QFETCH(int, port);
+    QFETCH(QString, address);
+    LanGame g;
+    g.address = "192.0.2.7";
+    g.answer.tcp_port = port;
+    QCOMPARE(QString::fromStdString(lan_game_join_address(g)), address);
   }
 
   void shown_and_queried_addresses_data() {

@@ -41,6 +41,7 @@ TEST_F(SettingsFile, NoSettingsFileGivesEveryDefault) {
   EXPECT_EQ(settings.UPnP, 1);
   EXPECT_EQ(settings.MaxWatchers, 16);
   EXPECT_EQ(settings.WatchDelay, 0);
+  EXPECT_EQ(settings.Port, 2778);
   EXPECT_EQ(effective_fps(), 40);
   EXPECT_EQ(effective_stretch(), 0);
 }
@@ -65,6 +66,7 @@ const OverrideRow override_rows[] = {
     {"Stretch", 2, 3, true, false, 0, [] { return int{settings.Stretch}; }},
     {"InstantReload", 1, 2, true, true, 0, [] { return int{settings.InstantReload}; }},
     {"InputTimeout", 5, 9, false, true, 20, [] { return settings.InputTimeout; }},
+    {"Port", 2790, 2791, false, true, 2778, [] { return settings.Port; }},
     {"Bots", 3, 5, false, true, 0, [] { return settings.Bots; }},
     {"BotSkill", 2, 0, false, true, 1, [] { return settings.BotSkill; }},
     {"WindowScale", 1, 2, true, false, 0, [] { return settings.WindowScale; }},
@@ -165,7 +167,7 @@ TEST_F(SettingsFile, EightBitSettingsAndWhatTheProgramMakesOfThem) {
   }
 }
 
-TEST_F(SettingsFile, ComputerPlayersAreKeptWithinTheirRangesAndSaidSo) {
+TEST_F(SettingsFile, ComputerPlayersAndThePortAreKeptWithinTheirRangesAndSaidSo) {
   struct Row {
     const char *lines;
     int bots, skill;
@@ -176,12 +178,16 @@ TEST_F(SettingsFile, ComputerPlayersAreKeptWithinTheirRangesAndSaidSo) {
       {"Bots = -1\nBotSkill = 5", 0, 2, "Bots -1 is not 0 to 7; using 0\nBotSkill 5 is not 0 to 2; using 2"},
       {"BotSkill = -4", 0, 0, "BotSkill -4 is not 0 to 2; using 0"},
       {"KeepRecordings = 0", 0, 1, "KeepRecordings 0 is below 1; keeping 1"},
+      // Port + 1 must be a port too (a watcher's).
+      {"Port = 65535", 0, 1, "Port 65535 is not 1 to 65534; using 2778"},
+      {"Port = 0", 0, 1, "Port 0 is not 1 to 65534; using 2778"},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.lines);
     start_with(r.lines, true);
     EXPECT_EQ(settings.Bots, r.bots);
     EXPECT_EQ(settings.BotSkill, r.skill);
+    EXPECT_EQ(settings.Port, 2778);
     EXPECT_EQ(log_text(), r.said[0] ? std::string(r.said) + "\n" : std::string());
   }
 }

@@ -9,6 +9,8 @@
 #include "core/message_log.h"
 #include "core/settings.h"
 #include "net/client.h"
+#include "net/lan.h"
+#include "net/lead.h"
 #include "net/net_reset.h"
 #include "net/protocol.h"
 #include "net/server.h"
@@ -355,17 +357,29 @@ TEST_F(ExchangeWaits, AfterTwoSecondsTheServerNamesEachMissingPlayerOncePerWait)
   EXPECT_EQ(log_text(), "Waiting for Ann...\nWaiting for Bob...\n");
 }
 
-TEST_F(ExchangeWaits, APlayerSilentForInputTimeoutSecondsLeavesBeforeTheFrame) {
+// What Bob sends while the exchange waits for his input.
+enum class BobSends { Nothing, ALineEachSecond, AStartRequestEvery4s, SixtyLinesAheadOfHisInput };
+
+TEST_F(ExchangeWaits, APlayerWithoutInputForInputTimeoutSecondsLeavesBeforeTheFrameWhateverElseItSends) {
+  enum class Outcome { Dropped, Completes, StillWaiting };
   struct Row {
     const char *name;
     int timeout;
-    bool bob_chats; // Bob says a line every second instead of sending his input
-    bool dropped;
+    BobSends sends;
+    Outcome outcome;
   };
-  const Row rows[] = {{"silent for the timeout", 5, false, true},
-                      {"still talking", 5, true, false},
-                      {"no timeout", 0, false, false},
-                      {"a timeout below zero waits for ever too", -3, false, false}};
+  const Row rows[] = {
+      {"silent for the timeout", 5, BobSends::Nothing, Outcome::Dropped},
+      {"a chat line each second is no input", 5, BobSends::ALineEachSecond, Outcome::Dropped},
+      {"nor is a StartRequest every 4 s", 5, BobSends::AStartRequestEvery4s, Outcome::Dropped},
+      // 60 lines relayed one per pass (100 ms here): 6 s, more than the timeout, while the input
+      // was on its way behind them.
+      {"a chat burst ahead of the input is relayed, then the frame", 5, BobSends::SixtyLinesAheadOfHisInput,
+       Outcome::Completes},
+      {"no timeout", 0, BobSends::Nothing, Outcome::StillWaiting},
+      {"a timeout below zero waits for ever too", -3, BobSends::AStartRequestEvery4s, Outcome::StillWaiting},
+  };
+  Bytes say = Bytes{0x04} + field("brb", 50);
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
     net_reset();
@@ -377,33 +391,159 @@ TEST_F(ExchangeWaits, APlayerSilentForInputTimeoutSecondsLeavesBeforeTheFrame) {
     settings.InputTimeout = row.timeout;
     host_with_two();
     memory_peer_send(1, input(INPUT_FIRE));
+    if (row.sends == BobSends::SixtyLinesAheadOfHisInput) {
+      Bytes burst;
+      for (int i = 0; i < 60; i++)
+        burst = burst + say;
+      memory_peer_send(2, burst + input(INPUT_LEFT));
+    }
     int64_t began = fake_now;
     int64_t dropped_at = -1;
     TimedWait::between() = [&] {
+      int64_t t = fake_now - began;
       if (dropped_at < 0 && game.worms[2].join_state == JOIN_EMPTY)
-        dropped_at = fake_now - began;
-      if (row.bob_chats && (fake_now - began) % 1000 == 0)
-        memory_peer_send(2, Bytes{0x04} + field("brb", 50));
+        dropped_at = t;
+      if (row.sends == BobSends::ALineEachSecond && t % 1000 == 0)
+        memory_peer_send(2, say);
+      if (row.sends == BobSends::AStartRequestEvery4s && t % 4000 == 0)
+        memory_peer_send(2, Bytes{0x05});
       return false;
     };
     exchange_for(8);
-    if (row.dropped) {
+    switch (row.outcome) {
+    case Outcome::Dropped:
       EXPECT_EQ(inputs_complete, 0) << "the exchange completed and was reset";
       EXPECT_FALSE(slot_has_client(2));
       EXPECT_TRUE(memory_closed_by_program(2));
       EXPECT_EQ(log_lines_equal_to("Bob has quit..."), 1);
-      // The pass that drops him, the first to find him silent for 5 s, completes the frame.
+      // The pass that drops him, the first to find him without input for 5 s, completes the frame.
       EXPECT_EQ(dropped_at, -1) << "the wait ended in the pass that dropped him";
       EXPECT_EQ(fake_now - began, 5000);
-      EXPECT_EQ(memory_peer_take(1), (Bytes{0x03, 2, 0x02, 0, INPUT_FIRE, 0})) << "PlayerQuit, then the frame";
-    } else {
+      if (row.sends == BobSends::Nothing) {
+        EXPECT_EQ(memory_peer_take(1), (Bytes{0x03, 2, 0x02, 0, INPUT_FIRE, 0})) << "PlayerQuit, then the frame";
+      }
+      break;
+    case Outcome::Completes:
+      EXPECT_TRUE(slot_has_client(2));
+      EXPECT_EQ(game.worms[2].join_state, JOIN_IN_GAME);
+      EXPECT_EQ(input_table[2], INPUT_LEFT);
+      EXPECT_GE(fake_now - began, 6000) << "every line was relayed first";
+      EXPECT_LT(fake_now - began, 8000) << "the frame came before the test gave up";
+      break;
+    case Outcome::StillWaiting:
       EXPECT_TRUE(slot_has_client(2));
       EXPECT_EQ(game.worms[2].join_state, JOIN_IN_GAME);
       EXPECT_GE(fake_now - began, 8000) << "still waiting when the test gave up";
       EXPECT_EQ(log_lines_equal_to("Bob has quit..."), 0);
+      break;
     }
     TimedWait::between() = nullptr;
   }
+}
+
+// A player who sends each input just in time, stall after stall: the first stall of a minute may
+// last up to InputTimeout, and after it the stalls of that minute may add up to 10 s. The server
+// sees a stall end at the pass that takes the input (passes are 100 ms apart here), so a stall of
+// 6 s counts 5.9 s.
+TEST_F(ExchangeWaits, APlayerWhoStallsTheGameAgainAndAgainIsDropped) {
+  struct Row {
+    const char *name;
+    int timeout;
+    std::vector<int> stalls_ms; // how long Bob holds back each input, one exchange after another
+    int dropped_in;             // the exchange (0 = the first) in which he is dropped; -1 never
+    int64_t dropped_after_ms;   // into that exchange's wait
+  };
+  const Row rows[] = {
+      {"just under InputTimeout each time", 5, {4900, 4900, 4900}, 2, 1100},
+      {"one long stall, then play", 20, {19000, 300, 300, 300}, -1, 0},
+      {"two stalls of 6 s in a minute", 20, {6000, 6000}, 1, 4200},
+      {"short waits are the round trip, not stalls",
+       5,
+       {900, 900, 900, 900, 900, 900, 900, 900, 900, 900, 900, 900, 900, 900, 900},
+       -1,
+       0},
+      {"two-second stalls: the budget runs out in the sixth", 20, {2000, 2000, 2000, 2000, 2000, 2000, 2000}, 5, 1100},
+      {"InputTimeout 0 waits for ever, however often", 0, {4900, 4900, 4900, 4900}, -1, 0},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    net_reset();
+    net_events_start();
+    net_use_clock(fake_clock);
+    reset_game_state();
+    log_reset();
+    memory_transport_start();
+    settings.InputTimeout = row.timeout;
+    host_with_two();
+    int dropped_in = -1;
+    int64_t dropped_after = -1;
+    for (size_t e = 0; e < row.stalls_ms.size() && dropped_in < 0; e++) {
+      memory_peer_send(1, input(0));
+      int64_t began = fake_now;
+      int stall = row.stalls_ms[e];
+      TimedWait::between() = [&] {
+        if (fake_now - began == stall)
+          memory_peer_send(2, input(0));
+        return false;
+      };
+      exchange_for(30);
+      if (game.worms[2].join_state == JOIN_EMPTY) {
+        dropped_in = static_cast<int>(e);
+        dropped_after = fake_now - began;
+      } else {
+        ASSERT_LT(fake_now - began, 30000) << "exchange " << e << " never completed";
+      }
+    }
+    EXPECT_EQ(dropped_in, row.dropped_in);
+    if (row.dropped_in >= 0) {
+      EXPECT_EQ(dropped_after, row.dropped_after_ms);
+    }
+    TimedWait::between() = nullptr;
+  }
+}
+
+// Ann sends ahead: twenty inputs at once, then nothing. Bob sends one after each frame, as a
+// client that follows the lock-step exchange alone does, but the first only after 2 s, so that
+// the server reads all of Ann's meanwhile. It keeps sixteen of them and uses them in order, one
+// per exchange; the rest are dropped; then it waits for her again, and after InputTimeout drops
+// her.
+TEST_F(ExchangeWaits, EarlyInputsAreUsedInOrderUpToSixteenAndThenThePlayerIsWaitedForAgain) {
+  settings.InputTimeout = 5;
+  host_with_two();
+  Bytes ahead;
+  for (int i = 1; i <= 20; i++)
+    ahead = ahead + input(static_cast<uint8_t>(i));
+  memory_peer_send(1, ahead);
+  Bytes frames_to_bob;
+  for (int e = 0; e < 16; e++) {
+    SCOPED_TRACE("exchange " + std::to_string(e));
+    int64_t began = fake_now;
+    if (e == 0) {
+      TimedWait::between() = [began] {
+        if (fake_now - began == 2000)
+          memory_peer_send(2, input(0x40));
+        return false;
+      };
+    } else {
+      TimedWait::between() = nullptr;
+      memory_peer_send(2, input(static_cast<uint8_t>(0x40 | e)));
+    }
+    exchange_for(30);
+    EXPECT_LE(fake_now - began, e == 0 ? 2100 : 0) << "no wait for Ann";
+    ASSERT_TRUE(slot_has_client(1));
+    frames_to_bob = frames_to_bob + Bytes{0x02, 0, static_cast<uint8_t>(e + 1), static_cast<uint8_t>(0x40 | e)};
+  }
+  EXPECT_EQ(memory_peer_take(2), frames_to_bob) << "Ann's bytes 1 to 16, one per exchange, in order";
+  EXPECT_EQ(memory_peer_take(1), frames_to_bob) << "the same frames to Ann";
+
+  // Her seventeenth to twentieth were dropped: the next exchange waits for her.
+  TimedWait::between() = nullptr;
+  memory_peer_send(2, input(0));
+  int64_t began = fake_now;
+  exchange_for(30);
+  EXPECT_EQ(fake_now - began, 5000) << "waited InputTimeout for her";
+  EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY);
+  EXPECT_EQ(memory_peer_take(2), (Bytes{0x03, 1, 0x02, 0, 16, 0})) << "PlayerQuit, then the frame";
 }
 
 TEST_F(ExchangeWaits, AClientSaysOncePerWaitThatItWaitsForTheServer) {
@@ -429,6 +569,144 @@ TEST_F(ExchangeWaits, AClientSaysOncePerWaitThatItWaitsForTheServer) {
   TimedWait::give_up_at() = fake_now + 2500;
   client_exchange(TimedWait::hooks());
   EXPECT_EQ(log_lines_equal_to("Waiting for the serv0r..."), 2);
+}
+
+int64_t test_rtt_us;
+int test_round_trip(RoundTrip &rt) {
+  rt.rtt_us = static_cast<int>(test_rtt_us);
+  rt.rttvar_us = 5000;
+  rt.min_rtt_us = static_cast<int>(test_rtt_us);
+  return 0;
+}
+
+// The Inputs a client sent (each 0x02 and its byte), as their bytes.
+Bytes inputs_sent() {
+  Bytes sent = memory_peer_take(MEMORY_CLIENT), bytes;
+  for (size_t i = 0; i + 1 < sent.size(); i += 2) {
+    EXPECT_EQ(sent[i], 0x02) << "only Inputs";
+    bytes.push_back(sent[i + 1]);
+  }
+  return bytes;
+}
+
+int held_byte;
+int held_input() { return held_byte; }
+
+// A client in play with one other player; its server's UDP answer (flags, or none) and its
+// round trip decide the lead; the InputFrames then come one at a time, or late.
+TEST_F(ExchangeWaits, AClientSendsAheadOnlyToAServerThatSaysItKeepsEarlyInputs) {
+  struct Row {
+    const char *name;
+    int answer_flags; // -1: no answer came (a server that follows the design, or UDP blocked)
+    int rtt_ms;
+    int lead;
+  };
+  const Row rows[] = {
+      {"our server at 150 ms", LAN_FLAG_KEEPS_EARLY_INPUTS | LAN_FLAG_DEDICATED, 150, 3},
+      {"our server at 20 ms", LAN_FLAG_KEEPS_EARLY_INPUTS, 20, 0},
+      {"a server whose answer lacks bit 2", LAN_FLAG_DEDICATED | LAN_FLAG_JOINABLE, 150, 0},
+      {"no answer", -1, 150, 0},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    net_reset();
+    net_events_start();
+    net_use_clock(fake_clock);
+    reset_game_state();
+    memory_transport_start();
+    is_server = false;
+    net_adopt_client_socket(memory_handle(MEMORY_CLIENT));
+    client_use_round_trip(test_round_trip);
+    test_rtt_us = row.rtt_ms * 1000;
+    memory_peer_send(MEMORY_CLIENT, Bytes{0x06, 2} + Bytes{0x05});
+    client_process();
+    client_process();
+    if (row.answer_flags >= 0) {
+      LanAnswer a = {};
+      a.capacity = MAX_PLAYERS;
+      a.flags = row.answer_flags;
+      a.port = 1; // whatever the port, only the flags count here
+      uint8_t answer[LAN_ANSWER_BYTES];
+      encode_lan_answer(a, answer);
+      client_take_probe_answer(answer, LAN_ANSWER_BYTES);
+    }
+    client_start_sending();
+    EXPECT_EQ(client_lead(), row.lead);
+    EXPECT_EQ(inputs_sent(), Bytes(static_cast<size_t>(1 + row.lead), 0)) << "the first input, then L more of 0";
+
+    // Frames come at once: one input per exchange, the keys' byte of that moment.
+    TimedWait::give_up_at() = fake_now + 60000;
+    ExchangeHooks hooks = {held_input, TimedWait::give_up};
+    for (int e = 0; e < 3; e++) {
+      held_byte = INPUT_LEFT | e;
+      memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 0, static_cast<uint8_t>(e)});
+      client_exchange(hooks);
+      EXPECT_EQ(input_table[1], e) << "the frame's bytes, whatever the lead";
+    }
+    EXPECT_EQ(inputs_sent(), (Bytes{INPUT_LEFT, INPUT_LEFT | 1, INPUT_LEFT | 2}));
+
+    // A frame 300 ms late: a client that sends ahead raises its lead at once, with a copy of the
+    // byte; a client in lock-step only sends its one input.
+    int64_t began = fake_now;
+    TimedWait::between() = [began] {
+      if (fake_now - began == 300)
+        memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 0, 0});
+      return false;
+    };
+    held_byte = INPUT_FIRE;
+    client_exchange(hooks);
+    TimedWait::between() = nullptr;
+    bool ahead = row.answer_flags >= 0 && (row.answer_flags & LAN_FLAG_KEEPS_EARLY_INPUTS);
+    EXPECT_EQ(inputs_sent(), ahead ? (Bytes{INPUT_FIRE, INPUT_FIRE}) : (Bytes{INPUT_FIRE}));
+    EXPECT_EQ(client_lead(), ahead ? row.lead + 1 : 0);
+
+    // The kernel's figure counts once forty inputs went out; five seconds on, the round trip asks
+    // for less: one send is skipped, once.
+    if (ahead) {
+      for (int e = 0; e < 40; e++) {
+        memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 0, 0});
+        client_exchange(hooks);
+      }
+      EXPECT_EQ(inputs_sent().size(), 40u) << "one each, the lead kept for five seconds";
+      EXPECT_EQ(client_lead(), row.lead + 1);
+      test_rtt_us = 1000;
+      fake_now += LEAD_LOWER_MS;
+      for (int e = 0; e < 2; e++) {
+        memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 0, 0});
+        held_byte = INPUT_JUMP;
+        client_exchange(hooks);
+      }
+      EXPECT_EQ(inputs_sent(), Bytes{INPUT_JUMP}) << "the first of the two skipped";
+      EXPECT_EQ(client_lead(), row.lead);
+    }
+  }
+}
+
+// After a stall several InputFrames are waiting: each exchange takes one, and the client says it
+// is behind until the newest is taken (a chat line among them and half a frame after them count
+// for nothing).
+TEST_F(ExchangeWaits, AClientWithFramesWaitingIsBehindUntilItTookTheNewest) {
+  is_server = false;
+  net_adopt_client_socket(memory_handle(MEMORY_CLIENT));
+  memory_peer_send(MEMORY_CLIENT, Bytes{0x06, 2});
+  client_process();
+  Bytes chat = Bytes{0x09, 1} + field("lag!", 50);
+  memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 1, 1} + Bytes{0x02, 2, 2} + chat + Bytes{0x02, 3, 3} + Bytes{0x02, 4});
+  TimedWait::give_up_at() = fake_now + 60000;
+  std::vector<bool> behind;
+  std::vector<int> played;
+  for (int e = 0; e < 3; e++) {
+    client_exchange(TimedWait::hooks());
+    behind.push_back(client_catching_up());
+    played.push_back(input_table[0]);
+  }
+  EXPECT_EQ(behind, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(played, (std::vector<int>{1, 2, 3}));
+  // The rest of the fourth frame: taken by the next exchange, with nothing behind it.
+  memory_peer_send(MEMORY_CLIENT, Bytes{4});
+  client_exchange(TimedWait::hooks());
+  EXPECT_FALSE(client_catching_up());
+  EXPECT_EQ(input_table[0], 4);
 }
 
 // Computer players take their seats as the game starts: the messages a joining client's name and

@@ -184,10 +184,12 @@ TEST_F(LanServer, WhatAServerSaysAboutItself) {
     int players, state, flags;
   };
   const Row rows[] = {
-      {"a playing host alone in its lobby", false, 0, false, 1, 0, LAN_FLAG_JOINABLE},
-      {"a dedicated server's empty lobby", true, 0, false, 0, 0, LAN_FLAG_DEDICATED | LAN_FLAG_JOINABLE},
-      {"a dedicated server in play", true, 2, true, 2, 1, LAN_FLAG_DEDICATED},
-      {"a full lobby", false, 7, false, 8, 0, 0},
+      // Every server of ours keeps the inputs a client sends ahead, in the lobby and in play.
+      {"a playing host alone in its lobby", false, 0, false, 1, 0, LAN_FLAG_JOINABLE | LAN_FLAG_KEEPS_EARLY_INPUTS},
+      {"a dedicated server's empty lobby", true, 0, false, 0, 0,
+       LAN_FLAG_DEDICATED | LAN_FLAG_JOINABLE | LAN_FLAG_KEEPS_EARLY_INPUTS},
+      {"a dedicated server in play", true, 2, true, 2, 1, LAN_FLAG_DEDICATED | LAN_FLAG_KEEPS_EARLY_INPUTS},
+      {"a full lobby", false, 7, false, 8, 0, LAN_FLAG_KEEPS_EARLY_INPUTS},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);

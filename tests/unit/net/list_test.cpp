@@ -6,7 +6,6 @@
 
 #include "core/message_log.h"
 #include "core/settings.h"
-#include "net/game_port.h"
 #include "net/keyed_hash.h"
 #include "net/lan.h"
 #include "net/list_datagrams.h"
@@ -420,7 +419,7 @@ protected:
     if (!sent.empty()) {
       EXPECT_TRUE(decode_list_heartbeat(sent.back().bytes.data(), static_cast<int>(sent.back().bytes.size()), port, t));
     }
-    EXPECT_EQ(port, game_tcp_port());
+    EXPECT_EQ(port, settings.Port);
     return t;
   }
 };
@@ -500,7 +499,7 @@ TEST_F(GameRegistration, TheLogSaysWhetherTheListServerReachedUs) {
   EXPECT_EQ(list_heartbeat_verdict(), 1);
   EXPECT_EQ(log_text(), "Not reachable from the internet: the list server got no answer\n"
                         "Reachable from the internet at 127.0.0.1:" +
-                            std::to_string(game_tcp_port()) + "\n");
+                            std::to_string(settings.Port) + "\n");
   // One lost query is not yet a change; two in a row are.
   list_heartbeat_step(T0 + 30000);
   list_heartbeat_step(T0 + 30001 + LIST_REACH_WAIT_MS);

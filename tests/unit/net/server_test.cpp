@@ -6,6 +6,7 @@
 #include "content/player_profile.h"
 #include "core/message_log.h"
 #include "core/settings.h"
+#include "net/lan.h"
 #include "net/net_reset.h"
 #include "net/protocol.h"
 #include "net/server.h"
@@ -273,21 +274,21 @@ TEST_F(NetServerPlaying, InputFrameCarriesEverySlotsByte) {
   EXPECT_EQ(inputs_complete, 0);
 }
 
-TEST_F(NetServerPlaying, ASecondInputInOneExchangeIsDropped) {
+TEST_F(NetServerPlaying, ASecondInputInOneExchangeIsKeptForTheNext) {
   a.send_bytes(input(5) + input(9));
   ASSERT_TRUE(wait_slot_unread(1, 4));
   server_process();
   server_process();
   EXPECT_EQ(slot_unread(1), 0);
   EXPECT_EQ(inputs_complete, 0) << "Bob's input is still missing";
-  b.send_bytes(input(1));
-  ASSERT_TRUE(wait_slot_unread(2, 2));
-  {
+  for (int byte : {1, 2}) {
+    b.send_bytes(input(static_cast<uint8_t>(byte)));
+    ASSERT_TRUE(wait_slot_unread(2, 2));
     EscapeWatchdog watchdog(5000);
     server_exchange(test_hooks());
     EXPECT_FALSE(watchdog.fired());
   }
-  EXPECT_EQ(a.take(4), (Bytes{0x02, 0x00, 0x05, 0x01}));
+  EXPECT_EQ(a.take(8), (Bytes{0x02, 0x00, 0x05, 0x01, 0x02, 0x00, 0x09, 0x02}));
 }
 
 TEST_F(NetServerPlaying, TheExchangeWaitsForASilentClientUntilEscape) {
@@ -551,6 +552,36 @@ TEST_F(NetServer, ListeningTwiceOnThePortFails) {
   EXPECT_NE(bind(second, reinterpret_cast<struct sockaddr *>(&at), sizeof at), 0)
       << "another program on the machine cannot take the port while we listen";
   close(second);
+}
+
+// Port moves the TCP port and the UDP port of the LAN answers together, and the answer names it.
+TEST_F(NetServer, AServerOnAnotherPortListensAndAnswersThere) {
+  settings.Port = 2790;
+  start(true);
+  auto taken = [](int type, int port) {
+    int s = socket(AF_INET, type, 0);
+    int on = 1; // connections of earlier tests may linger on a port; only a listener takes it
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    struct sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    int r = bind(s, reinterpret_cast<struct sockaddr *>(&at), sizeof at);
+    close(s);
+    return r != 0;
+  };
+  EXPECT_TRUE(taken(SOCK_STREAM, 2790)) << "TCP 2790 is the server's";
+  EXPECT_TRUE(taken(SOCK_DGRAM, 2790)) << "UDP 2790 is the server's";
+  EXPECT_FALSE(taken(SOCK_STREAM, GAME_PORT)) << "2778 is left free";
+  EXPECT_EQ(lan_current_answer().port, 2790);
+  RawPeer p;
+  p.fd = socket(AF_INET, SOCK_STREAM, 0);
+  struct sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(2790);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(p.fd, reinterpret_cast<struct sockaddr *>(&to), sizeof to), 0);
+  ASSERT_TRUE(run_until([] { server_welcome_newcomer(); }, [] { return client_slot_count() == 1; }));
+  EXPECT_EQ(p.take(22 + 3).size(), 25u) << "LevelName and GameSettings, the welcome of an empty lobby";
 }
 
 TEST_F(NetServer, ServerListenFailsWhileAnotherProgramListens) {

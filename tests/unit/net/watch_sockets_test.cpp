@@ -1,5 +1,5 @@
-// What a watcher is given to connect to: "HOST[:PORT]", the port the watch port unless said.
-#include "net/watch_sockets.h"
+// What a watcher is given to connect to: "HOST[:PORT]", the port the watchers' one unless said.
+#include "net/server_address.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +30,13 @@ TEST(WatchAddress, AHostAndAnOptionalPort) {
       {"a:1:2", false, "", 0},
   };
   for (const Row &r : rows) {
-    char host[64] = "";
-    int port = 0;
-    EXPECT_EQ(split_watch_address(r.text, host, sizeof host, &port), r.ok) << r.text;
+    ServerAddress a;
+    EXPECT_EQ(parse_server_address(r.text, a, 2779) == AddressProblem::None, r.ok) << r.text;
     if (r.ok) {
-      EXPECT_STREQ(host, r.host) << r.text;
-      EXPECT_EQ(port, r.port) << r.text;
+      EXPECT_STREQ(a.host, r.host) << r.text;
+      EXPECT_EQ(a.port, r.port) << r.text;
     }
   }
-  char small[4];
-  int port = 0;
-  EXPECT_FALSE(split_watch_address("abcd", small, sizeof small, &port)) << "a host longer than its room";
-  EXPECT_TRUE(split_watch_address("abc", small, sizeof small, &port));
 }
 
 } // namespace

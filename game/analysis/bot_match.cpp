@@ -12,6 +12,7 @@
 #include "world/material.h"
 #include "world/sound_requests.h"
 #include "world/view_state.h"
+#include "world/worm_motion.h"
 
 #include <cstring>
 
@@ -94,7 +95,7 @@ bool worms_meet(const Worm &a, const Worm &b) {
   if (dx < -MEET_VIEW_W / 2 || dx > MEET_VIEW_W / 2 || dy < -MEET_VIEW_H / 2 || dy > MEET_VIEW_H / 2)
     return false;
   // As the computer players see each other.
-  return bot_line_clear(a.px, a.py + 5, b.px, b.py + 5);
+  return bot_line_clear(a.px, a.py + WORM_MIDDLE_ROW, b.px, b.py + WORM_MIDDLE_ROW);
 }
 
 int bot_meeting_frames(const char *level_name, int first_start, int frames, uint32_t variation) {

@@ -6,9 +6,11 @@
 #include "content/level.h"
 #include "content/weapon_defs.h"
 #include "core/settings.h"
+#include "world/firing.h"
 #include "world/game_state.h"
 #include "world/material.h"
 #include "world/trig_tables.h"
+#include "world/worm_motion.h"
 
 namespace {
 
@@ -20,8 +22,6 @@ constexpr int RIGHT = 1 << CTRL_RIGHT;
 constexpr int UP = 1 << CTRL_UP;
 constexpr int DOWN = 1 << CTRL_DOWN;
 
-constexpr int MAX_AIM = 32;
-constexpr int LEVEL_AIM = 16;
 constexpr int SIGHT_PIXELS = 420;       // no line of sight is traced further
 constexpr int SHOOTING_RANGE = 260;     // closer than this, a visible target is shot at from where it stands
 constexpr int CLOSE_IN = 90;            // farther than this it also walks on towards the target
@@ -72,8 +72,8 @@ bool diggable(int x, int y) {
 
 // Where a worm's body and its muzzle are, in pixels.
 int body_x(const Worm &w) { return w.x / 1000; }
-int body_y(const Worm &w) { return w.y / 1000 + 5; }
-int muzzle_y(const Worm &w) { return w.y / 1000 + 4; }
+int body_y(const Worm &w) { return w.y / 1000 + WORM_MIDDLE_ROW; }
+int muzzle_y(const Worm &w) { return w.y / 1000 + WORM_MUZZLE_DROP; }
 
 bool is_enemy(const Worm &me, const Worm &other) {
   if (other.slot == me.slot || other.join_state == JOIN_EMPTY || other.health <= 0)
@@ -107,9 +107,9 @@ int pick_target(const Worm &me) {
 // The aim step whose direction is nearest (dx, dy) once the worm faces dx's way: the largest dot
 // product of the step's unit vector with the wanted direction.
 int straight_aim(int dx, int dy) {
-  int best = LEVEL_AIM;
+  int best = AIM_LEVEL;
   int64_t best_dot = INT64_MIN;
-  for (int k = 0; k <= MAX_AIM; k++) {
+  for (int k = 0; k <= AIM_UP; k++) {
     int64_t dot = int64_t{SineTable[k]} * abs_int(dx) + int64_t{CosineTable[k]} * dy;
     if (dot > best_dot) {
       best_dot = dot;
@@ -128,9 +128,9 @@ int ballistic_aim(const WeaponDef &W, int dx, int dy, int straight) {
   int64_t best_miss = INT64_MAX;
   int64_t tx = int64_t{abs_int(dx)} * 1000, ty = int64_t{dy} * 1000;
   for (int k = straight - 8; k <= straight + 8; k++) {
-    if (k < 0 || k > MAX_AIM)
+    if (k < 0 || k > AIM_UP)
       continue;
-    int64_t x = 7 * SineTable[k], y = 7 * CosineTable[k];
+    int64_t x = WORM_MUZZLE_REACH * SineTable[k], y = WORM_MUZZLE_REACH * CosineTable[k];
     int64_t vx = int64_t{SineTable[k]} * W.InitialSpeed / 1000, vy = int64_t{CosineTable[k]} * W.InitialSpeed / 1000;
     int64_t miss = INT64_MAX;
     for (int step = 0; step < BALLISTIC_STEPS; step++) {
@@ -155,9 +155,9 @@ int ballistic_aim(const WeaponDef &W, int dx, int dy, int straight) {
 // Whether the first pixels of a shot at the current aim run into material: firing would only hit
 // the wall at its own feet.
 bool muzzle_blocked(const Worm &w) {
-  int k = w.aim < 0 ? 0 : (w.aim > MAX_AIM ? MAX_AIM : w.aim);
+  int k = aim_index(w.aim);
   int sign = w.facing == 0 ? 1 : -1;
-  for (int n = 7; n <= 7 + MUZZLE_CLEAR; n++) {
+  for (int n = WORM_MUZZLE_REACH; n <= WORM_MUZZLE_REACH + MUZZLE_CLEAR; n++) {
     int x = body_x(w) + sign * SineTable[k] * n / 1000;
     int y = muzzle_y(w) + CosineTable[k] * n / 1000;
     if (shot_solid(x, y))
@@ -170,13 +170,13 @@ bool muzzle_blocked(const Worm &w) {
 // to py+8), as the world's side probe counts them.
 int wall_ahead(const Worm &w, int dir, int ahead) {
   int count = 0;
-  for (int y = w.py + 2; y <= w.py + 8; y++)
+  for (int y = w.py + WORM_SIDE_TOP; y <= w.py + WORM_SIDE_BOTTOM; y++)
     count += worm_solid(w.px + dir * ahead, y) ? 1 : 0;
   return count;
 }
 
 bool dig_would_help(const Worm &w, int dir) {
-  for (int y = w.py + 2; y <= w.py + 8; y++)
+  for (int y = w.py + WORM_SIDE_TOP; y <= w.py + WORM_SIDE_BOTTOM; y++)
     for (int a = 1; a <= 3; a++)
       if (diggable(w.px + dir * a, y))
         return true;
@@ -216,7 +216,7 @@ void look_again(BotMind &m, const Worm &w) {
       m.walk_dir = -1;
     else if (m.walk_dir == 0)
       m.walk_dir = random_between(m, 0, 1) ? 1 : -1;
-    m.aim_goal = LEVEL_AIM;
+    m.aim_goal = AIM_LEVEL;
     return;
   }
   const Worm &t = game.worms[m.target];
@@ -318,7 +318,7 @@ int unstick(BotMind &m, const Worm &w) {
     if (facing_dir != dir)
       return walk;
     if (dig_would_help(w, dir))
-      return aim_towards(w, LEVEL_AIM) | LEFT | RIGHT;
+      return aim_towards(w, AIM_LEVEL) | LEFT | RIGHT;
     if (floor_diggable(w, dir))
       return dig_down(w);
     return walk;
@@ -355,7 +355,7 @@ int think_alive(BotMind &m, const Worm &w) {
     sees = distance < 2 * SIGHT_PIXELS && bot_line_clear(body_x(w), muzzle_y(w), body_x(t), body_y(t));
   }
   int goal = m.aim_goal + m.aim_error;
-  goal = goal < 0 ? 0 : (goal > MAX_AIM ? MAX_AIM : goal);
+  goal = goal < 0 ? 0 : (goal > AIM_UP ? AIM_UP : goal); // as far as a worm turns
 
   if (m.escape >= 1) {
     int input = unstick(m, w);
@@ -445,7 +445,7 @@ void bot_seat(int slot, int skill, uint32_t seed) {
   m.target = -1;
   m.walk_dir = 1;
   m.face_dir = 1;
-  m.aim_goal = LEVEL_AIM;
+  m.aim_goal = AIM_LEVEL;
   dead_since[slot] = -1;
 }
 

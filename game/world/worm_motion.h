@@ -11,6 +11,8 @@ constexpr int WORM_HEAD_ROW = 1;
 constexpr int WORM_SIDE_TOP = 2;
 constexpr int WORM_SIDE_BOTTOM = 8;
 constexpr int WORM_FEET_ROW = 9;
+// The middle of its body: where others see it and aim.
+constexpr int WORM_MIDDLE_ROW = (WORM_SIDE_TOP + WORM_SIDE_BOTTOM) / 2;
 // The level's borders keep a worm's point this many pixels inside the left and right edges,
 // and this many above the bottom edge.
 constexpr int WORM_BORDER_SIDE = 4;

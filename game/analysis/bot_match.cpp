@@ -72,7 +72,7 @@ int seat_and_load(const char *level_name, int players, const int *skills, uint32
   reset_laser_traces();
   bots_reset();
   for (int slot = 0; slot < players; slot++) {
-    uint32_t seed = 0x5EED0000u + static_cast<uint32_t>(slot) * 2654435761u + variation * 40503u;
+    uint32_t seed = computer_player_seed(slot, variation);
     ComputerPlayer p = choose_computer_player(slot, seed);
     Worm &w = game.worms[slot];
     player_joining(slot);

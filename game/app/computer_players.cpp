@@ -24,8 +24,7 @@ void seat_computer_players() {
   for (int slot = MAX_PLAYERS - 1; slot >= 0 && seated < settings.Bots; slot--) {
     if (SlotTable[slot] != SLOT_NONE || game.worms[slot].join_state != JOIN_EMPTY)
       continue;
-    // Each computer player's own numbers start from its slot: the same seats on every run.
-    uint32_t seed = 0x5EED0000u + static_cast<uint32_t>(slot) * 2654435761u;
+    uint32_t seed = computer_player_seed(slot);
     ComputerPlayer p = choose_computer_player(slot, seed);
     if (server_seat_computer_player(slot, p.team, p.name, p.weapons) != 0)
       continue;

@@ -105,6 +105,10 @@ ComputerPlayer choose_computer_player(int slot, uint32_t seed) {
   return p;
 }
 
+uint32_t computer_player_seed(int slot, uint32_t variation) {
+  return 0x5EED0000u + static_cast<uint32_t>(slot) * 2654435761u + variation * 40503u;
+}
+
 int computer_player_name_count() { return NAME_COUNT; }
 
 const char *computer_player_name(int index) { return index >= 0 && index < NAME_COUNT ? NAMES[index] : ""; }

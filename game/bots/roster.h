@@ -18,6 +18,11 @@ struct ComputerPlayer {
 // weapons are different ones with NumBullets > 0 where there are five, picked with `seed`.
 ComputerPlayer choose_computer_player(int slot, uint32_t seed);
 
+// The seed a server gives the computer player in `slot`: its own numbers and its choice of
+// weapons start from it, so the same seats play the same on every run. `variation` (0 on a
+// server) gives the match harness other matches.
+uint32_t computer_player_seed(int slot, uint32_t variation = 0);
+
 // The names of the list, for tests.
 int computer_player_name_count();
 const char *computer_player_name(int index);

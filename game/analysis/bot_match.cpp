@@ -3,6 +3,7 @@
 
 #include "bots/bot.h"
 #include "bots/roster.h"
+#include "bots/senses.h"
 #include "content/level.h"
 #include "core/message_log.h"
 #include "world/frame.h"

@@ -1,7 +1,9 @@
-// How a computer player picks a target, aims, fires, changes weapon, walks, digs, jumps, swings on
-// its rope and comes back when dead. Distances are in pixels unless a name says otherwise.
+// The mind of a computer player: when it looks again, fires, changes weapon, walks, digs, jumps,
+// swings on its rope and comes back when dead (its senses are in senses.cpp). Distances are in
+// pixels unless a name says otherwise.
 #include "bots/bot.h"
 
+#include "bots/senses.h"
 #include "content/game_rules.h"
 #include "content/level.h"
 #include "content/weapon_defs.h"
@@ -22,15 +24,12 @@ constexpr int RIGHT = 1 << CTRL_RIGHT;
 constexpr int UP = 1 << CTRL_UP;
 constexpr int DOWN = 1 << CTRL_DOWN;
 
-constexpr int SIGHT_PIXELS = 420;       // no line of sight is traced further
 constexpr int SHOOTING_RANGE = 260;     // closer than this, a visible target is shot at from where it stands
 constexpr int CLOSE_IN = 90;            // farther than this it also walks on towards the target
-constexpr int MUZZLE_CLEAR = 10;        // pixels ahead of the muzzle that must be free to fire
 constexpr int STILL_PIXELS = 3;         // moving less than this sideways counts as standing still
 constexpr int STILL_RISE = 10;          // and less than this up or down: a hop in place is no way out
 constexpr int32_t STILL_FRAMES = 40;    // each second standing still it tries harder to move
 constexpr int32_t CLIMB_FRAMES = 50;    // how long it hauls itself up its rope
-constexpr int BALLISTIC_STEPS = 400;    // steps of a simulated shot on hard
 constexpr int32_t DETOUR_FRAMES = 160;  // how long it keeps to the other way once it gave up one
 constexpr int NEAR_COLUMN = 48;         // a target closer than this sideways is above or below it
 constexpr int HEIGHT_TO_CLIMB = 24;     // a target out of sight this much higher: up the rope
@@ -59,136 +58,6 @@ uint32_t next_random(BotMind &m) {
 
 int random_between(BotMind &m, int lo, int hi) {
   return lo + static_cast<int>(next_random(m) % static_cast<uint32_t>(hi - lo + 1));
-}
-
-int abs_int(int v) { return v < 0 ? -v : v; }
-
-bool shot_solid(int x, int y) { return (material_at(x, y) & MAT_OBJECT_SOLID) != 0; }
-bool worm_solid(int x, int y) { return (material_at(x, y) & MAT_WORM_SOLID) != 0; }
-bool diggable(int x, int y) {
-  int32_t m = material_at(x, y);
-  return m != -1 && (m & MAT_DIGGABLE) != 0;
-}
-
-// Where a worm's body and its muzzle are, in pixels.
-int body_x(const Worm &w) { return w.x / 1000; }
-int body_y(const Worm &w) { return w.y / 1000 + WORM_MIDDLE_ROW; }
-int muzzle_y(const Worm &w) { return w.y / 1000 + WORM_MUZZLE_DROP; }
-
-bool is_enemy(const Worm &me, const Worm &other) {
-  if (other.slot == me.slot || other.join_state == JOIN_EMPTY || other.health <= 0)
-    return false;
-  return !(settings.Teamplay != 0 && other.team == me.team);
-}
-
-// The nearest living enemy, one in sight before any other; -1 when there is none.
-int pick_target(const Worm &me) {
-  int best = -1, best_seen = -1;
-  int64_t best_d = 0, best_seen_d = 0;
-  for (int i = 0; i < slots_in_use(); i++) {
-    const Worm &o = game.worms[i];
-    if (!is_enemy(me, o))
-      continue;
-    int64_t dx = body_x(o) - body_x(me), dy = body_y(o) - body_y(me);
-    int64_t d = dx * dx + dy * dy;
-    if (best < 0 || d < best_d) {
-      best = i;
-      best_d = d;
-    }
-    if (d <= int64_t{SIGHT_PIXELS} * SIGHT_PIXELS && bot_line_clear(body_x(me), muzzle_y(me), body_x(o), body_y(o)) &&
-        (best_seen < 0 || d < best_seen_d)) {
-      best_seen = i;
-      best_seen_d = d;
-    }
-  }
-  return best_seen >= 0 ? best_seen : best;
-}
-
-// The aim step whose direction is nearest (dx, dy) once the worm faces dx's way: the largest dot
-// product of the step's unit vector with the wanted direction.
-int straight_aim(int dx, int dy) {
-  int best = AIM_LEVEL;
-  int64_t best_dot = INT64_MIN;
-  for (int k = 0; k <= AIM_UP; k++) {
-    int64_t dot = int64_t{SineTable[k]} * abs_int(dx) + int64_t{CosineTable[k]} * dy;
-    if (dot > best_dot) {
-      best_dot = dot;
-      best = k;
-    }
-  }
-  return best;
-}
-
-// Hard: the aim step, near the straight one, whose simulated shot (the weapon's speed, steps and
-// gravity, as the world moves it) passes nearest the target.
-int ballistic_aim(const WeaponDef &W, int dx, int dy, int straight) {
-  if (W.Gravity == 0)
-    return straight;
-  int best = straight;
-  int64_t best_miss = INT64_MAX;
-  int64_t tx = int64_t{abs_int(dx)} * 1000, ty = int64_t{dy} * 1000;
-  for (int k = straight - 8; k <= straight + 8; k++) {
-    if (k < 0 || k > AIM_UP)
-      continue;
-    int64_t x = WORM_MUZZLE_REACH * SineTable[k], y = WORM_MUZZLE_REACH * CosineTable[k];
-    int64_t vx = int64_t{SineTable[k]} * W.InitialSpeed / 1000, vy = int64_t{CosineTable[k]} * W.InitialSpeed / 1000;
-    int64_t miss = INT64_MAX;
-    for (int step = 0; step < BALLISTIC_STEPS; step++) {
-      x += vx;
-      y += vy;
-      vy += W.Gravity;
-      int64_t ex = (x - tx) / 1000, ey = (y - ty) / 1000;
-      int64_t d = ex * ex + ey * ey;
-      if (d < miss)
-        miss = d;
-      if (x > tx + 50000 || y > ty + 200000)
-        break;
-    }
-    if (miss < best_miss) {
-      best_miss = miss;
-      best = k;
-    }
-  }
-  return best;
-}
-
-// Whether the first pixels of a shot at the current aim run into material: firing would only hit
-// the wall at its own feet.
-bool muzzle_blocked(const Worm &w) {
-  int k = aim_index(w.aim);
-  int sign = w.facing == 0 ? 1 : -1;
-  for (int n = WORM_MUZZLE_REACH; n <= WORM_MUZZLE_REACH + MUZZLE_CLEAR; n++) {
-    int x = body_x(w) + sign * SineTable[k] * n / 1000;
-    int y = muzzle_y(w) + CosineTable[k] * n / 1000;
-    if (shot_solid(x, y))
-      return true;
-  }
-  return false;
-}
-
-// Worm-solid pixels in the column `ahead` pixels in front of the worm, beside its body (rows py+2
-// to py+8), as the world's side probe counts them.
-int wall_ahead(const Worm &w, int dir, int ahead) {
-  int count = 0;
-  for (int y = w.py + WORM_SIDE_TOP; y <= w.py + WORM_SIDE_BOTTOM; y++)
-    count += worm_solid(w.px + dir * ahead, y) ? 1 : 0;
-  return count;
-}
-
-bool dig_would_help(const Worm &w, int dir) {
-  for (int y = w.py + WORM_SIDE_TOP; y <= w.py + WORM_SIDE_BOTTOM; y++)
-    for (int a = 1; a <= 3; a++)
-      if (diggable(w.px + dir * a, y))
-        return true;
-  return false;
-}
-
-// A step it can jump onto: the body's column ahead is blocked low but free high up.
-bool step_ahead(const Worm &w, int dir) {
-  for (int y = w.py - 8; y <= w.py; y++)
-    if (worm_solid(w.px + dir * 2, y))
-      return false;
-  return true;
 }
 
 int current_slot(const Worm &w) { return w.current_slot < 0 || w.current_slot >= WEAPON_SLOTS ? 0 : w.current_slot; }
@@ -288,8 +157,6 @@ int fire_if_aimed(const BotMind &m, const Worm &w, bool sees, int distance, int 
     return FIRE;
   return 0;
 }
-
-bool floor_diggable(const Worm &w, int dir) { return diggable(w.px, w.py + 12) || diggable(w.px + dir * 3, w.py + 11); }
 
 // Down through the floor: aim low, then dig.
 int dig_down(const Worm &w) { return w.aim > 6 ? DOWN : LEFT | RIGHT; }
@@ -404,28 +271,6 @@ int think_alive(BotMind &m, const Worm &w) {
 }
 
 } // namespace
-
-bool bot_line_clear(int x0, int y0, int x1, int y1) {
-  int dx = abs_int(x1 - x0), dy = -abs_int(y1 - y0);
-  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  for (int n = 0; n < 2 * SIGHT_PIXELS; n++) {
-    if (x0 == x1 && y0 == y1)
-      return true;
-    if (shot_solid(x0, y0))
-      return false;
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
-  return false;
-}
 
 void bots_reset() {
   for (int i = 0; i < MAX_PLAYERS; i++) {

@@ -44,7 +44,3 @@ const BotMind &bot_mind(int slot);
 
 // The input byte of the computer player in `slot` for this exchange, 0 when there is none.
 int bot_think(int slot);
-
-// Whether a shot could fly from (x0, y0) to (x1, y1) through the material image, as a computer
-// player judges it: the far end itself is not looked at, and a line longer than its sight is not.
-bool bot_line_clear(int x0, int y0, int x1, int y1);

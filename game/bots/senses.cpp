@@ -14,6 +14,12 @@ namespace {
 
 constexpr int MUZZLE_CLEAR = 10;     // pixels ahead of the muzzle that must be free to fire
 constexpr int BALLISTIC_STEPS = 400; // steps of a simulated shot
+// A modder's gravity (any 32-bit value) carries a simulated shot up to 400 x 400 x 2^31
+// thousandths of a pixel away: its miss is bounded to this many pixels a side before it is
+// squared, so the square stays in 64 bits. No level comes near it.
+constexpr int64_t MISS_BOUND = int64_t{1} << 30;
+
+int64_t bounded(int64_t v) { return v < -MISS_BOUND ? -MISS_BOUND : (v > MISS_BOUND ? MISS_BOUND : v); }
 
 } // namespace
 
@@ -86,7 +92,7 @@ int ballistic_aim(const WeaponDef &W, int dx, int dy, int straight) {
       x += vx;
       y += vy;
       vy += W.Gravity;
-      int64_t ex = (x - tx) / 1000, ey = (y - ty) / 1000;
+      int64_t ex = bounded((x - tx) / 1000), ey = bounded((y - ty) / 1000);
       int64_t d = ex * ex + ey * ey;
       if (d < miss)
         miss = d;

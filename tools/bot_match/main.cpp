@@ -2,7 +2,8 @@
 // table of what they did. For tuning and judging them.
 //
 //   bot_match FOLDER [FRAMES]        eight normal computer players on every level of FOLDER/lev
-//   bot_match --duel FOLDER [N]      N matches (20) of one hard against one easy, levels in turn
+//   bot_match --duel FOLDER [N [FRAMES]]  N matches (20) of FRAMES frames (10,000) of one hard
+//                                    against one easy, levels in turn
 //   bot_match --meet FOLDER [N]      how soon two players spawned at consecutive start points meet,
 //                                    N matches (3) per pair of every level
 #include "analysis/bot_match.h"
@@ -148,14 +149,15 @@ int main(int argc, char **argv) {
   bool is_duel = argc >= 2 && strcmp(argv[1], "--duel") == 0;
   bool is_meet = argc >= 2 && strcmp(argv[1], "--meet") == 0;
   int first = is_duel || is_meet ? 2 : 1;
-  if (argc < first + 1 || argc > first + 2) {
-    fprintf(stderr, "usage: bot_match FOLDER [FRAMES]\n       bot_match --duel FOLDER [MATCHES]\n"
+  if (argc < first + 1 || argc > first + (is_duel ? 3 : 2)) {
+    fprintf(stderr, "usage: bot_match FOLDER [FRAMES]\n       bot_match --duel FOLDER [MATCHES [FRAMES]]\n"
                     "       bot_match --meet FOLDER [MATCHES]\n");
     return 2;
   }
   std::string folder = argv[first];
   int count = argc > first + 1 ? atoi(argv[first + 1]) : (is_duel ? 20 : (is_meet ? 3 : 10000));
-  if (count < 1) {
+  int duel_frames = argc > first + 2 ? atoi(argv[first + 2]) : 10000;
+  if (count < 1 || duel_frames < 1) {
     fprintf(stderr, "bot_match: the count must be 1 or more\n");
     return 2;
   }
@@ -177,5 +179,5 @@ int main(int argc, char **argv) {
   }
   if (is_meet)
     return meet(levels, count);
-  return is_duel ? duel(levels, count, 10000) : table(levels, count);
+  return is_duel ? duel(levels, count, duel_frames) : table(levels, count);
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t WALK_ACCELERATION = 100; // on the ground, per frame
 constexpr int32_t WALK_STEP_FRAMES = 8;
 constexpr int32_t MAX_ROPE_LENGTH = 1000;
 

@@ -4,10 +4,12 @@
 //   bot_match FOLDER [FRAMES]        eight normal computer players on every level of FOLDER/lev
 //   bot_match --duel FOLDER [N [FRAMES]]  N matches (20) of FRAMES frames (10,000) of one hard
 //                                    against one easy, levels in turn
+//   bot_match --graph FOLDER         the computer players' map of every level: its size and build time
 //   bot_match --meet FOLDER [N]      how soon two players spawned at consecutive start points meet,
 //                                    N matches (3) per pair of every level
 #include "analysis/bot_match.h"
 #include "bots/bot.h"
+#include "bots/nav_graph.h"
 #include "content/level.h"
 #include "core/headless.h"
 #include "record/replay.h"
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,12 +146,47 @@ int meet(const std::vector<std::string> &levels, int matches) {
   return 0;
 }
 
+// The computer players' map of each level: its places, dig spots and moves by kind, and what
+// building it took.
+int graph(const std::vector<std::string> &levels) {
+  printf("%-14s %6s %9s %6s %6s %6s %6s %6s %8s\n", "level", "places", "dig spots", "walks", "falls", "jumps", "ropes",
+         "edges", "build ms");
+  for (const std::string &name : levels) {
+    if (load_level(name.c_str()) != 0) {
+      fprintf(stderr, "bot_match: cannot load the level %s\n", name.c_str());
+      return 1;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    nav_build();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    int places = 0, spots = 0, by_move[5] = {}, total = 0;
+    NavEdge moves[64];
+    for (int n = 0; n < nav_node_count(); n++) {
+      if (!nav_node(n).alive)
+        continue;
+      (nav_is_place(n) ? places : spots)++;
+      if (!nav_is_place(n))
+        continue;
+      int count = nav_moves(n, moves, 64);
+      for (int i = 0; i < count; i++)
+        if (moves[i].move < 5 && moves[i].move != NAV_DIG) {
+          by_move[moves[i].move]++;
+          total++;
+        }
+    }
+    printf("%-14s %6d %9d %6d %6d %6d %6d %6d %8.1f\n", name.c_str(), places, spots, by_move[NAV_WALK],
+           by_move[NAV_FALL], by_move[NAV_JUMP], by_move[NAV_ROPE], total, ms);
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   bool is_duel = argc >= 2 && strcmp(argv[1], "--duel") == 0;
   bool is_meet = argc >= 2 && strcmp(argv[1], "--meet") == 0;
-  int first = is_duel || is_meet ? 2 : 1;
+  bool is_graph = argc >= 2 && strcmp(argv[1], "--graph") == 0;
+  int first = is_duel || is_meet || is_graph ? 2 : 1;
   if (argc < first + 1 || argc > first + (is_duel ? 3 : 2)) {
     fprintf(stderr, "usage: bot_match FOLDER [FRAMES]\n       bot_match --duel FOLDER [MATCHES [FRAMES]]\n"
                     "       bot_match --meet FOLDER [MATCHES]\n");
@@ -179,5 +217,7 @@ int main(int argc, char **argv) {
   }
   if (is_meet)
     return meet(levels, count);
+  if (is_graph)
+    return graph(levels);
   return is_duel ? duel(levels, count, duel_frames) : table(levels, count);
 }

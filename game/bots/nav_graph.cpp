@@ -27,6 +27,8 @@ constexpr int HAUL_TRY = 100;
 // Moments of a haul at which letting go is tried.
 constexpr int ROPE_RELEASES = 3;
 constexpr int LANDING_TRY = 200;
+// A worm in the ground counts as at a place this far up or down when no dig spot is near.
+constexpr int NEAR_PLACE = 12;
 // A landing this far from a column's place still counts as that place.
 constexpr int LANDING_SLACK = 4;
 // The rope is thrown at these aim steps (straight up once, the others either way).
@@ -376,13 +378,15 @@ bool refind_places(int c, int y0, int y1) {
   return changed;
 }
 
-// Whether a worm's box at (x, y) (its head and side rows, three columns) holds nothing that
-// digging cannot clear, and whether it holds something to dig.
+// Whether a worm's box at (x, y) (its head and side rows, three columns, with a pixel of margin)
+// holds nothing that digging cannot clear, and whether it holds something to dig.
 bool box_clear(int x, int y) {
   if (x < WORM_BORDER_SIDE || x > nav.width - WORM_BORDER_SIDE || y < 0 || y > nav.height - WORM_BORDER_BOTTOM)
     return false;
-  for (int r = y + WORM_HEAD_ROW; r <= y + WORM_SIDE_BOTTOM; r++)
-    for (int c = x - 1; c <= x + 1; c++)
+  // A pixel of margin above and to the sides (below is the ground it stands on): a worm digging
+  // drifts from the straight line.
+  for (int r = y + WORM_HEAD_ROW - 1; r <= y + WORM_SIDE_BOTTOM; r++)
+    for (int c = x - 2; c <= x + 2; c++)
       if (hard_px(c, r))
         return false;
   return true;
@@ -467,7 +471,18 @@ int count_tile(int t) {
   return n;
 }
 
-int diagonal(int frames) { return frames * 17 / 12; }
+// What digging a worm's way (dx, dy) pixels on costs: the level rate for the length, times what
+// the direction takes more (per mille, measured with the shipped rules: a worm digs 0.78 pixels
+// a frame level, 0.65 slanting down, 0.35 straight down and 0.33 slanting up, where it climbs
+// what it has just dug).
+constexpr int DIG_LEVEL = 1000, DIG_SLANT_DOWN = 1200, DIG_DOWN = 2200, DIG_UP = 2400;
+int dig_cost(int dx, int dy) {
+  int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  int length = adx > ady ? adx + ady / 2 : ady + adx / 2;
+  int per_mille = dy < -2 ? DIG_UP : (dy > 2 ? (adx > 2 ? DIG_SLANT_DOWN : DIG_DOWN) : DIG_LEVEL);
+  int frames = nav.dig_frames * length * per_mille / (NAV_DIG_CELL * 1000);
+  return frames < 1 ? 1 : frames;
+}
 
 NavEdge dig_edge(int to, int frames, int dx, int dy) {
   NavEdge e = make_edge(to, frames, NAV_DIG, dx < 0 ? -1 : (dx > 0 ? 1 : 0));
@@ -490,8 +505,7 @@ void spot_moves(int node, NavEdge *out, int &n, int max) {
     const NavNode &t = nav.nodes[static_cast<size_t>(to)];
     if (!t.alive)
       continue;
-    bool slanted = WAY_DX[k] != 0 && WAY_DY[k] != 0;
-    out[n++] = dig_edge(to, slanted ? diagonal(nav.dig_frames) : nav.dig_frames, t.x - from.x, t.y - from.y);
+    out[n++] = dig_edge(to, dig_cost(t.x - from.x, t.y - from.y), t.x - from.x, t.y - from.y);
   }
   int c0 = std::max(0, (from.x - NAV_DIG_CELL) / NAV_COLUMN);
   int c1 = std::min(nav.columns - 1, (from.x + NAV_DIG_CELL) / NAV_COLUMN);
@@ -503,7 +517,7 @@ void spot_moves(int node, NavEdge *out, int &n, int max) {
       if (!t.alive || dy < -NAV_DIG_CELL || dy > NAV_DIG_CELL || (dy < -NAV_DIG_CELL / 2 && dx == 0))
         continue;
       if (way_clear(from.x, from.y, t.x, t.y))
-        out[n++] = dig_edge(to, nav.dig_frames / 2 + 1, dx, dy);
+        out[n++] = dig_edge(to, dig_cost(dx, dy), dx, dy);
     }
 }
 
@@ -523,7 +537,7 @@ void find_dig_ins(int node, const NavNode &p) {
       if (dy < -NAV_DIG_CELL / 2 && dx > -NAV_DIG_CELL / 2 && dx < NAV_DIG_CELL / 2)
         continue; // straight up: no worm digs its way up a shaft
       if (way_clear(p.x, p.y, t.x, t.y))
-        add_edge(node, dig_edge(to, nav.dig_frames, dx, dy));
+        add_edge(node, dig_edge(to, dig_cost(dx, dy), dx, dy));
     }
 }
 
@@ -547,10 +561,11 @@ void nav_build() {
   nav.dig_columns = nav.width / NAV_DIG_CELL;
   nav.dig_rows = nav.height / NAV_DIG_CELL;
   nav.walk_speed = cruising_speed();
-  // A worm digs at most DigDelay frames per hole, and walks the cell no faster than it walks.
+  // Digging level, a worm gets a cell on in about two dig delays (measured: 10 frames with the
+  // shipped DigDelay of 5), and never faster than it walks.
   int32_t walking = NAV_DIG_CELL * 1000 / nav.walk_speed;
   int32_t digging = std::clamp(rules.DigDelay, 1, 1000) * 2;
-  nav.dig_frames = std::max(walking, digging) + 2;
+  nav.dig_frames = std::max(walking, digging);
   size_t places = static_cast<size_t>(nav_place_count());
   size_t spots = static_cast<size_t>(nav.dig_columns) * static_cast<size_t>(nav.dig_rows);
   nav.nodes.assign(places + spots, NavNode{});
@@ -625,11 +640,36 @@ int nav_node_for(int px, int py) {
         return best;
     }
   }
-  int i = px / NAV_DIG_CELL, j = (py + NAV_DIG_CELL / 2) / NAV_DIG_CELL;
-  if (i >= 0 && i < nav.dig_columns && j >= 0 && j < nav.dig_rows &&
-      nav.nodes[static_cast<size_t>(dig_node(i, j))].alive)
-    return dig_node(i, j);
-  return -1;
+  // In the ground, or dug into it: the nearest dig spot, else the nearest place around.
+  int best = -1, best_d = 0;
+  int i0 = px / NAV_DIG_CELL, j0 = (py + NAV_DIG_CELL / 2) / NAV_DIG_CELL;
+  for (int j = j0 - 1; j <= j0 + 1; j++)
+    for (int i = i0 - 1; i <= i0 + 1; i++) {
+      if (i < 0 || i >= nav.dig_columns || j < 0 || j >= nav.dig_rows)
+        continue;
+      const NavNode &n = nav.nodes[static_cast<size_t>(dig_node(i, j))];
+      int d = (n.x > px ? n.x - px : px - n.x) + (n.y > py ? n.y - py : py - n.y);
+      if (n.alive && (best < 0 || d < best_d)) {
+        best = dig_node(i, j);
+        best_d = d;
+      }
+    }
+  if (best >= 0)
+    return best;
+  for (int cc = c - 3; cc <= c + 3; cc++) {
+    if (cc < 0 || cc >= nav.columns)
+      continue;
+    for (int k = 0; k < NAV_COLUMN_PLACES; k++) {
+      const NavNode &n = nav.nodes[static_cast<size_t>(place_node(cc, k))];
+      int dy = n.y > py ? n.y - py : py - n.y;
+      int d = (n.x > px ? n.x - px : px - n.x) + dy;
+      if (n.alive && dy <= NEAR_PLACE && (best < 0 || d < best_d)) {
+        best = place_node(cc, k);
+        best_d = d;
+      }
+    }
+  }
+  return best;
 }
 
 int nav_moves(int node, NavEdge *out, int max) {

@@ -40,26 +40,32 @@ bool is_enemy(const Worm &me, const Worm &other) {
   return !(settings.Teamplay != 0 && other.team == me.team);
 }
 
-int pick_target(const Worm &me) {
-  int best = -1, best_seen = -1;
-  int64_t best_d = 0, best_seen_d = 0;
+bool sees_worm(const Worm &me, const Worm &other, bool screen_only) {
+  int dx = body_x(other) - body_x(me), dy = body_y(other) - body_y(me);
+  if (int64_t{dx} * dx + int64_t{dy} * dy > int64_t{SIGHT_PIXELS} * SIGHT_PIXELS)
+    return false;
+  if (screen_only && (abs_int(dx) > SCREEN_HALF_W || abs_int(dy) > SCREEN_HALF_H))
+    return false;
+  // Its middle, or its head above a ledge.
+  return bot_line_clear(body_x(me), muzzle_y(me), body_x(other), body_y(other)) ||
+         bot_line_clear(body_x(me), muzzle_y(me), body_x(other), other.y / 1000 + WORM_SIDE_TOP);
+}
+
+int pick_target(const Worm &me, bool screen_only) {
+  int best = -1;
+  int64_t best_d = 0;
   for (int i = 0; i < slots_in_use(); i++) {
     const Worm &o = game.worms[i];
     if (!is_enemy(me, o))
       continue;
     int64_t dx = body_x(o) - body_x(me), dy = body_y(o) - body_y(me);
     int64_t d = dx * dx + dy * dy;
-    if (best < 0 || d < best_d) {
+    if ((best < 0 || d < best_d) && sees_worm(me, o, screen_only)) {
       best = i;
       best_d = d;
     }
-    if (d <= int64_t{SIGHT_PIXELS} * SIGHT_PIXELS && bot_line_clear(body_x(me), muzzle_y(me), body_x(o), body_y(o)) &&
-        (best_seen < 0 || d < best_seen_d)) {
-      best_seen = i;
-      best_seen_d = d;
-    }
   }
-  return best_seen >= 0 ? best_seen : best;
+  return best;
 }
 
 // The largest dot product of the step's unit vector with the wanted direction.
@@ -76,13 +82,16 @@ int straight_aim(int dx, int dy) {
   return best;
 }
 
-int ballistic_aim(const WeaponDef &W, int dx, int dy, int straight) {
+int ballistic_aim(const WeaponDef &W, int from_x, int from_y, int facing, int dx, int dy, int straight, int span,
+                  int64_t *miss_squared) {
+  if (miss_squared)
+    *miss_squared = INT64_MAX;
   if (W.Gravity == 0)
     return straight;
   int best = straight;
   int64_t best_miss = INT64_MAX;
   int64_t tx = int64_t{abs_int(dx)} * 1000, ty = int64_t{dy} * 1000;
-  for (int k = straight - 8; k <= straight + 8; k++) {
+  for (int k = straight - span; k <= straight + span; k++) {
     if (k < 0 || k > AIM_UP)
       continue;
     int64_t x = WORM_MUZZLE_REACH * SineTable[k], y = WORM_MUZZLE_REACH * CosineTable[k];
@@ -98,12 +107,18 @@ int ballistic_aim(const WeaponDef &W, int dx, int dy, int straight) {
         miss = d;
       if (x > tx + 50000 || y > ty + 200000)
         break;
+      // A shot that meets the ground bursts there (or bounces on, which is not foreseen).
+      if (step % 2 == 1 && shot_solid(static_cast<int>(from_x + facing * bounded(x / 1000)),
+                                      static_cast<int>(from_y + bounded(y / 1000))))
+        break;
     }
     if (miss < best_miss) {
       best_miss = miss;
       best = k;
     }
   }
+  if (miss_squared)
+    *miss_squared = best_miss;
   return best;
 }
 

@@ -6,6 +6,8 @@
 #include "content/weapon_defs.h"
 #include "world/game_state.h"
 
+#include <cstdint>
+
 constexpr int SIGHT_PIXELS = 420; // no line of sight is traced further
 
 inline int abs_int(int v) { return v < 0 ? -v : v; }
@@ -38,11 +40,22 @@ bool floor_diggable(const Worm &w, int dir);
 
 // Whether `other` is a living enemy of `me` (with teamplay on, team mates are not).
 bool is_enemy(const Worm &me, const Worm &other);
-// The nearest living enemy, one in sight before any other; -1 when there is none.
-int pick_target(const Worm &me);
+// A player's view of the level around its worm, in pixels either way: what is on its screen.
+constexpr int SCREEN_HALF_W = 160;
+constexpr int SCREEN_HALF_H = 75;
+
+// Whether `me` sees `other`: within its sight (with `screen_only`, on its screen), with a clear
+// line from its muzzle to the middle of the body or to the head.
+bool sees_worm(const Worm &me, const Worm &other, bool screen_only = false);
+// The nearest living enemy in sight; -1 when there is none.
+int pick_target(const Worm &me, bool screen_only = false);
 
 // The aim step whose direction is nearest (dx, dy) once the worm faces dx's way.
 int straight_aim(int dx, int dy);
-// The aim step, near `straight`, whose simulated shot (the weapon's speed and gravity, as the
-// world moves it) passes nearest the target at (dx, dy) from the muzzle.
-int ballistic_aim(const WeaponDef &W, int dx, int dy, int straight);
+// The aim step, within `span` steps of `straight`, whose simulated shot (the weapon's speed and
+// gravity, as the world moves it) passes nearest the target at (dx, dy) from the muzzle at
+// (from_x, from_y), facing -1 left or 1 right; a shot ends where it meets the ground. The
+// nearest it passes, squared (pixels), goes to `miss_squared` (the largest value for a weapon
+// without gravity, whose straight aim is given back).
+int ballistic_aim(const WeaponDef &W, int from_x, int from_y, int facing, int dx, int dy, int straight, int span = 8,
+                  int64_t *miss_squared = nullptr);

@@ -44,19 +44,25 @@ constexpr int FIGHT_DIGGER = 150;
 constexpr int THREAT_RANGE = 250;   // a hurt one turns on an enemy it does not see this near
 constexpr int32_t HURT_FRAMES = 40; // for this long
 constexpr int QUIET_RANGE = 300;    // no enemy known nearer: time to reload
-constexpr int POINT_BLANK = 60;     // farther than this it fires only when aimed exactly
-constexpr int RETREAT_RANGE = 220;  // a hurt one backs off from an enemy this near
+constexpr int POINT_BLANK = 60;
+constexpr int TOO_CLOSE = 10;
+constexpr int PRE_AIM_RANGE = 300; // an enemy known this near is aimed at before it shows
+constexpr int64_t LEAD_FRAMES =
+    60; // a shot's flight it allows for at most           // nearer than this sideways, shots fly past the other     //
+        // farther than this it fires only when aimed exactly
+constexpr int RETREAT_RANGE = 220; // a hurt one backs off from an enemy this near
 constexpr int32_t RETREAT_FRAMES = 120;
 constexpr int BELOW = 30;               // a target this far below is dug down to
-constexpr int WEAPON_MARGIN = 25;       // a weapon this much better is worth changing to
+constexpr int WEAPON_MARGIN = 15;       // a weapon this much better (damage) is worth changing to
+constexpr int BURST_FRAMES = 60;        // a fight's next moment, in which the rounds loaded count
+constexpr int SURE_HIT = 120;           // a straight shot nearer than this seldom misses
 constexpr int32_t WEAPON_PATIENCE = 40; // frames between two choices of weapon
 constexpr int32_t FIGHT_STALL = 120;    // fighting this long without a shot: it moves
 constexpr int32_t REPOSITION_FRAMES = 80;
 constexpr int LOB_RANGE = 250;        // an enemy behind cover this near gets a lob
 constexpr int64_t LOB_MISS = 16 * 16; // a lob that passes this near (squared pixels) is thrown
 // Getting unstuck where no way helps.
-constexpr int STILL_PIXELS = 3;        // moving less than this sideways counts as standing still
-constexpr int STILL_RISE = 10;         // and less than this up or down: a hop in place is no way out
+constexpr int STILL_BOX = 24;          // staying within a box this size counts as getting nowhere
 constexpr int32_t STILL_FRAMES = 40;   // each second standing still it tries harder to move
 constexpr int32_t CLIMB_FRAMES = 50;   // how long it hauls itself up a rope thrown to get unstuck
 constexpr int32_t DETOUR_FRAMES = 160; // how long it keeps to the other way once it gave up one
@@ -72,15 +78,17 @@ struct Skill {
   int retreat_health;  // it backs off below this health (0: never)
   int32_t hop_every;   // frames between hops aside while it fights (0: never)
   bool picks_weapons;  // it takes the weapon that fits; else it fires what it holds
+  bool tracks;         // once it fights one, its aim follows it between looks
+  bool leads;          // it aims where a moving target will be
   bool screen_sight;   // it sees only what is on its screen
   int straight_range;  // it fires straight shots at targets no farther than this
 };
 // Easy is a first-timer: slow, rough, rarely on the rope, it loses track of the others and
 // never picks its weapon. Hard reacts at once, aims true and knows the fight.
 constexpr Skill SKILLS[3] = {
-    {16, 3, 60, false, 6000, 400, 0, 0, false, true, 160},
-    {8, 1, 30, true, 1500, 120, 30, 90, true, false, 220},
-    {2, 0, 8, true, 1000, 40, 40, 60, true, false, 260},
+    {16, 3, 60, false, 6000, 400, 0, 0, false, false, false, true, 160},
+    {8, 1, 30, true, 2500, 120, 30, 90, true, true, true, false, 220},
+    {2, 0, 8, true, 1800, 40, 40, 60, true, true, true, false, 260},
 };
 
 BotMind minds[MAX_PLAYERS];
@@ -168,36 +176,39 @@ int fight_range(const WeaponDef *W) {
   }
 }
 
-// How well the weapon in `slot` fits: a straight shot in the open, the close one when near, a lob
-// over cover, a digger for a target below; -1 for one that is not loaded.
+// How well the weapon in `slot` fits, as the damage it can deal in the next second and a half
+// from the rounds it has loaded, weighed by how likely they hit from here: a straight shot does
+// best near and in the open, the close one only within its reach, a lob best over cover, a
+// digger only at a target below. -1 for a weapon that is not loaded.
 int weapon_score(const Worm &w, const Worm &t, int slot, bool clear, int distance) {
   const WeaponDef *W = weapon_in(w, slot);
   if (!W || w.ammo[slot] <= 0)
     return -1;
   int dx = body_x(t) - body_x(w), dy = body_y(t) - body_y(w);
-  int role = weapon_role(*W);
-  int reach = weapon_reach(*W);
-  int score = 10;
-  if (clear) {
-    if (role == ROLE_STRAIGHT)
-      score = distance <= reach ? 100 : 40;
-    else if (role == ROLE_CLOSE)
-      score = distance <= reach && distance <= FIGHT_CLOSE ? 120 : 10;
-    else if (role == ROLE_LOB)
-      score = 60;
-  } else {
-    if (role == ROLE_LOB)
-      score = 100;
-    else if (role == ROLE_DIGGER)
-      score = dy > BELOW && abs_int(dx) < 2 * BELOW ? 90 : 10;
-    else if (role == ROLE_STRAIGHT)
-      score = 20;
+  int delay = W->FireDelay < 1 ? 1 : W->FireDelay;
+  int64_t rounds = 1 + BURST_FRAMES / delay;
+  if (rounds > w.ammo[slot])
+    rounds = w.ammo[slot];
+  int64_t burst = rounds * weapon_damage(*W); // damage
+  int per_mille = 100;
+  switch (weapon_role(*W)) {
+  case ROLE_STRAIGHT:
+    per_mille = !clear ? 150 : (distance <= SURE_HIT ? 1000 : 1000 * SURE_HIT / distance);
+    break;
+  case ROLE_CLOSE:
+    per_mille = distance <= weapon_reach(*W) && distance <= FIGHT_CLOSE ? 1000 : 50;
+    break;
+  case ROLE_LOB:
+    per_mille = clear ? 500 : 900;
+    break;
+  default:
+    per_mille = dy > BELOW && abs_int(dx) < 2 * BELOW ? 900 : 50;
+    break;
   }
   if (w.ready_at[slot] > now())
-    score -= 30;
-  int rate = weapon_rate(*W) / 4; // what it deals in a while counts too
-  score += rate < 60 ? rate : 60;
-  return score < 0 ? 0 : score;
+    per_mille /= 2;
+  int64_t score = burst * per_mille / 1000;
+  return score > 100000 ? 100000 : static_cast<int>(score);
 }
 
 // The slot it takes in hand: the one that fits best, unless the one in hand does nearly as well
@@ -216,7 +227,25 @@ int choose_weapon(const Worm &w, const Worm &t, bool clear, int distance) {
 }
 
 int aim_at(const BotMind &m, const Worm &w, const Worm &t, int slot) {
-  int dx = body_x(t) - body_x(w), dy = body_y(t) - muzzle_y(w);
+  // At the middle of the body, or at the head where only the head shows above a ledge.
+  int ty = body_y(t);
+  if (!bot_line_clear(body_x(w), muzzle_y(w), body_x(t), ty) &&
+      bot_line_clear(body_x(w), muzzle_y(w), body_x(t), t.y / 1000 + WORM_SIDE_TOP))
+    ty = t.y / 1000 + WORM_SIDE_TOP;
+  int dx = body_x(t) - body_x(w), dy = ty - muzzle_y(w);
+  // Where the target will be when the shot gets there, at its speed now.
+  const WeaponDef *shot = weapon_in(w, slot);
+  if (shot && SKILLS[m.skill].leads) {
+    int64_t speed = int64_t{shot->InitialSpeed} * (shot->PhysicsLoop > 0 ? shot->PhysicsLoop : 1); // milli-px a frame
+    int64_t along = abs_int(dx) + abs_int(dy);
+    if (speed > 0) {
+      int64_t frames = along * 1000 / speed;
+      if (frames > LEAD_FRAMES)
+        frames = LEAD_FRAMES;
+      dx += static_cast<int>(int64_t{t.vx} * frames / 1000);
+      dy += static_cast<int>(int64_t{t.vy} * frames / 1000);
+    }
+  }
   int aim = straight_aim(dx, dy);
   const WeaponDef *W = weapon_in(w, slot);
   if (SKILLS[m.skill].ballistic && W)
@@ -234,6 +263,20 @@ bool enemy_known_near(const BotMind &m, const Worm &w) {
       return true;
   }
   return false;
+}
+
+int nearest_known(const BotMind &m, const Worm &w, int range) {
+  int best = -1, best_d = range + 1;
+  for (int i = 0; i < slots_in_use(); i++) {
+    if (m.seen_at[i] < 0 || now() - m.seen_at[i] > MEMORY_FRAMES || !is_enemy(w, game.worms[i]))
+      continue;
+    int d = abs_int(m.seen_x[i] - w.px) + abs_int(m.seen_y[i] - w.py);
+    if (d < best_d) {
+      best = i;
+      best_d = d;
+    }
+  }
+  return best;
 }
 
 int nearest_threat(const Worm &w) {
@@ -295,8 +338,14 @@ void look_again(BotMind &m, const Worm &w) {
   m.lob_target = -1;
   if (m.target < 0) {
     m.aim_goal = AIM_LEVEL;
-    if (skill.picks_weapons)
+    if (skill.picks_weapons) {
+      // Aimed ahead at where the nearest enemy it knows of will show, as a practised player
+      // keeps the crosshair where trouble comes from.
+      int near = nearest_known(m, w, PRE_AIM_RANGE);
+      if (near >= 0)
+        m.aim_goal = straight_aim(m.seen_x[near] - w.px, m.seen_y[near] - w.py);
       look_for_a_lob(m, w);
+    }
     return;
   }
   const Worm &t = game.worms[m.target];
@@ -383,10 +432,11 @@ int fire_if_aimed(const BotMind &m, const Worm &w, int goal) {
   return 0;
 }
 
-// ---- Getting unstuck where no way helps: a jump, digging, its rope, the other way.
+// ---- Getting unstuck where no way helps: a jump, digging, its rope, the other way. A worm that
+// digs or hops to and fro in one spot gets nowhere too: the box, not a still worm, counts.
 
 void track_stillness(BotMind &m, const Worm &w) {
-  if (abs_int(w.px - m.anchor_x) >= STILL_PIXELS || abs_int(w.py - m.anchor_y) >= STILL_RISE) {
+  if (abs_int(w.px - m.anchor_x) > STILL_BOX / 2 || abs_int(w.py - m.anchor_y) > STILL_BOX / 2) {
     m.anchor_x = w.px;
     m.anchor_y = w.py;
     m.anchor_at = now();
@@ -645,6 +695,8 @@ int think_alive(int slot, BotMind &m, const Worm &w) {
     return (m.last_input & JUMP) ? 0 : JUMP;
   if (now() >= m.decide_at || (m.target >= 0 && !is_enemy(w, game.worms[m.target])))
     look_again(m, w);
+  else if (skill.tracks && m.target >= 0 && sees_worm(w, game.worms[m.target], skill.screen_sight))
+    m.aim_goal = aim_at(m, w, game.worms[m.target], m.weapon); // it follows the one it fights
   take_notice(m, w);
 
   int goal_aim = m.aim_goal + m.aim_error;
@@ -664,7 +716,7 @@ int think_alive(int slot, BotMind &m, const Worm &w) {
       m.retreat_until < now() && level.start_point_count > 1)
     m.retreat_until = now() + RETREAT_FRAMES;
   bool retreating = m.retreat_until > now();
-  bool fighting = t && !retreating && loaded_any && distance <= fight_range(weapon_in(w, m.weapon));
+  bool fighting = t && !retreating && loaded_any && distance <= fire_range(m, weapon_in(w, m.weapon));
   if (!fighting)
     m.fired_at = now();
   else if (now() - m.fired_at > FIGHT_STALL)
@@ -725,7 +777,13 @@ int think_alive(int slot, BotMind &m, const Worm &w) {
   if (fighting) {
     // It shoots from where it stands, turning to face the target; while it reloads it hops aside
     // now and then.
-    if (facing_dir(w) != m.face_dir)
+    int tdx = t->px - w.px, tdy = t->py - w.py;
+    if (abs_int(tdx) < TOO_CLOSE && abs_int(tdy) < 2 * TOO_CLOSE) {
+      // On top of each other no shot hits (they leave seven pixels out): it steps out behind the
+      // other's back, where its shots do not go.
+      int away = tdx > 0 ? -1 : (tdx < 0 ? 1 : (t->facing == 0 ? -1 : 1));
+      input |= walk_key(away);
+    } else if (facing_dir(w) != m.face_dir)
       input |= walk_key(m.face_dir);
     else if (skill.hop_every > 0 && now() >= m.hop_at && w.standing && !(m.last_input & JUMP) &&
              w.ready_at[slot_now] > now()) {

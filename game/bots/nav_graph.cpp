@@ -472,9 +472,11 @@ int count_tile(int t) {
 }
 
 // What digging a worm's way (dx, dy) pixels on costs: the level rate for the length, times what
-// the direction takes more (per mille, measured with the shipped rules: a worm digs 0.78 pixels
-// a frame level, 0.65 slanting down, 0.35 straight down and 0.33 slanting up, where it climbs
-// what it has just dug).
+// the direction takes more (per mille, measured with the shipped rules, the aim steepened as the
+// follower steepens it: a worm digs 0.78 pixels a frame level, 0.65 slanting down, 0.35
+// straight down, and slanting up, where it climbs what it has just dug, 0.64 walking and about
+// twice that hopping as it digs; up is counted at the walking rate, and dearer still, for the
+// pockets where the tunnel gives it nothing to climb).
 constexpr int DIG_LEVEL = 1000, DIG_SLANT_DOWN = 1200, DIG_DOWN = 2200, DIG_UP = 2400;
 int dig_cost(int dx, int dy) {
   int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -671,6 +673,8 @@ int nav_node_for(int px, int py) {
   }
   return best;
 }
+
+bool nav_dig_line_clear(int x0, int y0, int x1, int y1) { return nav_ready() && way_clear(x0, y0, x1, y1); }
 
 int nav_moves(int node, NavEdge *out, int max) {
   int n = 0;

@@ -87,6 +87,10 @@ int nav_place_at(int px, int py);
 // in; -1 when none.
 int nav_node_for(int px, int py);
 
+// Whether a worm could dig its way straight from point (x0, y0) to (x1, y1): nothing undiggable
+// in its box anywhere on the line.
+bool nav_dig_line_clear(int x0, int y0, int x1, int y1);
+
 // The current moves out of `node` (edges to stale or vanished nodes left out), into `out`.
 int nav_moves(int node, NavEdge *out, int max);
 

@@ -10,13 +10,19 @@ namespace {
 
 constexpr int NEAR_X = 3; // pixels: at a place
 constexpr int NEAR_Y = 5;
-constexpr int NEAR_DIG = 5;            // a dig spot is reached this close
+constexpr int NEAR_DIG = 5;            // a dig spot is reached this close,
+constexpr int PASSED_DIG = 10;         // or passed this close
+constexpr int DIG_AHEAD = 8;           // dig steps ahead a straight tunnel may make for
 constexpr int LOOK_AHEAD = 6;          // moves ahead a worm may find itself already past
 constexpr int32_t STILL_PATIENCE = 40; // frames without coming nearer: the move failed
 constexpr int32_t ROPE_PATIENCE = 80;
 constexpr int32_t HOOK_PATIENCE = 60; // frames a thrown hook may fly before it holds
 constexpr int32_t STOPPED = 400;      // thousandths of a pixel a frame: slow enough to throw
-constexpr int DIG_CLIMB_STEPS = 3;    // aim steps higher than the way when digging upwards
+// A worm digging with both keys held walks on as it digs, so its tunnel runs flatter than its
+// aim: measured with the shipped rules, aim 28 digs at 45 degrees up and aim 2 at 45 down (aim
+// 24 and 8 point there). It aims this many steps steeper than the way.
+constexpr int DIG_STEEPER_UP = 4;
+constexpr int DIG_STEEPER_DOWN = 6;
 
 int abs_of(int v) { return v < 0 ? -v : v; }
 int sign_of(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
@@ -26,6 +32,16 @@ bool at(const Worm &w, int x, int y, int slack_y) { return abs_of(w.px - x) <= N
 
 // A fresh press of Jump: let go first if it was held.
 int fresh_jump(int last_input) { return (last_input & PRESS_JUMP) ? 0 : PRESS_JUMP; }
+
+bool dug_to(const Path &p, int step, const Worm &w) {
+  const PathStep &s = p.steps[step];
+  int ex = w.px - s.x, ey = w.py - s.y;
+  if (abs_of(ex) <= NEAR_DIG && abs_of(ey) <= NEAR_DIG)
+    return true;
+  int fx = step > 0 ? p.steps[step - 1].x : p.start_x, fy = step > 0 ? p.steps[step - 1].y : p.start_y;
+  int vx = s.x - fx, vy = s.y - fy;
+  return abs_of(ex) <= PASSED_DIG && abs_of(ey) <= PASSED_DIG && ex * vx + ey * vy >= 0;
+}
 
 void next_step(Following &f, int step, int32_t frame) {
   f.step = step;
@@ -290,14 +306,25 @@ void rope(FollowResult &r, const Path &p, Following &f, const Worm &w, int x_fro
   }
 }
 
-// Digs towards the step's spot: faces it, aims at it (a little higher going up, where a worm
-// climbs less steeply than it digs) and holds both walking keys.
-void dig(FollowResult &r, const Worm &w, const PathStep &s) {
-  int dx = s.x - w.px, dy = s.y - w.py;
+// Digs towards the step's spot: faces it, aims at it (steeper, see above) and holds both walking
+// keys.
+void dig(FollowResult &r, const Path &p, const Following &f, const Worm &w, int last_input) {
+  const PathStep &s = p.steps[f.step];
+  // Straight for the farthest step of this run of digging that a straight tunnel reaches: a worm
+  // that turns in its own tunnel slides back along it, so it digs one line where it can.
+  int tx = s.x, ty = s.y;
+  for (int k = f.step + 1; k < p.count && k <= f.step + DIG_AHEAD && p.steps[k].edge.move == NAV_DIG; k++)
+    if (nav_dig_line_clear(w.px, w.py, p.steps[k].x, p.steps[k].y)) {
+      tx = p.steps[k].x;
+      ty = p.steps[k].y;
+    }
+  int dx = tx - w.px, dy = ty - w.py;
   int dir = dx > 1 ? 1 : (dx < -1 ? -1 : (s.edge.dir != 0 ? s.edge.dir : facing_dir(w)));
   int aim = dy > 2 && abs_of(dx) <= 2 ? 0 : straight_aim(dx != 0 ? dx : dir, dy);
   if (dy < -2)
-    aim = aim + DIG_CLIMB_STEPS > AIM_UP - 2 ? AIM_UP - 2 : aim + DIG_CLIMB_STEPS;
+    aim = aim + DIG_STEEPER_UP > AIM_UP ? AIM_UP : aim + DIG_STEEPER_UP;
+  else if (dy > 2)
+    aim = aim < DIG_STEEPER_DOWN ? 0 : aim - DIG_STEEPER_DOWN;
   r.aim = aim;
   if (facing_dir(w) != dir) {
     r.input |= walk_key(dir); // turn first: digging keeps the facing it has
@@ -307,6 +334,9 @@ void dig(FollowResult &r, const Worm &w, const PathStep &s) {
   if (off > 2 || off < -2)
     return; // the mind turns the aim
   r.input |= PRESS_LEFT | PRESS_RIGHT;
+  // Upwards it hops as it digs: three times as fast as climbing what it digs (measured).
+  if (dy < -2 && w.standing)
+    r.input |= fresh_jump(last_input);
 }
 
 } // namespace
@@ -329,9 +359,11 @@ FollowResult follow_path(const Path &p, Following &f, const Worm &w, int last_in
         next_step(f, k + 1, now);
         break;
       }
-  } else if (p.steps[f.step].edge.move == NAV_DIG && abs_of(w.px - p.steps[f.step].x) <= NEAR_DIG &&
-             abs_of(w.py - p.steps[f.step].y) <= NEAR_DIG) {
-    next_step(f, f.step + 1, now);
+  } else {
+    // Digging: at the spot, or near it and past it the way the dig goes (a tunnel is wider than
+    // the worm and its floor seldom meets the spot).
+    while (f.step < p.count && p.steps[f.step].edge.move == NAV_DIG && dug_to(p, f.step, w))
+      next_step(f, f.step + 1, now);
   }
   if (f.step >= p.count) {
     r.done = true;
@@ -363,7 +395,7 @@ FollowResult follow_path(const Path &p, Following &f, const Worm &w, int last_in
     rope(r, p, f, w, from_x, from_y, s.edge, last_input, now);
     break;
   default:
-    dig(r, w, s);
+    dig(r, p, f, w, last_input);
     break;
   }
   return r;

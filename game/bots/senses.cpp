@@ -46,9 +46,7 @@ bool sees_worm(const Worm &me, const Worm &other, bool screen_only) {
     return false;
   if (screen_only && (abs_int(dx) > SCREEN_HALF_W || abs_int(dy) > SCREEN_HALF_H))
     return false;
-  // Its middle, or its head above a ledge.
-  return bot_line_clear(body_x(me), muzzle_y(me), body_x(other), body_y(other)) ||
-         bot_line_clear(body_x(me), muzzle_y(me), body_x(other), other.y / 1000 + WORM_SIDE_TOP);
+  return bot_line_clear(body_x(me), muzzle_y(me), body_x(other), body_y(other));
 }
 
 int pick_target(const Worm &me, bool screen_only) {

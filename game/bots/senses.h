@@ -45,7 +45,7 @@ constexpr int SCREEN_HALF_W = 160;
 constexpr int SCREEN_HALF_H = 75;
 
 // Whether `me` sees `other`: within its sight (with `screen_only`, on its screen), with a clear
-// line from its muzzle to the middle of the body or to the head.
+// line from its muzzle to the middle of the body.
 bool sees_worm(const Worm &me, const Worm &other, bool screen_only = false);
 // The nearest living enemy in sight; -1 when there is none.
 int pick_target(const Worm &me, bool screen_only = false);

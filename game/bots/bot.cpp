@@ -67,6 +67,8 @@ constexpr int32_t STILL_FRAMES = 40;   // each second standing still it tries ha
 constexpr int32_t CLIMB_FRAMES = 50;   // how long it hauls itself up a rope thrown to get unstuck
 constexpr int32_t DETOUR_FRAMES = 160; // how long it keeps to the other way once it gave up one
 constexpr int32_t STUCK_FRAMES = 160;  // standing still this long with a way that gets nowhere
+constexpr int32_t BURIED_FRAMES = 240; // shut in rock this long: a shot at its own feet
+constexpr int32_t WANDER_FRAMES = 200; // stuck, it heads elsewhere this long
 
 struct Skill {
   int32_t reaction;    // frames between fresh looks at the world
@@ -440,6 +442,7 @@ void track_stillness(BotMind &m, const Worm &w) {
     m.anchor_x = w.px;
     m.anchor_y = w.py;
     m.anchor_at = now();
+    m.boxed_since = now();
     m.escape = 0;
     return;
   }
@@ -450,6 +453,14 @@ void track_stillness(BotMind &m, const Worm &w) {
     m.detour_until = now() + DETOUR_FRAMES;
     m.anchor_at = now();
     tries = 0;
+  }
+  if (tries == 2 && m.escape != 2) {
+    // The map may be behind what happened here (a hole it missed): found again around it, and a
+    // start point elsewhere tried for a while, by another way.
+    nav_level_changed(w.px - STILL_BOX, w.py - STILL_BOX, w.px + STILL_BOX, w.py + STILL_BOX + WORM_FEET_ROW);
+    m.wander_until = now() + WANDER_FRAMES;
+    m.next_start = random_between(m, 0, MAX_START_POINTS - 1);
+    m.has_path = false;
   }
   m.escape = tries;
 }
@@ -553,6 +564,12 @@ SearchCosts costs_of(BotMind &m) {
 // Where it heads: the target it sees, else the nearest player it saw or heard of lately, else
 // the start points in turn (where players come back).
 void choose_goal(BotMind &m, const Worm &w, int &gx, int &gy) {
+  if (m.wander_until > now() && level.start_point_count > 0) {
+    const StartPoint &p = level.start_points[m.next_start % level.start_point_count];
+    gx = p.x;
+    gy = p.y;
+    return;
+  }
   if (m.target >= 0) {
     gx = game.worms[m.target].px;
     gy = game.worms[m.target].py;
@@ -793,6 +810,14 @@ int think_alive(int slot, BotMind &m, const Worm &w) {
   } else {
     keep_way(m, slot, w, gx, gy, rope_move || !w.standing);
     input |= go(m, slot, w, gx, aim_wanted, busy);
+    // Shut in undiggable ground (an explosion can press a worm into rock): nothing but its own
+    // blast frees it, a shot at its feet.
+    if (now() - m.boxed_since > BURIED_FRAMES && worm_buried(w)) {
+      input = aim_towards(w, 0);
+      if (w.aim <= 1 && w.ammo[slot_now] > 0 && w.ready_at[slot_now] <= now())
+        input |= FIRE;
+      return input;
+    }
     // Stuck for long with a way that gets nowhere: the old tricks.
     if (m.escape >= STUCK_FRAMES / STILL_FRAMES && !busy) {
       input = unstick(m, w);
@@ -842,6 +867,7 @@ void bot_seat(int slot, int skill, uint32_t seed) {
   m.face_dir = 1;
   m.aim_goal = AIM_LEVEL;
   m.heard_at = INT32_MIN / 2;
+  m.boxed_since = 0;
   m.planned_at = INT32_MIN / 2;
   m.next_start = static_cast<int>(m.random % MAX_START_POINTS);
   for (int i = 0; i < MAX_PLAYERS; i++)

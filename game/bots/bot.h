@@ -39,7 +39,8 @@ struct BotMind {
   int walk_dir;               // -1 left, 1 right: where it goes when it steers by what it sees
   int face_dir;               // -1 left, 1 right: where its target is, the way it aims
   int32_t anchor_x, anchor_y; // pixels where it last stood still...
-  int32_t anchor_at;          // ...since this frame
+  int32_t anchor_at;          // ...since this frame (its tries start again from here)
+  int32_t boxed_since;        // the frame it came into the box it is in
   int escape;                 // how hard it is trying to get unstuck, 0 to 4
   int32_t rope_until;         // frame until which it climbs a rope thrown to get unstuck
   int rope_aim;               // the aim it throws that rope at, 0 until chosen
@@ -51,9 +52,10 @@ struct BotMind {
   int32_t heard_at; // the frame of its last fresh idea of where everyone is
   int next_start;   // the start point it heads for when it knows of nobody
   int32_t retreat_until;
-  int last_health;    // its health at the last exchange...
-  int32_t hurt_until; // ...and until when it looks for whoever hurt it
-  int32_t hop_at;     // the frame it may next hop aside while it fights
+  int32_t wander_until; // stuck, it heads for a start point elsewhere until then
+  int last_health;      // its health at the last exchange...
+  int32_t hurt_until;   // ...and until when it looks for whoever hurt it
+  int32_t hop_at;       // the frame it may next hop aside while it fights
 
   // The way it follows, and the search for the next one.
   int goal_x, goal_y; // where the way is to end, pixels

@@ -154,6 +154,15 @@ bool step_ahead(const Worm &w, int dir) {
   return true;
 }
 
+bool worm_buried(const Worm &w) {
+  auto hard = [](int x, int y) {
+    int32_t m = material_at(x, y);
+    return (m & MAT_WORM_SOLID) != 0 && (m & MAT_DIGGABLE) == 0;
+  };
+  return hard(w.px, w.py + WORM_HEAD_ROW) && hard(w.px - 1, w.py + WORM_MIDDLE_ROW) &&
+         hard(w.px + 1, w.py + WORM_MIDDLE_ROW);
+}
+
 bool floor_diggable(const Worm &w, int dir) { return diggable(w.px, w.py + 12) || diggable(w.px + dir * 3, w.py + 11); }
 
 bool bot_line_clear(int x0, int y0, int x1, int y1) {

@@ -1,19 +1,24 @@
 // The computer players' map on small drawn levels: a gap that needs a jump, a wall that needs
 // digging, a pit that needs the rope and a sealed room each give the moves they need and the
 // quickest way takes them; a hole cut into the level changes the map around it and nothing
-// else; a search spread over many exchanges finds what one in one go finds; the motion model
-// moves a worm as the world does.
+// else, and the watch on the world sees such holes; a search spread over many exchanges finds
+// what one in one go finds; the motion model moves a worm as the world does.
+#include "drawn_levels.h"
 #include "world_fixture.h"
 #include "worm_setup.h"
 
 #include "bots/bot.h"
+#include "bots/level_watch.h"
 #include "bots/motion_model.h"
 #include "bots/nav_graph.h"
 #include "bots/path_search.h"
 #include "content/game_rules.h"
+#include "content/images.h"
 #include "content/level.h"
+#include "content/special_defs.h"
 #include "world/game_state.h"
 #include "world/material.h"
+#include "world/specials.h"
 
 #include <allegro.h>
 
@@ -22,65 +27,6 @@
 #include <vector>
 
 namespace {
-
-// A level of rows drawn in the legend of make_level, each given with how many times it repeats.
-void drawn_level(const std::vector<std::pair<int, std::string>> &bands) {
-  std::vector<std::string> rows;
-  for (const auto &[count, row] : bands)
-    for (int i = 0; i < count; i++)
-      rows.push_back(row);
-  free_level();
-  int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
-  make_open_level(w, h, h);
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) {
-      char c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
-      int m = c == '#' ? MAT_OBJECT_SOLID | MAT_HOOK_GRIP | MAT_WORM_SOLID
-                       : (c == 'd' ? MAT_OBJECT_SOLID | MAT_HOOK_GRIP | MAT_WORM_SOLID | MAT_DIGGABLE : 0);
-      putpixel(level.material, x, y, m);
-    }
-}
-
-const std::string SKY(40, '.');
-const std::string ROCK(40, '#');
-
-// The drawn levels; each names where a worm starts and where it is to go (columns; it stands on
-// the first ground at or below the given row).
-struct Drawn {
-  const char *what;
-  std::vector<std::pair<int, std::string>> bands;
-  int from_x, from_y, to_x, to_y;
-};
-
-// clang-format off
-const Drawn GAP = {"a gap that needs a jump",
-    {{20, SKY},
-     {10, "############................############"}},
-    8, 0, 32, 0};
-const Drawn WALL = {"a wall of dirt from floor to ceiling",
-    {{8, ROCK},
-     {12, "#................dddd..................#"},
-     {10, ROCK}},
-    8, 8, 32, 8};
-// A worm pushing against a wall climbs it, but not an overhang: this pit is a bottle whose neck
-// is higher than a jump from its floor.
-const Drawn PIT = {"a pit that needs the rope",
-    {{10, SKY},
-     {4, "#################......#################"},
-     {15, "##########....................##########"},
-     {1, ROCK}},
-    20, 14, 8, 0};
-const Drawn DIRT_ROOM = {"a room sealed by dirt",
-    {{6, ROCK},
-     {14, "####................dddd............####"},
-     {10, ROCK}},
-    8, 6, 28, 6};
-const Drawn ROCK_ROOM = {"a room sealed by rock",
-    {{6, ROCK},
-     {14, "####................####............####"},
-     {10, ROCK}},
-    8, 6, 28, 6};
-// clang-format on
 
 const char *move_name(int move) {
   const char *names[] = {"walk", "fall", "jump", "rope", "dig"};
@@ -214,6 +160,74 @@ TEST_F(NavGraphTest, AHoleChangesTheMapAroundItAndNothingElse) {
   }
   EXPECT_GT(changed_near, 0) << "places where the wall stood, dig spots gone";
   EXPECT_EQ(changed_far, 0);
+}
+
+// What the world does to the level reaches the map at the next look: an explosion's hole, a
+// worm's digging, and (by the tiles counted again in turn) any other change.
+TEST_F(NavGraphTest, TheWatchSeesHolesCutSinceItsLastLook) {
+  BITMAP *stamp = create_bitmap_ex(32, HOLE_SIZE, HOLE_SIZE);
+  clear_to_color(stamp, 0xFFFFFF);
+  hole_stamps[0] = stamp;
+  hole_stamp_count = 1;
+  special_defs[0] = SpecialDef{};
+  special_defs[0].Hole = 0;
+  special_defs[0].NumFrames = 4;
+  special_defs[0].FrameDelay = 1;
+  special_defs[0].FirstSound = -1;
+  special_count = 1;
+  struct Row {
+    const char *what;
+    int how;   // 0 an explosion, 1 a worm digging, 2 the material changed by hand
+    int looks; // looks it may take
+  };
+  const Row rows[] = {
+      {"an explosion in the wall", 0, 1},
+      {"a worm digging into it", 1, 1},
+      {"a change nothing announced", 2, 100}, // 26 tiles, six a look
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_game_state();
+    // The wall's level with rock beside it, so that the tiles counted in turn reach the wall
+    // only after some looks.
+    std::vector<std::pair<int, std::string>> wide = WALL.bands;
+    for (auto &band : wide)
+      band.second += std::string(160, '#');
+    drawn_level(wide);
+    nav_build();
+    level_watch_reset();
+    game.frame_counter = 1;
+    level_watch(); // the first look: what the map was built from
+    int before = 0;
+    for (int n = nav_place_count(); n < nav_node_count(); n++)
+      before += nav_node(n).alive;
+    ASSERT_GT(before, 0) << "dig spots in the wall";
+    game.frame_counter = 2;
+    if (r.how == 0) {
+      spawn_special_object(-1, 20, 12, 0, -1);
+    } else if (r.how == 1) {
+      Worm &w = seat_worm(0, 12, 11);
+      w.facing = 0;
+      uint8_t dig[MAX_PLAYERS] = {input_byte({CTRL_LEFT, CTRL_RIGHT})};
+      game.frame_counter = 1;
+      tick_and_move(dig);
+      ASSERT_NE(w.dig_ready_at, 0) << "it dug";
+    } else {
+      rectfill(level.material, 17, 8, 20, 19, 0);
+    }
+    int looks = 0;
+    bool seen = false;
+    for (; looks < r.looks && !seen; looks++) {
+      game.frame_counter += 2;
+      level_watch();
+      nav_catch_up(1000000);
+      int after = 0;
+      for (int n = nav_place_count(); n < nav_node_count(); n++)
+        after += nav_node(n).alive;
+      seen = after < before;
+    }
+    EXPECT_TRUE(seen) << "dig spots gone from the map within " << r.looks << " looks";
+  }
 }
 
 TEST_F(NavGraphTest, ASearchSpreadOverExchangesFindsWhatOneInOneGoFinds) {

@@ -27,15 +27,17 @@ constexpr int UP = PRESS_UP;
 constexpr int DOWN = PRESS_DOWN;
 
 // Finding and keeping a way.
-constexpr int32_t REPLAN_FRAMES = 100; // a way is planned again this often
-constexpr int GOAL_MOVED = 40;         // a goal that moved this far gets a new way
-constexpr int SEARCH_BUDGET = 1500;    // nodes all computer players search in one exchange
-constexpr int SEARCH_SHARE = 700;      // of which one takes at most
-constexpr int CATCH_UP_FRAMES = 400;   // model frames the map spends catching up an exchange
-constexpr int32_t AVOID_FRAMES = 600;  // a move that failed is left out this long
-constexpr int REACHED = 24;            // a start point is reached this near...
-constexpr int REACHED_SPOT = 8;        // ...and a remembered spot this near
-constexpr int32_t MEMORY_FRAMES = 800; // a sighting older than this is no guide
+constexpr int32_t REPLAN_FRAMES = 100;  // a way is planned again this often
+constexpr int GOAL_MOVED = 40;          // a goal that moved this far gets a new way
+constexpr int SEARCH_BUDGET = 800;      // nodes all computer players search in one exchange
+constexpr int SEARCH_SHARE = 450;       // of which one takes at most
+constexpr int WAY_TAKEN_UP = 8;         // a new way is taken up from a step this near
+constexpr int32_t SEARCH_PATIENCE = 40; // frames it waits for a way before it steers by sight
+constexpr int CATCH_UP_FRAMES = 400;    // model frames the map spends catching up an exchange
+constexpr int32_t AVOID_FRAMES = 600;   // a move that failed is left out this long
+constexpr int REACHED = 24;             // a start point is reached this near...
+constexpr int REACHED_SPOT = 8;         // ...and a remembered spot this near
+constexpr int32_t MEMORY_FRAMES = 800;  // a sighting older than this is no guide
 // Fighting.
 constexpr int FIGHT_STRAIGHT = 300; // ranges it fights from where it stands, by weapon role
 constexpr int FIGHT_LOB = 260;
@@ -624,6 +626,25 @@ void retreat_goal(const Worm &t, int &gx, int &gy) {
   }
 }
 
+// A way found by a search that began some exchanges ago: it starts from where the worm was, so
+// the worm takes it up from the step it has come to since.
+void take_way(BotMind &m, const PathSearch &s, const Worm &w) {
+  search_path(s, m.path);
+  follow_start(m.follow, now());
+  int best = -1, best_d = WAY_TAKEN_UP;
+  for (int k = 0; k < m.path.count; k++) {
+    int d = abs_int(m.path.steps[k].x - w.px) + abs_int(m.path.steps[k].y - w.py);
+    if (d <= best_d) {
+      best = k;
+      best_d = d;
+    }
+  }
+  if (best >= 0 && m.path.steps[best].edge.move != NAV_DIG)
+    m.follow.step = best + 1;
+  m.has_path = true;
+  m.searching = false;
+}
+
 // Keeps a way to (gx, gy): plans one when it has none, when the goal moved, now and then, and
 // after a move that failed; the search goes on over exchanges within the shared budget.
 void keep_way(BotMind &m, int slot, const Worm &w, int gx, int gy, bool busy) {
@@ -633,10 +654,7 @@ void keep_way(BotMind &m, int slot, const Worm &w, int gx, int gy, bool busy) {
     if (share > 0)
       search_left -= search_run(s, share);
     if (s.state == SEARCH_DONE && !busy) {
-      search_path(s, m.path);
-      follow_start(m.follow, now());
-      m.has_path = true;
-      m.searching = false;
+      take_way(m, s, w);
     } else if (s.state != SEARCH_RUNNING) {
       m.searching = false;
     }
@@ -666,10 +684,7 @@ void keep_way(BotMind &m, int slot, const Worm &w, int gx, int gy, bool busy) {
     if (share > 0)
       search_left -= search_run(s, share);
     if (s.state == SEARCH_DONE) {
-      search_path(s, m.path);
-      follow_start(m.follow, now());
-      m.has_path = true;
-      m.searching = false;
+      take_way(m, s, w);
     }
   }
 }
@@ -677,8 +692,9 @@ void keep_way(BotMind &m, int slot, const Worm &w, int gx, int gy, bool busy) {
 // The keys that take it along its way (or, with none, straight for the goal).
 int go(BotMind &m, int slot, const Worm &w, int gx, int &aim_wanted, bool &busy) {
   busy = false;
+  // Waiting a moment for the way beats walking off the wrong way.
   if (!m.has_path)
-    return steer_to(m, w, gx);
+    return m.searching && now() - m.planned_at < SEARCH_PATIENCE ? 0 : steer_to(m, w, gx);
   FollowResult r = follow_path(m.path, m.follow, w, m.last_input);
   busy = r.busy;
   aim_wanted = r.aim;

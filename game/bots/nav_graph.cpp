@@ -2,6 +2,7 @@
 #include "bots/nav_graph.h"
 
 #include "bots/motion_model.h"
+#include "bots/senses.h"
 #include "content/game_rules.h"
 #include "content/level.h"
 #include "world/controls.h"
@@ -254,6 +255,8 @@ int find_rope(int from, const NavNode &p, int facing, int aim) {
   int32_t last_vy = m.w.vy;
   for (int haul = 2; haul <= HAUL_TRY && count < ROPE_RELEASES - 1; haul += 2, used += 2) {
     model_exchange(m, PRESS_CHANGE | PRESS_UP);
+    if (head_in_rock(m.w))
+      break; // hauled on, it would be dragged into the rock
     if (last_vy < 0 && m.w.vy >= 0) {
       lets_go[count] = m;
       hauled[count++] = haul;
@@ -380,17 +383,44 @@ bool refind_places(int c, int y0, int y1) {
 
 // Whether a worm's box at (x, y) (its head and side rows, three columns, with a pixel of margin)
 // holds nothing that digging cannot clear, and whether it holds something to dig.
+// The box of a worm's point (x, y) with its margin: a pixel above the head row, two columns
+// either side; below it is the ground it stands on, which digging clears if it must.
+constexpr int BOX_TOP = WORM_HEAD_ROW - 1, BOX_BOTTOM = WORM_SIDE_BOTTOM, BOX_SIDE = 2;
+
 bool box_clear(int x, int y) {
   if (x < WORM_BORDER_SIDE || x > nav.width - WORM_BORDER_SIDE || y < 0 || y > nav.height - WORM_BORDER_BOTTOM)
     return false;
-  // A pixel of margin above and to the sides (below is the ground it stands on): a worm digging
-  // drifts from the straight line.
-  for (int r = y + WORM_HEAD_ROW - 1; r <= y + WORM_SIDE_BOTTOM; r++)
-    for (int c = x - 2; c <= x + 2; c++)
-      if (hard_px(c, r))
-        return false;
-  return true;
+  return !nav.box_blocked[static_cast<size_t>(y) * static_cast<size_t>(nav.width) + static_cast<size_t>(x)];
 }
+
+// Undiggable ground never changes: which boxes it blocks is found once, from a table of sums.
+void find_blocked_boxes() {
+  size_t w = static_cast<size_t>(nav.width), h = static_cast<size_t>(nav.height);
+  std::vector<int32_t> sum((w + 1) * (h + 1), 0); // hard pixels above and left of each corner
+  for (size_t y = 0; y < h; y++)
+    for (size_t x = 0; x < w; x++)
+      sum[(y + 1) * (w + 1) + x + 1] = sum[y * (w + 1) + x + 1] + sum[(y + 1) * (w + 1) + x] - sum[y * (w + 1) + x] +
+                                       (hard_px(static_cast<int>(x), static_cast<int>(y)) ? 1 : 0);
+  auto hard_in = [&](int x0, int y0, int x1, int y1) { // inclusive, clipped to the level
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, nav.width - 1);
+    y1 = std::min(y1, nav.height - 1);
+    if (x0 > x1 || y0 > y1)
+      return 0;
+    size_t a = static_cast<size_t>(y0) * (w + 1) + static_cast<size_t>(x0);
+    size_t b = static_cast<size_t>(y0) * (w + 1) + static_cast<size_t>(x1 + 1);
+    size_t c = static_cast<size_t>(y1 + 1) * (w + 1) + static_cast<size_t>(x0);
+    size_t d = static_cast<size_t>(y1 + 1) * (w + 1) + static_cast<size_t>(x1 + 1);
+    return sum[d] - sum[b] - sum[c] + sum[a];
+  };
+  nav.box_blocked.assign(w * h, 0);
+  for (int y = 0; y < nav.height; y++)
+    for (int x = 0; x < nav.width; x++)
+      nav.box_blocked[static_cast<size_t>(y) * w + static_cast<size_t>(x)] =
+          hard_in(x - BOX_SIDE, y + BOX_TOP, x + BOX_SIDE, y + BOX_BOTTOM) > 0 ? 1 : 0;
+}
+
 bool box_soft(int x, int y) {
   for (int r = y + WORM_HEAD_ROW; r <= y + WORM_SIDE_BOTTOM; r++)
     for (int c = x - 1; c <= x + 1; c++)
@@ -577,6 +607,7 @@ void nav_build() {
   nav.pending.reserve(places);
   for (int c = 0; c < nav.columns; c++)
     refind_places(c, 0, nav.height);
+  find_blocked_boxes();
   nav.dig_ways.assign(spots, 0);
   for (int j = 0; j < nav.dig_rows; j++)
     for (int i = 0; i < nav.dig_columns; i++)

@@ -60,6 +60,8 @@ struct NavGraph {
   std::vector<NavEdge> edges;       // NAV_PLACE_EDGES per place
   std::vector<uint16_t> dig_ways;   // per dig spot: the lattice neighbours reachable by digging,
                                     // and whether the spot's own box is clear (never changes)
+  std::vector<uint8_t> box_blocked; // per pixel: a worm's point there has undiggable ground in
+                                    // its box (never changes)
   std::vector<uint16_t> tile_solid; // worm-solid pixels per tile
   int32_t tile_columns = 0, tile_rows = 0;
   std::vector<int32_t> pending; // places whose edges wait to be found again

@@ -159,13 +159,14 @@ RopeTry rope_now(const Path &p, const Following &f, const Worm &w) {
     model_exchange(m, PRESS_CHANGE | PRESS_UP);
     bool top = last_vy < 0 && m.w.vy >= 0;
     last_vy = m.w.vy;
-    if (!top && haul < HAUL_TRY)
+    bool rock = head_in_rock(m.w); // hauled on, it would be dragged into the rock
+    if (!top && !rock && haul < HAUL_TRY)
       continue;
+    if (rock)
+      tried = TRIED_RELEASES - 1;
     tried++;
     for (int release : {-1, 1, 0}) {
-      Worm now_worm = m.w;
       ModelWorm d = m;
-      (void)now_worm;
       model_exchange(d, PRESS_JUMP | walk_key(release));
       int landed = -1;
       for (int g = 2; g <= JUMP_TRY && !d.w.rope_out; g += 2) {
@@ -284,9 +285,10 @@ void rope(FollowResult &r, const Path &p, Following &f, const Worm &w, int x_fro
       return;
     }
     int hauled = now - f.rope_at;
-    // Let go the moment the model says it lands on the way, or when the haul found is done.
+    // Let go the moment the model says it lands on the way, or when the haul found is done, or
+    // before the rope drags it into the rock.
     bool lands = hauled + 2 >= f.haul - 8 && release_now(p, f, w, f.release) >= f.rope_step;
-    if (!lands && hauled < f.haul + 20) {
+    if (!lands && hauled < f.haul + 20 && !head_in_rock(w)) {
       r.input |= PRESS_CHANGE | PRESS_UP;
       return;
     }

@@ -9,6 +9,7 @@ namespace {
 // The estimate of the frames still to go: the distance at two pixels a frame, a little faster
 // than a worm walks, so the search goes straight for the goal while the way is open.
 constexpr int ESTIMATE_PIXELS_PER_FRAME = 2;
+constexpr int ESTIMATE_WEIGHT = 1300; // per mille
 constexpr int MAX_MOVES = 64;
 
 int32_t estimate(const PathSearch &s, int node) {
@@ -16,7 +17,7 @@ int32_t estimate(const PathSearch &s, int node) {
   int dx = n.x > s.goal_x ? n.x - s.goal_x : s.goal_x - n.x;
   int dy = n.y > s.goal_y ? n.y - s.goal_y : s.goal_y - n.y;
   int longer = dx > dy ? dx : dy, shorter = dx > dy ? dy : dx;
-  return (longer + shorter / 2) / ESTIMATE_PIXELS_PER_FRAME;
+  return (longer + shorter / 2) * ESTIMATE_WEIGHT / (ESTIMATE_PIXELS_PER_FRAME * 1000);
 }
 
 bool avoided(const SearchCosts &c, int from, int to) {

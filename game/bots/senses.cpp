@@ -154,6 +154,15 @@ bool step_ahead(const Worm &w, int dir) {
   return true;
 }
 
+bool head_in_rock(const Worm &w) {
+  for (int x = w.px - 1; x <= w.px + 1; x++) {
+    int32_t m = material_at(x, w.py + WORM_HEAD_ROW);
+    if ((m & MAT_WORM_SOLID) != 0 && (m & MAT_DIGGABLE) == 0)
+      return true;
+  }
+  return false;
+}
+
 bool worm_buried(const Worm &w) {
   auto hard = [](int x, int y) {
     int32_t m = material_at(x, y);

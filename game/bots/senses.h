@@ -35,6 +35,9 @@ int wall_ahead(const Worm &w, int dir, int ahead);
 bool dig_would_help(const Worm &w, int dir);
 // A step it can jump onto: the body's column ahead is blocked low but free high up.
 bool step_ahead(const Worm &w, int dir);
+// Whether the worm's head row meets undiggable ground: a rope hauling it further would drag it
+// into the rock, where nothing frees it.
+bool head_in_rock(const Worm &w);
 // Whether the worm is shut in undiggable ground: its head and both sides in it.
 bool worm_buried(const Worm &w);
 // Whether the ground under its feet (or just ahead of them) can be dug.

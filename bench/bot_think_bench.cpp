@@ -205,9 +205,7 @@ void exchange_of_seven(benchmark::State &state, const char *level, int skill, bo
 void BM_ExchangeOfSevenTypical(benchmark::State &state) { exchange_of_seven(state, "Cavern", BOT_SKILL_NORMAL, false); }
 BENCHMARK(BM_ExchangeOfSevenTypical)->Unit(benchmark::kMicrosecond);
 
-void BM_ExchangeOfSevenWorst(benchmark::State &state) {
-  exchange_of_seven(state, "FrozenMine", BOT_SKILL_HARD, true);
-}
+void BM_ExchangeOfSevenWorst(benchmark::State &state) { exchange_of_seven(state, "FrozenMine", BOT_SKILL_HARD, true); }
 BENCHMARK(BM_ExchangeOfSevenWorst)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -86,18 +86,16 @@ int resting_rows(int c, int y0, int y1, int16_t *out, int max) {
   return n;
 }
 
-// Frames of a walking worm's cruising speed, from standing: the speed it settles at.
+// The speed a walking worm settles at (thousandths of a pixel a frame), as the world's walking
+// and friction give it; kept within what walking can reach, whatever a modder's friction.
 int32_t cruising_speed() {
-  ModelWorm m;
-  model_place(m, 0, 0, 1, 0);
-  int32_t v = 0;
+  int64_t v = 0;
   for (int f = 0; f < 200; f++) {
-    int32_t accel = WALK_ACCELERATION;
     if (v < WALK_SPEED_LIMIT)
-      v += accel;
-    v = static_cast<int32_t>(int64_t{rules.Friction} * v / 1000);
+      v += WALK_ACCELERATION;
+    v = std::clamp<int64_t>(int64_t{rules.Friction} * v / 1000, 0, WALK_SPEED_LIMIT);
   }
-  return std::clamp(v, int32_t{100}, WALK_SPEED_LIMIT);
+  return std::clamp(static_cast<int32_t>(v), int32_t{100}, WALK_SPEED_LIMIT);
 }
 
 // The place (node) a landing at (px, py) counts as, or -1.

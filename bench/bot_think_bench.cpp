@@ -140,7 +140,7 @@ int far_start_point() {
 }
 
 // One exchange of seven computer players (slots 1 to 7; slot 0 is left empty, as a person's seat
-// would be) after `warm` frames of their match: timed, their thinking and the map's upkeep; not
+// would be) after 600 frames of their match: timed, their thinking and the map's upkeep; not
 // timed, the two frames of the world until the next exchange.
 void exchange_of_seven(benchmark::State &state, const char *level, int skill, bool replan_each) {
   int skills[MAX_PLAYERS];
@@ -163,7 +163,7 @@ void exchange_of_seven(benchmark::State &state, const char *level, int skill, bo
       game.frame_counter++;
     }
   };
-  for (int f = 0; f < 1200; f += 2) {
+  for (int f = 0; f < 600; f += 2) {
     if (game.frame_counter % 2 == 0)
       frames(1);
     for (int i = 1; i < MAX_PLAYERS; i++)

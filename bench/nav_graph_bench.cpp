@@ -122,10 +122,10 @@ void hole_benchmark(benchmark::State &state, bool catch_up_timed) {
 }
 
 void BM_HoleAtOnce(benchmark::State &state) { hole_benchmark(state, false); }
-BENCHMARK(BM_HoleAtOnce)->DenseRange(0, 5)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoleAtOnce)->DenseRange(0, 5)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 void BM_HoleCatchUp(benchmark::State &state) { hole_benchmark(state, true); }
-BENCHMARK(BM_HoleCatchUp)->DenseRange(0, 5)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoleCatchUp)->DenseRange(0, 5)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 // The way between the two start points farthest apart, in one go; the nodes it takes are shown.
 void BM_SearchFarthestPair(benchmark::State &state) {

@@ -3,6 +3,7 @@
 
 #include "bots/bot.h"
 #include "bots/roster.h"
+#include "core/clock.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/net_io.h"
@@ -20,12 +21,15 @@ void computer_players_start() {
 
 void seat_computer_players() {
   bots_reset();
+  // Each match draws its computer players afresh (names, weapons, their own numbers): from the
+  // clock, which only the seating reads; their thinking then follows from the world alone, and
+  // what they are travels to every peer as any player's join does.
+  uint32_t match = static_cast<uint32_t>(monotonic_ns() / 1000);
   int seated = 0;
   for (int slot = MAX_PLAYERS - 1; slot >= 0 && seated < settings.Bots; slot--) {
     if (SlotTable[slot] != SLOT_NONE || game.worms[slot].join_state != JOIN_EMPTY)
       continue;
-    // Each computer player's own numbers start from its slot: the same seats on every run.
-    uint32_t seed = 0x5EED0000u + static_cast<uint32_t>(slot) * 2654435761u;
+    uint32_t seed = computer_player_seed(slot, match);
     ComputerPlayer p = choose_computer_player(slot, seed);
     if (server_seat_computer_player(slot, p.team, p.name, p.weapons) != 0)
       continue;

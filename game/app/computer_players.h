@@ -4,7 +4,8 @@
 
 // A server installs its start hook (every match); nothing otherwise.
 void computer_players_start();
-// Seats up to `Bots` computer players of `BotSkill` in the free slots, highest first (the hook).
+// Seats up to `Bots` computer players of `BotSkill` in the free slots, highest first (the hook);
+// each match draws them afresh.
 void seat_computer_players();
 // The input byte of the computer player in `slot` (the exchange's hook).
 int computer_player_input(int slot);

@@ -1,6 +1,7 @@
 // Names, teams and weapons of computer players.
 #include "bots/roster.h"
 
+#include "bots/arsenal.h"
 #include "content/weapon_defs.h"
 #include "core/settings.h"
 #include "world/game_state.h"
@@ -63,46 +64,93 @@ int free_look(uint32_t seed) {
   return static_cast<int>(seed % LOOKS);
 }
 
+// The roster's own numbers, from the seat's seed.
+uint32_t next(uint32_t &x) {
+  x = x * 1664525u + 1013904223u;
+  return x >> 8;
+}
+
+// One of `count` weapons not yet taken, each as likely as the damage it deals in a while (a
+// little for every one): the stronger weapons come more often, every weapon now and then.
+int draw_weighted(const int *weapons, int count, const bool *taken, uint32_t &x) {
+  constexpr int FLOOR = 10;
+  int64_t total = 0;
+  for (int i = 0; i < count; i++)
+    total += taken[weapons[i]] ? 0 : FLOOR + weapon_rate(weapon_defs[weapons[i]]);
+  if (total <= 0)
+    return weapons[next(x) % static_cast<uint32_t>(count)];
+  int64_t at = static_cast<int64_t>(next(x) % static_cast<uint32_t>(total));
+  for (int i = 0; i < count; i++) {
+    if (taken[weapons[i]])
+      continue;
+    at -= FLOOR + weapon_rate(weapon_defs[weapons[i]]);
+    if (at < 0)
+      return weapons[i];
+  }
+  return weapons[count - 1];
+}
+
 } // namespace
 
 ComputerPlayer choose_computer_player(int slot, uint32_t seed) {
   ComputerPlayer p = {};
-  int pick = -1;
-  for (int n = 0; n < NAME_COUNT && pick < 0; n++)
+  uint32_t x = seed ? seed : 1;
+  // A name drawn from those of the list nobody seated has.
+  int free_names[NAME_COUNT];
+  int free_count = 0;
+  for (int n = 0; n < NAME_COUNT; n++)
     if (!name_taken(NAMES[n]))
-      pick = n;
-  if (pick >= 0)
-    snprintf(p.name, sizeof p.name, "%s", NAMES[pick]);
+      free_names[free_count++] = n;
+  if (free_count > 0)
+    snprintf(p.name, sizeof p.name, "%s", NAMES[free_names[next(x) % static_cast<uint32_t>(free_count)]]);
   else
     snprintf(p.name, sizeof p.name, "Computer %d", slot + 1);
   p.team = settings.Teamplay != 0 ? even_team() : free_look(seed);
 
-  // The weapons that fire, in number order, then a few picked from them without repeats.
-  int fires[MAX_DEFINITIONS];
-  int count = 0;
-  for (int i = 0; i < weapon_count && i < MAX_DEFINITIONS; i++)
-    if (weapon_defs[i].NumBullets > 0)
-      fires[count++] = i;
-  uint32_t x = seed ? seed : 1;
-  for (int k = 0; k < WEAPON_SLOTS; k++) {
-    if (count == 0) {
+  // The weapons that fire, by role; one of each role there is, drawn, then the other slots drawn
+  // from the rest (the first slot, the one in hand at the start, holds the first role drawn).
+  int by_role[ROLE_COUNT][MAX_DEFINITIONS];
+  int role_count[ROLE_COUNT] = {};
+  int all[MAX_DEFINITIONS];
+  int all_count = 0;
+  for (int i = 0; i < weapon_count && i < MAX_DEFINITIONS; i++) {
+    if (!weapon_fires(weapon_defs[i]))
+      continue;
+    int r = weapon_role(weapon_defs[i]);
+    by_role[r][role_count[r]++] = i;
+    all[all_count++] = i;
+  }
+  bool taken[MAX_DEFINITIONS] = {};
+  int k = 0;
+  for (int r = 0; r < ROLE_COUNT && k < WEAPON_SLOTS; r++) {
+    if (role_count[r] == 0)
+      continue;
+    int chosen = draw_weighted(by_role[r], role_count[r], taken, x);
+    taken[chosen] = true;
+    p.weapons[k++] = static_cast<int8_t>(chosen);
+  }
+  int left = 0;
+  for (int i = 0; i < all_count; i++)
+    left += taken[all[i]] ? 0 : 1;
+  for (; k < WEAPON_SLOTS; k++) {
+    if (all_count == 0) {
       p.weapons[k] = 0;
       continue;
     }
-    x = x * 1664525u + 1013904223u;
-    int left = count > k ? count - k : count;
-    int at = static_cast<int>((x >> 8) % static_cast<uint32_t>(left));
-    if (count > k) {
-      // Take the one at `at` among those not taken yet, moving it out of the way.
-      int chosen = fires[k + at];
-      fires[k + at] = fires[k];
-      fires[k] = chosen;
-      p.weapons[k] = static_cast<int8_t>(chosen);
-    } else {
-      p.weapons[k] = static_cast<int8_t>(fires[at]);
+    if (left == 0) { // fewer weapons than slots: they repeat
+      p.weapons[k] = static_cast<int8_t>(all[next(x) % static_cast<uint32_t>(all_count)]);
+      continue;
     }
+    int chosen = draw_weighted(all, all_count, taken, x);
+    taken[chosen] = true;
+    p.weapons[k] = static_cast<int8_t>(chosen);
+    left--;
   }
   return p;
+}
+
+uint32_t computer_player_seed(int slot, uint32_t variation) {
+  return 0x5EED0000u + static_cast<uint32_t>(slot) * 2654435761u + variation * 40503u;
 }
 
 int computer_player_name_count() { return NAME_COUNT; }

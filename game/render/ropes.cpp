@@ -3,6 +3,7 @@
 #include "content/images.h"
 #include "render/cells.h"
 #include "render/world_steps.h"
+#include "world/firing.h"
 #include "world/game_state.h"
 
 #include <allegro.h>
@@ -37,8 +38,8 @@ void draw_ropes() {
     for (int i = 0; i < count; i++) {
       const DrawTarget &t = targets[i];
       if (has_colors)
-        do_line(t.bitmap, w.hook_px - t.origin_x, w.hook_py - t.origin_y, w.px - t.origin_x, w.py - t.origin_y + 4, 0,
-                rope_pixel);
+        do_line(t.bitmap, w.hook_px - t.origin_x, w.hook_py - t.origin_y, w.px - t.origin_x,
+                w.py - t.origin_y + WORM_MUZZLE_DROP, 0, rope_pixel);
       draw_frame_cell(t.bitmap, special_image, rules.HookImage, SPECIAL_CELL, w.hook_px - t.origin_x - 1,
                       w.hook_py - t.origin_y - 1, false);
     }

@@ -8,12 +8,11 @@
 #include "world/game_state.h"
 #include "world/rope.h"
 #include "world/specials.h"
+#include "world/trig_tables.h"
 
 namespace {
 
-constexpr int32_t WALK_ACCELERATION = 100; // on the ground, per frame
 constexpr int32_t WALK_STEP_FRAMES = 8;
-constexpr int32_t MAX_AIM = 32;
 constexpr int32_t MAX_ROPE_LENGTH = 1000;
 
 // Frames 0, 1, 2, 1, 0, ...: one step every WALK_STEP_FRAMES frames.
@@ -60,7 +59,7 @@ void walk_and_dig(Worm &w) {
 void aim_or_rope_length(Worm &w) {
   const int8_t *c = w.controls;
   if (c[CTRL_CHANGE] == 0) {
-    if (c[CTRL_UP] == 1 && w.aim_ready_at <= game.frame_counter && w.aim <= MAX_AIM - 1) {
+    if (c[CTRL_UP] == 1 && w.aim_ready_at <= game.frame_counter && w.aim <= AIM_UP - 1) {
       w.aim = static_cast<int8_t>(w.aim + 1);
       w.aim_ready_at = add32(game.frame_counter, 1);
     }

@@ -14,8 +14,6 @@ namespace {
 constexpr int OTHER_WORM_VOLUME = 128;
 constexpr int TYPE_FIXED_DIRECTION = 1; // WeaponType whose sprite shows the direction it was fired in
 
-int aim_index(int aim) { return aim < 0 ? 0 : (aim > TRIG_TABLE_SIZE - 1 ? TRIG_TABLE_SIZE - 1 : aim); }
-
 // The worm's velocity projected on the shot's direction, added to the shot; halved when the
 // worm moves against the shot. A shot too slow to have a direction (n = 0) is left as it is.
 void add_worm_motion(const Worm &w, int32_t &bvx, int32_t &bvy) {
@@ -51,7 +49,7 @@ void fire_weapon(Worm &w) {
   for (int b = 0; b < W->NumBullets; b++) {
     int32_t sv = mul32(abs32(random_draw()), W->SpeedVariation) / 1000;
     int32_t speed = add32(sv, W->InitialSpeed);
-    int32_t start_x = right ? add32(w.x, 7 * s) : sub32(w.x, 7 * s);
+    int32_t start_x = right ? add32(w.x, WORM_MUZZLE_REACH * s) : sub32(w.x, WORM_MUZZLE_REACH * s);
     int32_t bvx = mul32(s, speed) / 1000;
     if (!right)
       bvx = neg32(bvx);
@@ -59,7 +57,7 @@ void fire_weapon(Worm &w) {
       int32_t spread = mul32(random_draw(), W->Spread) / 1000;
       bvx = right ? add32(bvx, spread) : sub32(bvx, spread);
     }
-    int32_t start_y = add32(add32(w.y, 4000), 7 * c);
+    int32_t start_y = add32(add32(w.y, WORM_MUZZLE_DROP * 1000), WORM_MUZZLE_REACH * c);
     int32_t bvy = mul32(c, speed) / 1000;
     if (W->Spread > 0)
       bvy = add32(bvy, mul32(random_draw(), W->Spread) / 1000);

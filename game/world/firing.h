@@ -3,6 +3,11 @@
 
 #include "world/game_state.h"
 
+// Shots and the hook leave WORM_MUZZLE_REACH pixels along the aim from the worm's muzzle point,
+// which lies WORM_MUZZLE_DROP pixels below its point (px, py); a hook on a worm holds it there.
+constexpr int32_t WORM_MUZZLE_REACH = 7;
+constexpr int32_t WORM_MUZZLE_DROP = 4;
+
 // Fires the current slot's weapon if it has ammunition: sound, projectiles, recoil, delays.
 void fire_weapon(Worm &w);
 // Puts one projectile of weapon `weapon` fired by worm slot `owner` into the pool (the first free

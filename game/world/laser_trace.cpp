@@ -3,6 +3,7 @@
 
 #include "content/level.h"
 #include "content/weapon_defs.h"
+#include "world/firing.h"
 #include "world/game_state.h"
 #include "world/material.h"
 #include "world/random_table.h"
@@ -78,7 +79,7 @@ void trace_one(int s) {
   if (w.ready_at[w.current_slot] > game.frame_counter || w.ammo[w.current_slot] <= 0)
     return;
   int aim = w.aim >= 0 && w.aim < TRIG_TABLE_SIZE ? w.aim : TRIG_TABLE_SIZE - 1; // out of range: no direction
-  int32_t ox = w.px, oy = w.py + 4;
+  int32_t ox = w.px, oy = w.py + WORM_MUZZLE_DROP;
   int32_t ex = w.facing == 0 ? ox + LASER_REACH * SineTable[aim] : ox - LASER_REACH * SineTable[aim];
   int32_t ey = oy + LASER_REACH * CosineTable[aim];
   int local = local_slot_index();

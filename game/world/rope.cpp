@@ -4,6 +4,7 @@
 #include "content/game_rules.h"
 #include "content/level.h"
 #include "world/arith.h"
+#include "world/firing.h"
 #include "world/game_state.h"
 #include "world/material.h"
 #include "world/sound_requests.h"
@@ -16,8 +17,6 @@ constexpr int64_t ROPE_AXIS_LIMIT = 182;
 constexpr int32_t ROPE_DISTANCE_MAX = 181;
 // The squared distance saturates just below this (the largest 16.16 fixed-point value).
 constexpr int32_t ROPE_SQUARE_LIMIT = 32768;
-
-int aim_index(int aim) { return aim < 0 ? 0 : (aim > TRIG_TABLE_SIZE - 1 ? TRIG_TABLE_SIZE - 1 : aim); }
 
 // The pull of one rope end: about a quarter (strong) or a sixth (gentle) of the unit vector
 // (x1000) per frame, or nothing within the rest length and the gentle slack.
@@ -69,13 +68,13 @@ void throw_rope(Worm &w) {
   int32_t along = mul32(rules.InitSpeed, s) / 1000;
   int32_t inherited_x = mul32(w.vx, 300) / 1000; // the hook takes 30% of the worm's motion
   if (w.facing == 0) {
-    w.hook_x = add32(w.x, 7 * s);
+    w.hook_x = add32(w.x, WORM_MUZZLE_REACH * s);
     w.hook_vx = add32(along, inherited_x);
   } else {
-    w.hook_x = sub32(w.x, 7 * s);
+    w.hook_x = sub32(w.x, WORM_MUZZLE_REACH * s);
     w.hook_vx = add32(neg32(along), inherited_x);
   }
-  w.hook_y = add32(add32(w.y, 7 * c), 4000);
+  w.hook_y = add32(add32(w.y, WORM_MUZZLE_REACH * c), WORM_MUZZLE_DROP * 1000);
   w.hook_vy = add32(mul32(rules.InitSpeed, c) / 1000, mul32(w.vy, 300) / 1000);
   w.hook_px = w.hook_x / 1000;
   w.hook_py = w.hook_y / 1000;
@@ -91,7 +90,7 @@ void rope_pull(Worm &w) {
     int32_t uy = sub32(w.y, h.y) / d;
     // The hook rides on the caught worm, at its point.
     w.hook_x = h.x;
-    w.hook_y = add32(h.y, 4000);
+    w.hook_y = add32(h.y, WORM_MUZZLE_DROP * 1000);
     pull(h.vx, h.vy, ux, uy, d, w.rope_length);
   }
   int32_t d = rope_distance(w.px, w.py, w.hook_px, w.hook_py);

@@ -31,7 +31,9 @@ void pixel_position(Worm &w) {
   w.py = w.y / 1000;
 }
 
-void borders(Worm &w) {
+} // namespace
+
+void worm_borders(Worm &w) {
   int32_t left = WORM_BORDER_SIDE * 1000;
   int32_t right = mul32(sub32(level.Width, WORM_BORDER_SIDE), 1000);
   if (w.x <= left && w.vx < 0) {
@@ -53,9 +55,7 @@ void borders(Worm &w) {
   }
 }
 
-// The worm against the material image: climbing one-pixel steps, pads under the feet, walls,
-// floor and ceiling, and whether it stands.
-void material_test(Worm &w) {
+void worm_material_test(Worm &w) {
   int px = w.px, py = w.py;
   int r = solid_column(px + 1, py + WORM_SIDE_TOP, py + WORM_SIDE_BOTTOM);
   int l = solid_column(px - 1, py + WORM_SIDE_TOP, py + WORM_SIDE_BOTTOM);
@@ -114,8 +114,6 @@ void material_test(Worm &w) {
   w.prev_y = w.y;
 }
 
-} // namespace
-
 void move_worms() {
   int count = slots_in_use();
   // Every living worm moves before any worm's rope and material test; lock-step rests on this
@@ -143,9 +141,9 @@ void move_worms() {
       for (int step = 0; step < rules.RopePhysicsLoop; step++)
         hook_step(w);
     }
-    borders(w);
+    worm_borders(w);
     pixel_position(w);
-    material_test(w);
+    worm_material_test(w);
     pixel_position(w);
     if (w.controls[CTRL_JUMP] == 1 && w.jump_released == 1 && w.standing == 1)
       w.vy = sub32(w.vy, rules.JumpForce);

@@ -2,12 +2,18 @@
 // table of what they did. For tuning and judging them.
 //
 //   bot_match FOLDER [FRAMES]        eight normal computer players on every level of FOLDER/lev
-//   bot_match --duel FOLDER [N]      N matches (20) of one hard against one easy, levels in turn
+//   bot_match --duel FOLDER [N [FRAMES]]  for every pair of skills, N matches (20) of FRAMES
+//                                    frames (10,000) of one against one, levels in turn
+//   bot_match --newcomer FOLDER [N [FRAMES]]  each skill against the newcomer stand-in, likewise
+//                                    (N 20, FRAMES 4,000)
+//   bot_match --graph FOLDER         the computer players' map of every level: its size and build time
 //   bot_match --meet FOLDER [N]      how soon two players spawned at consecutive start points meet,
 //                                    N matches (3) per pair of every level
 #include "analysis/bot_match.h"
 #include "bots/bot.h"
+#include "bots/nav_graph.h"
 #include "content/level.h"
+#include "content/player_profile.h"
 #include "core/headless.h"
 #include "core/limits.h"
 #include "record/replay.h"
@@ -16,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +45,8 @@ std::vector<std::string> levels_of(const std::string &folder) {
 }
 
 int table(const std::vector<std::string> &levels, int frames) {
-  printf("%-14s %6s %6s %8s %6s %9s %11s %5s\n", "level", "kills", "deaths", "suicides", "shots", "walked px",
-         "still max s", "ropes");
+  printf("%-14s %6s %6s %8s %6s %9s %11s %9s %5s\n", "level", "kills", "deaths", "suicides", "shots", "walked px",
+         "still max s", "box max s", "ropes");
   int skills[MAX_PLAYERS];
   for (int &s : skills)
     s = BOT_SKILL_NORMAL;
@@ -51,40 +58,73 @@ int table(const std::vector<std::string> &levels, int frames) {
       failed = 1;
       continue;
     }
-    printf("%-14s %6d %6d %8d %6d %9lld %11.1f %5d\n", level.c_str(), r.total.kills, r.total.deaths, r.total.suicides,
-           r.total.shots, static_cast<long long>(r.total.walked), r.total.longest_still / 40.0, r.total.rope_throws);
+    printf("%-14s %6d %6d %8d %6d %9lld %11.1f %9.1f %5d\n", level.c_str(), r.total.kills, r.total.deaths,
+           r.total.suicides, r.total.shots, static_cast<long long>(r.total.walked), r.total.longest_still / 40.0,
+           r.total.longest_boxed / 40.0, r.total.rope_throws);
     for (int i = 0; i < r.players; i++) {
       const BotMatchStats &s = r.player[i];
       if (s.shots == 0 || s.walked == 0 || s.kills == 0)
         printf("  slot %d: %d kills, %d shots, %lld px walked\n", i, s.kills, s.shots,
                static_cast<long long>(s.walked));
     }
+    fflush(stdout);
   }
   return failed;
 }
 
-int duel(const std::vector<std::string> &levels, int matches, int frames) {
-  int hard_won = 0, easy_won = 0, even = 0;
-  for (int m = 0; m < matches; m++) {
-    const std::string &level = levels[static_cast<size_t>(m) % levels.size()];
-    // The hard one in slot 0 half the time, so the start points do not decide.
-    int hard_slot = m % 2;
-    int skills[2];
-    skills[hard_slot] = BOT_SKILL_HARD;
-    skills[1 - hard_slot] = BOT_SKILL_EASY;
-    BotMatchResult r;
-    if (run_bot_match(level.c_str(), 2, skills, frames, r, static_cast<uint32_t>(m)) != 0)
-      return 1;
-    int hard = r.player[hard_slot].kills, easy = r.player[1 - hard_slot].kills;
-    printf("match %2d %-14s hard %3d kills, easy %3d kills\n", m + 1, level.c_str(), hard, easy);
-    if (hard > easy)
-      hard_won++;
-    else if (easy > hard)
-      easy_won++;
-    else
-      even++;
+const char *side_name(int side) {
+  switch (side) {
+  case BOT_SKILL_EASY:
+    return "easy";
+  case BOT_SKILL_NORMAL:
+    return "normal";
+  case BOT_SKILL_HARD:
+    return "hard";
+  default:
+    return "newcomer";
   }
-  printf("hard scored more kills in %d of %d matches, easy in %d, %d even\n", hard_won, matches, easy_won, even);
+}
+
+std::vector<const char *> names_of(const std::vector<std::string> &levels) {
+  std::vector<const char *> names;
+  for (const std::string &l : levels)
+    names.push_back(l.c_str());
+  return names;
+}
+
+// Every pair of skills, the stronger first.
+int duel(const std::vector<std::string> &levels, int matches, int frames) {
+  std::vector<const char *> names = names_of(levels);
+  printf("# one against one, %d matches of %d s a pair, the levels in turn:\n", matches, frames / 40);
+  printf("%-16s %8s %8s %5s %14s %14s\n", "pair", "won", "lost", "even", "kills", "suicides");
+  const int pairs[3][2] = {
+      {BOT_SKILL_HARD, BOT_SKILL_NORMAL}, {BOT_SKILL_NORMAL, BOT_SKILL_EASY}, {BOT_SKILL_HARD, BOT_SKILL_EASY}};
+  for (const auto &pair : pairs) {
+    DuelResult d;
+    if (run_duels(names.data(), static_cast<int>(names.size()), pair[0], pair[1], matches, frames, d) != 0)
+      return 1;
+    char label[32], kills[32], suicides[32];
+    snprintf(label, sizeof label, "%s v %s", side_name(pair[0]), side_name(pair[1]));
+    snprintf(kills, sizeof kills, "%d : %d", d.kills[0], d.kills[1]);
+    snprintf(suicides, sizeof suicides, "%d : %d", d.suicides[0], d.suicides[1]);
+    printf("%-16s %8d %8d %5d %14s %14s\n", label, d.won[0], d.won[1], d.even, kills, suicides);
+    fflush(stdout);
+  }
+  return 0;
+}
+
+// Each skill against the newcomer stand-in.
+int newcomer(const std::vector<std::string> &levels, int matches, int frames) {
+  std::vector<const char *> names = names_of(levels);
+  printf("# each skill against the newcomer stand-in, %d matches of %d s, the levels in turn:\n", matches, frames / 40);
+  printf("%-8s %12s %14s %10s %10s\n", "skill", "its kills", "its deaths by", "won", "lost");
+  for (int skill : {BOT_SKILL_EASY, BOT_SKILL_NORMAL, BOT_SKILL_HARD}) {
+    DuelResult d;
+    if (run_duels(names.data(), static_cast<int>(names.size()), skill, BOT_MATCH_NEWCOMER, matches, frames, d) != 0)
+      return 1;
+    printf("%-8s %12d %14d %10d %10d\n", side_name(skill), d.kills[0], d.kills[1], d.won[0], d.won[1]);
+    fflush(stdout);
+  }
   return 0;
 }
 
@@ -143,20 +183,58 @@ int meet(const std::vector<std::string> &levels, int matches) {
   return 0;
 }
 
+// The computer players' map of each level: its places, dig spots and moves by kind, and what
+// building it took.
+int graph(const std::vector<std::string> &levels) {
+  printf("%-14s %6s %9s %6s %6s %6s %6s %6s %8s\n", "level", "places", "dig spots", "walks", "falls", "jumps", "ropes",
+         "edges", "build ms");
+  for (const std::string &name : levels) {
+    if (load_level(name.c_str()) != 0) {
+      fprintf(stderr, "bot_match: cannot load the level %s\n", name.c_str());
+      return 1;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    nav_build();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    int places = 0, spots = 0, by_move[5] = {}, total = 0;
+    NavEdge moves[64];
+    for (int n = 0; n < nav_node_count(); n++) {
+      if (!nav_node(n).alive)
+        continue;
+      (nav_is_place(n) ? places : spots)++;
+      if (!nav_is_place(n))
+        continue;
+      int count = nav_moves(n, moves, 64);
+      for (int i = 0; i < count; i++)
+        if (moves[i].move < 5 && moves[i].move != NAV_DIG) {
+          by_move[moves[i].move]++;
+          total++;
+        }
+    }
+    printf("%-14s %6d %9d %6d %6d %6d %6d %6d %8.1f\n", name.c_str(), places, spots, by_move[NAV_WALK],
+           by_move[NAV_FALL], by_move[NAV_JUMP], by_move[NAV_ROPE], total, ms);
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-  bool is_duel = argc >= 2 && strcmp(argv[1], "--duel") == 0;
+  bool is_newcomer = argc >= 2 && strcmp(argv[1], "--newcomer") == 0;
+  bool is_duel = is_newcomer || (argc >= 2 && strcmp(argv[1], "--duel") == 0);
   bool is_meet = argc >= 2 && strcmp(argv[1], "--meet") == 0;
-  int first = is_duel || is_meet ? 2 : 1;
-  if (argc < first + 1 || argc > first + 2) {
-    fprintf(stderr, "usage: bot_match FOLDER [FRAMES]\n       bot_match --duel FOLDER [MATCHES]\n"
-                    "       bot_match --meet FOLDER [MATCHES]\n");
+  bool is_graph = argc >= 2 && strcmp(argv[1], "--graph") == 0;
+  int first = is_duel || is_meet || is_graph ? 2 : 1;
+  if (argc < first + 1 || argc > first + (is_duel ? 3 : 2)) {
+    fprintf(stderr, "usage: bot_match FOLDER [FRAMES]\n       bot_match --duel FOLDER [MATCHES [FRAMES]]\n"
+                    "       bot_match --newcomer FOLDER [MATCHES [FRAMES]]\n       bot_match --meet FOLDER [MATCHES]\n"
+                    "       bot_match --graph FOLDER\n");
     return 2;
   }
   std::string folder = argv[first];
   int count = argc > first + 1 ? atoi(argv[first + 1]) : (is_duel ? 20 : (is_meet ? 3 : 10000));
-  if (count < 1) {
+  int duel_frames = argc > first + 2 ? atoi(argv[first + 2]) : (is_newcomer ? 4000 : 10000);
+  if (count < 1 || duel_frames < 1) {
     fprintf(stderr, "bot_match: the count must be 1 or more\n");
     return 2;
   }
@@ -171,6 +249,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "bot_match: %s\n", error);
     return 1;
   }
+  load_player_profile(); // the newcomer stand-in's weapons
   std::vector<std::string> levels = levels_of(".");
   if (levels.empty()) {
     fprintf(stderr, "bot_match: no level in %s/lev\n", folder.c_str());
@@ -178,5 +257,9 @@ int main(int argc, char **argv) {
   }
   if (is_meet)
     return meet(levels, count);
-  return is_duel ? duel(levels, count, 10000) : table(levels, count);
+  if (is_graph)
+    return graph(levels);
+  if (is_newcomer)
+    return newcomer(levels, count, duel_frames);
+  return is_duel ? duel(levels, count, duel_frames) : table(levels, count);
 }

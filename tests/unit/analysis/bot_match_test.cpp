@@ -11,6 +11,7 @@
 #include <allegro.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -53,27 +54,33 @@ TEST_F(BotMatch, EightComputerPlayersWalkFireAndKillAndNoneStandsStillForLong) {
   }
 }
 
-// One hard against one easy, twenty matches over the levels in turn, the hard one in either slot:
-// hard scores more kills in most of them.
-TEST_F(BotMatch, HardBeatsEasyInMostDuels) {
+// One against one, twenty matches over the levels in turn, each side in either slot: the
+// stronger skill scores more kills in most of them, for every pair; against easy, hard loses
+// fewer than half as many as it wins.
+TEST_F(BotMatch, TheStrongerSkillWinsMostDuelsForEveryPair) {
 #if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "200,000 frames are for an optimised build";
+  GTEST_SKIP() << "600,000 frames are for an optimised build";
 #endif
   const char *levels[] = {"Cavern", "Default", "DesertRuin", "FrozenMine", "Pit", "SpaceStation"};
-  int hard_won = 0, easy_won = 0;
-  for (int m = 0; m < 20; m++) {
-    int hard_slot = m % 2;
-    int skills[2];
-    skills[hard_slot] = BOT_SKILL_HARD;
-    skills[1 - hard_slot] = BOT_SKILL_EASY;
-    BotMatchResult r;
-    ASSERT_EQ(run_bot_match(levels[m % 6], 2, skills, 10000, r, static_cast<uint32_t>(m)), 0);
-    int hard = r.player[hard_slot].kills, easy = r.player[1 - hard_slot].kills;
-    hard_won += hard > easy;
-    easy_won += easy > hard;
+  struct Row {
+    int stronger, weaker;
+    bool by_far; // the weaker wins fewer than half as many
+  };
+  const Row rows[] = {
+      {BOT_SKILL_HARD, BOT_SKILL_EASY, true},
+      {BOT_SKILL_HARD, BOT_SKILL_NORMAL, false},
+      {BOT_SKILL_NORMAL, BOT_SKILL_EASY, false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::to_string(r.stronger) + " against " + std::to_string(r.weaker));
+    DuelResult d;
+    ASSERT_EQ(run_duels(levels, 6, r.stronger, r.weaker, 20, 10000, d), 0);
+    EXPECT_GT(d.won[0], 10) << "most of the twenty";
+    EXPECT_LT(d.won[1], d.won[0]);
+    if (r.by_far) {
+      EXPECT_LT(d.won[1], d.won[0] / 2);
+    }
   }
-  EXPECT_GT(hard_won, 10);
-  EXPECT_LT(easy_won, hard_won / 2);
 }
 
 TEST_F(BotMatch, AMatchIsTheSameEveryTimeAndALevelThatCannotLoadIsSaid) {

@@ -1,13 +1,19 @@
 // Computer players' decisions on small levels: turning and aiming, firing only when aimed and
 // loaded, changing weapon while reloading, digging dirt but not rock, the rope out of a pit,
-// Change when dead; and that thinking neither draws from the world's random table nor writes the
-// world.
+// Change when dead; that thinking neither draws from the world's random table nor writes the
+// world; and, with the world running, that they get across a gap, a wall, a pit and out of a
+// sealed room on their way.
+#include "drawn_levels.h"
 #include "world_fixture.h"
 #include "worm_setup.h"
 
+#include "bots/arsenal.h"
 #include "bots/bot.h"
+#include "bots/nav_graph.h"
 #include "bots/roster.h"
+#include "content/images.h"
 #include "content/level.h"
+#include "content/special_defs.h"
 #include "core/settings.h"
 #include "world/game_state.h"
 #include "world/state_digest.h"
@@ -291,6 +297,77 @@ TEST_F(Bots, ATeamMateIsNoTargetWithTeamplayOn) {
   EXPECT_NE(think() & FIRE, 0) << "every worm is an enemy without teamplay";
 }
 
+// A computer player alone on a drawn level, heading for its one start point on the far side of
+// the obstacle, the world moving it as it asks.
+class BotsOnTheirWay : public WorldTest {
+protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    bots_reset();
+    // Hole stamp 0, a worm's digging: a square of white.
+    BITMAP *stamp = create_bitmap_ex(32, HOLE_SIZE, HOLE_SIZE);
+    clear_to_color(stamp, 0xFFFFFF);
+    hole_stamps[0] = stamp;
+    hole_stamp_count = 1;
+  }
+  void TearDown() override {
+    bots_reset();
+    WorldTest::TearDown();
+  }
+};
+
+TEST_F(BotsOnTheirWay, TheyCrossEachObstacleWithTheMoveItNeeds) {
+  struct Row {
+    const Drawn &level;
+    int32_t frames; // at most
+    bool jumps, digs, ropes;
+  };
+  const Row rows[] = {
+      {GAP, 200, true, false, false},       // (it takes 38 frames)
+      {WALL, 200, false, true, false},      // (34)
+      {PIT, 1200, false, false, true},      // (826)
+      {DIRT_ROOM, 200, false, true, false}, // (29)
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.level.what);
+    reset_game_state();
+    bots_reset();
+    drawn_level(r.level.bands);
+    nav_build();
+    int from = -1, to = -1;
+    for (int y = r.level.from_y; y < level.Height && from < 0; y++)
+      if (nav_place_at(r.level.from_x, y) >= 0 && nav_node(nav_place_at(r.level.from_x, y)).y == y)
+        from = y;
+    for (int y = r.level.to_y; y < level.Height && to < 0; y++)
+      if (nav_place_at(r.level.to_x, y) >= 0 && nav_node(nav_place_at(r.level.to_x, y)).y == y)
+        to = y;
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    level.start_point_count = 1;
+    level.start_points[0] = StartPoint{r.level.to_x, to};
+    Worm &w = seat_worm(0, r.level.from_x, from);
+    w.standing = 1;
+    bot_seat(0, BOT_SKILL_NORMAL, 11);
+    game.frame_counter = 1;
+    bool jumped = false, dug = false, roped = false, there = false;
+    int32_t dig_at = w.dig_ready_at;
+    for (int32_t f = 0; f < r.frames && !there; f++) {
+      uint8_t inputs[MAX_PLAYERS] = {};
+      if (game.frame_counter % 2 == 1)
+        inputs[0] = static_cast<uint8_t>(bot_think(0));
+      tick_and_move(inputs);
+      jumped |= !w.standing && w.vy < 0 && !w.rope_out;
+      dug |= w.dig_ready_at != dig_at;
+      roped |= w.rope_out && w.hook_holding;
+      there = w.standing && w.px >= r.level.to_x - 4 && w.px <= r.level.to_x + 4 && w.py <= to + 4 && w.py >= to - 4;
+    }
+    EXPECT_TRUE(there) << "it ends at (" << w.px << ", " << w.py << "), not at (" << r.level.to_x << ", " << to << ")";
+    EXPECT_TRUE(jumped || !r.jumps);
+    EXPECT_TRUE(dug || !r.digs);
+    EXPECT_EQ(roped, r.ropes) << "the rope where it is needed, and only there";
+  }
+}
+
 // Who the computer players are, seated one after another as the server seats them.
 class Roster : public WorldTest {
 protected:
@@ -372,6 +449,101 @@ TEST_F(Roster, WithTeamplayComputerPlayersEvenOutTheTeams) {
     std::sort(sizes.rbegin(), sizes.rend());
     EXPECT_EQ(sizes, r.sizes);
   }
+}
+
+// The weapons' roles as the computer players judge them from the definitions.
+TEST_F(Roster, EachWeaponHasTheRoleItsDefinitionGivesIt) {
+  special_defs[0] = SpecialDef{};
+  special_defs[0].Hole = 0; // a trail that cuts holes
+  special_defs[1] = SpecialDef{};
+  special_defs[1].Hole = -1;
+  special_count = 2;
+  struct Row {
+    const char *what;
+    void (*make)(WeaponDef &);
+    int role;
+  };
+  const Row rows[] = {
+      {"a fast round, no gravity", [](WeaponDef &) {}, ROLE_STRAIGHT},
+      {"falling 30 a step", [](WeaponDef &d) { d.Gravity = 30; }, ROLE_LOB},
+      {"six pellets fanned wide",
+       [](WeaponDef &d) {
+         d.NumBullets = 6;
+         d.Spread = 400;
+       },
+       ROLE_CLOSE},
+      {"bursting after 20 frames at 1.6 pixels a frame",
+       [](WeaponDef &d) {
+         d.InitialSpeed = 1600;
+         d.TimeToExplode = 20;
+       },
+       ROLE_CLOSE},
+      {"a trail that cuts holes and goes on through the ground",
+       [](WeaponDef &d) {
+         d.SpecialTrail = 0;
+         d.ExplodeOnGround = 0;
+       },
+       ROLE_DIGGER},
+      {"a trail that cuts nothing", [](WeaponDef &d) { d.SpecialTrail = 1; }, ROLE_STRAIGHT},
+      {"a modder's largest speed, fuse and loop",
+       [](WeaponDef &d) {
+         d.InitialSpeed = INT32_MAX;
+         d.TimeToExplode = INT32_MAX;
+         d.PhysicsLoop = INT32_MAX;
+       },
+       ROLE_STRAIGHT},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    WeaponDef &d = plain_weapon(0);
+    d.InitialSpeed = 3000;
+    d.ExplodeOnGround = 1;
+    r.make(d);
+    EXPECT_EQ(weapon_role(d), r.role);
+    EXPECT_GE(weapon_reach(d), 0);
+    EXPECT_GE(weapon_rate(d), 0);
+  }
+}
+
+// One of each role in every seat's weapons; and seats drawn with other seeds come as other
+// players: three are not always the same three names.
+TEST_F(Roster, EverySeatCarriesEachRoleAndOtherSeedsBringOtherNames) {
+  special_defs[0] = SpecialDef{};
+  special_defs[0].Hole = 0;
+  special_count = 1;
+  plain_weapon(2).Gravity = 30; // a lob (it fires, unlike the SetUp's mine)
+  WeaponDef &spray = plain_weapon(3);
+  spray.NumBullets = 6;
+  spray.Spread = 400;
+  WeaponDef &digger = plain_weapon(4);
+  digger.SpecialTrail = 0;
+  digger.ExplodeOnGround = 0;
+  std::vector<std::string> first_names;
+  int other_names = 0;
+  for (uint32_t match = 0; match < 20; match++) {
+    SCOPED_TRACE(match);
+    reset_game_state();
+    std::vector<std::string> names;
+    for (int slot = 7; slot >= 5; slot--) {
+      ComputerPlayer p = choose_computer_player(slot, computer_player_seed(slot, match));
+      bool has[ROLE_COUNT] = {};
+      for (int k = 0; k < WEAPON_SLOTS; k++) {
+        EXPECT_NE(p.weapons[k], 5) << "weapon 5 does not fire";
+        has[weapon_role(weapon_defs[p.weapons[k]])] = true;
+      }
+      for (int role = 0; role < ROLE_COUNT; role++)
+        EXPECT_TRUE(has[role]) << "role " << role;
+      EXPECT_EQ(weapon_role(weapon_defs[p.weapons[0]]), ROLE_STRAIGHT) << "a straight shot in hand at the start";
+      names.push_back(p.name);
+      seat(slot, p);
+    }
+    std::sort(names.begin(), names.end());
+    if (match == 0)
+      first_names = names;
+    else
+      other_names += names != first_names ? 1 : 0;
+  }
+  EXPECT_GE(other_names, 10) << "most matches bring other names";
 }
 
 } // namespace

@@ -3,12 +3,13 @@
 
 #include "ui_common.h"
 
+#include "record/recording_summary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -16,74 +17,55 @@
 namespace {
 
 constexpr int FILE_ROLE = Qt::UserRole;
-constexpr int FRAMES_PER_SECOND = 40;
-
-// The date a file name made by the game carries ("2026-12-15_23-40-12_Pit.rec"), or "".
-QString date_of_name(const QString &name) {
-  static const QRegularExpression shape(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})_(\\d{2})-(\\d{2})-(\\d{2})_"));
-  QRegularExpressionMatch m = shape.match(name);
-  return m.hasMatch() ? m.captured(1) + " " + m.captured(2) + ":" + m.captured(3) + ":" + m.captured(4) : QString();
-}
 
 } // namespace
 
-bool read_recording_summary(const QString &path, RecordingSummary &out) {
+bool read_recording_summary(const QString &path, RecordingRow &out) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  out = RecordingSummary{};
-  out.file_name = QFileInfo(path).fileName();
-  QString names[8];
-  int exchanges = 0;
+  RecordingSummary summary;
   while (!file.atEnd()) {
     QByteArray line = file.readLine();
-    int hash = line.indexOf('#');
-    if (hash >= 0)
-      line.truncate(hash);
-    const QList<QByteArray> words = line.simplified().split(' ');
-    if (words.isEmpty() || words[0].isEmpty())
-      continue;
-    const QByteArray &item = words[0];
-    if (item == "exchange") {
-      exchanges++;
-    } else if (item == "level" && words.size() == 2) {
-      out.level = QString::fromUtf8(words[1]);
-    } else if (item == "player" && words.size() >= 3) {
-      bool ok = false;
-      int slot = words[1].toInt(&ok);
-      if (ok && slot >= 0 && slot < 8)
-        names[slot] = QString::fromLatin1(words[2]).replace(QLatin1Char('_'), QLatin1Char(' '));
-    } else if (item == "date" && words.size() >= 2) {
-      out.date = QString::fromLatin1(line.simplified().mid(5));
-    }
+    if (line.endsWith('\n'))
+      line.chop(1);
+    recording_summary_line(summary, line.constData(), size_t(line.size()));
   }
-  for (const QString &name : names)
-    if (!name.isNull())
-      out.players << name;
-  if (out.level.isEmpty() || out.players.isEmpty())
+  if (!recording_summary_complete(summary))
     return false;
-  if (out.date.isEmpty())
-    out.date = date_of_name(out.file_name);
-  out.frames = 2 * exchanges + 1;
+  out = RecordingRow{};
+  out.file_name = QFileInfo(path).fileName();
+  out.level = QString::fromUtf8(summary.level);
+  for (int slot = 0; slot < MAX_PLAYERS; slot++)
+    if (summary.seated[slot])
+      out.players << QString::fromLatin1(summary.names[slot]).replace(QLatin1Char('_'), QLatin1Char(' '));
+  out.date = QString::fromLatin1(summary.date);
+  if (out.date.isEmpty()) {
+    const QByteArray name = out.file_name.toUtf8();
+    char date[RECORDING_DATE_BYTES];
+    if (recording_file_date(name.constData(), size_t(name.size()), date))
+      out.date = QString::fromLatin1(date);
+  }
+  out.frames = recording_frames(summary.exchanges);
   return true;
 }
 
-std::vector<RecordingSummary> recordings_of(const QString &folder) {
-  std::vector<RecordingSummary> found;
+std::vector<RecordingRow> recordings_of(const QString &folder) {
+  std::vector<RecordingRow> found;
   QDir dir(folder + "/recordings");
   for (const QString &name : dir.entryList({QStringLiteral("*.rec")}, QDir::Files)) {
-    RecordingSummary s;
+    RecordingRow s;
     if (read_recording_summary(dir.filePath(name), s))
       found.push_back(s);
   }
-  std::sort(found.begin(), found.end(), [](const RecordingSummary &a, const RecordingSummary &b) {
+  std::sort(found.begin(), found.end(), [](const RecordingRow &a, const RecordingRow &b) {
     return a.date != b.date ? a.date > b.date : a.file_name > b.file_name;
   });
   return found;
 }
 
 QString recording_length_text(int frames) {
-  int seconds = frames / FRAMES_PER_SECOND;
+  int seconds = frames / DEFAULT_FRAMES_PER_SECOND;
   return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
@@ -113,8 +95,8 @@ WatchWindow::WatchWindow(const Places &p) : places(p) {
   watch_button->setDefault(true);
   cancel_button->setAutoDefault(false);
 
-  const std::vector<RecordingSummary> recordings = recordings_of(places.folder);
-  for (const RecordingSummary &r : recordings) {
+  const std::vector<RecordingRow> recordings = recordings_of(places.folder);
+  for (const RecordingRow &r : recordings) {
     auto *item = new QTreeWidgetItem(
         list, QStringList{r.date, r.level, r.players.join(QStringLiteral(", ")), recording_length_text(r.frames)});
     item->setData(WATCH_DATE, FILE_ROLE, r.file_name);

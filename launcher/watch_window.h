@@ -14,8 +14,9 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-// What the list shows of one recording, read from its header and its exchange lines.
-struct RecordingSummary {
+// What the list shows of one recording, read from its header and its exchange lines as the
+// game's own summary reads them (record/recording_summary.h).
+struct RecordingRow {
   QString file_name;   // in the recordings folder
   QString date;        // "YYYY-MM-DD HH:MM:SS": the date line, else the file name's
   QString level;       // the level line
@@ -24,10 +25,10 @@ struct RecordingSummary {
 };
 
 // Reads the recording at `path`; false when it is not one (no level line, no player).
-bool read_recording_summary(const QString &path, RecordingSummary &out);
+bool read_recording_summary(const QString &path, RecordingRow &out);
 // The recordings of `folder`/recordings (files ending in ".rec"), newest first: by date, then
 // by file name, both descending. Files that are not recordings are left out.
-std::vector<RecordingSummary> recordings_of(const QString &folder);
+std::vector<RecordingRow> recordings_of(const QString &folder);
 // A length in frames as minutes and seconds at the game's 40 frames a second: "3:05".
 QString recording_length_text(int frames);
 

@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "record/digest_log.h"
 #include "record/recording.h"
+#include "record/recording_summary.h"
 #include "record/replay.h"
 #include "render/compose.h"
 #include "render/hud.h"
@@ -184,7 +185,7 @@ int playback_tick(Playback &p, const PlaybackKeys &keys, bool scoreboard, char e
   draw_world_view();
   compose_frame();
   draw_hud(scoreboard);
-  draw_progress(p, 2 * recording_exchange_count(*watched) + 1);
+  draw_progress(p, recording_frames(recording_exchange_count(*watched)));
   return 0;
 }
 

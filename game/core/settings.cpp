@@ -6,8 +6,6 @@
 
 Settings settings;
 
-static constexpr int DEFAULT_FPS = 40;
-
 void reset_settings() { settings = Settings{}; }
 
 namespace {
@@ -16,7 +14,7 @@ using S = Settings;
 
 const ConfigKey<S> early_keys[] = {
     key_int<S>("grubo!", "AsyncServer", &S::AsyncServer, 0),
-    key_int8<S>("grubo!", "LimitFps", &S::LimitFps, DEFAULT_FPS),
+    key_int8<S>("grubo!", "LimitFps", &S::LimitFps, DEFAULT_FRAMES_PER_SECOND),
     key_int<S>("grubo!", "InputTimeout", &S::InputTimeout, 20),
     key_int<S>("grubo!", "Bots", &S::Bots, 0),
     key_int<S>("grubo!", "BotSkill", &S::BotSkill, 1),
@@ -44,7 +42,7 @@ std::span<const ConfigKey<Settings>> display_settings_keys() { return display_ke
 void read_early_settings() {
   read_config_keys<Settings>(settings, early_keys);
   if (settings.LimitFps <= 0)
-    log_printf("LimitFps %d is not a frame rate; using %d", settings.LimitFps, DEFAULT_FPS);
+    log_printf("LimitFps %d is not a frame rate; using %d", settings.LimitFps, DEFAULT_FRAMES_PER_SECOND);
   if (settings.Bots < 0 || settings.Bots > MAX_PLAYERS - 1) {
     int kept = settings.Bots < 0 ? 0 : MAX_PLAYERS - 1;
     log_printf("Bots %d is not 0 to %d; using %d", settings.Bots, MAX_PLAYERS - 1, kept);
@@ -88,6 +86,6 @@ void read_world_settings_of_a_player() {
   read_config_keys<Settings>(settings, world_keys);
 }
 
-int effective_fps() { return settings.LimitFps > 0 ? settings.LimitFps : DEFAULT_FPS; }
+int effective_fps() { return settings.LimitFps > 0 ? settings.LimitFps : DEFAULT_FRAMES_PER_SECOND; }
 
 int effective_stretch() { return (settings.Stretch >= 0 && settings.Stretch <= 3) ? settings.Stretch : 1; }

@@ -148,23 +148,10 @@ void open_folder_recording(const struct tm &now) {
 } // namespace
 
 void recording_path_for(char out[RECORDING_PATH_BYTES], const struct tm &when, const char *level) {
-  char stamp[20]; // "YYYY-MM-DD_HH-MM-SS"
+  char stamp[RECORDING_NAME_STAMP_CHARS + 1]; // as RECORDING_NAME_SHAPE
   strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &when);
-  snprintf(out, RECORDING_PATH_BYTES, "%s/%s_%.*s.rec", RECORDINGS_FOLDER, stamp, LEVEL_NAME_CHARS, level);
-}
-
-bool is_recording_file_name(const char *name) {
-  // "YYYY-MM-DD_HH-MM-SS_" then the level's name and ".rec"
-  static const char shape[] = "0000-00-00_00-00-00_";
-  size_t length = strlen(name);
-  if (length < sizeof shape - 1 + 1 + 4 || strcmp(name + length - 4, ".rec") != 0)
-    return false;
-  for (size_t i = 0; i + 1 < sizeof shape; i++) {
-    bool digit = name[i] >= '0' && name[i] <= '9';
-    if (shape[i] == '0' ? !digit : name[i] != shape[i])
-      return false;
-  }
-  return true;
+  snprintf(out, RECORDING_PATH_BYTES, "%s/%s_%.*s%s", RECORDINGS_FOLDER, stamp, LEVEL_NAME_CHARS, level,
+           RECORDING_FILE_SUFFIX);
 }
 
 int prune_recordings(const char *folder, int keep) {

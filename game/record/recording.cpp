@@ -3,6 +3,7 @@
 #include "record/recording.h"
 
 #include "content/level.h"
+#include "record/recording_summary.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -11,16 +12,9 @@
 
 namespace {
 
-constexpr int MAX_TOKENS = 2 + MAX_PLAYERS; // "exchange" and eight bytes is the longest valid line
+using Token = RecordingWord;
 
-struct Token {
-  const char *at;
-  int length;
-};
-
-bool token_is(const Token &t, const char *word) {
-  return t.length == static_cast<int>(strlen(word)) && memcmp(t.at, word, static_cast<size_t>(t.length)) == 0;
-}
+bool token_is(const Token &t, const char *word) { return recording_word_is(t, word); }
 
 // A decimal integer within [low, high]; false for anything else (signs other than one leading
 // '-', other characters, too many digits).
@@ -363,23 +357,13 @@ int parse_recording(const char *text, size_t size, Recording &out, char error[RE
     size_t end = at;
     while (end < size && text[end] != '\n')
       end++;
-    Token tokens[MAX_TOKENS];
-    int n = 0;
-    size_t i = at;
-    while (i < end && text[i] != '#') {
-      if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r') {
-        i++;
-        continue;
-      }
-      size_t start = i;
-      while (i < end && text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '#')
-        i++;
-      if (n == MAX_TOKENS)
-        return p.fail("too many words");
-      if (i - start > 64)
-        return p.fail("a word longer than 64 bytes");
-      tokens[n++] = Token{text + start, static_cast<int>(i - start)};
-    }
+    Token tokens[RECORDING_LINE_WORDS];
+    int n = recording_words(text + at, end - at, tokens, RECORDING_LINE_WORDS);
+    if (n < 0)
+      return p.fail("too many words");
+    for (int k = 0; k < n; k++)
+      if (tokens[k].length > RECORDING_WORD_CHARS)
+        return p.fail("a word longer than %d bytes", RECORDING_WORD_CHARS);
     if (n > 0 && p.line_items(tokens, n) != 0)
       return 1;
     at = end + 1;

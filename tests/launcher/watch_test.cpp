@@ -6,6 +6,7 @@
 #include "watch_window.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -88,6 +89,18 @@ private slots:
     QCOMPARE(row_texts(w->list->topLevelItem(3)), QStringList({"2025-01-02 03:04:05", "Cavern", "Dee", "16:40"}));
     QCOMPARE(w->heading->text(), QString("Recorded games, newest first (double-click one to watch):"));
     QVERIFY(w->watch_button->isEnabled());
+  }
+
+  // The recording the game's writer made (the game's reader is tested on the same file).
+  void a_recording_the_game_wrote_is_listed_as_the_game_reads_it() {
+    QFile fixture(GRUBO_FIXTURES_DIR "/recordings/three-seats.rec");
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    put_file(folder, "recordings/2026-12-15_21-00-00_Pit.rec", fixture.readAll());
+    WatchWindow *w = open_from_menu();
+    QVERIFY(w != nullptr);
+    QCOMPARE(w->list->topLevelItemCount(), 1);
+    QCOMPARE(row_texts(w->list->topLevelItem(0)),
+             QStringList({"2026-12-15 21:00:00", "Pit", "Ann, Cy, Big Bob", "0:02"}));
   }
 
   void choosing_one_starts_the_game_with_replay_on_it_and_ends_the_launcher() {

@@ -38,7 +38,7 @@ bool read_recording_summary(const QString &path, RecordingRow &out) {
   out.level = QString::fromUtf8(summary.level);
   for (int slot = 0; slot < MAX_PLAYERS; slot++)
     if (summary.seated[slot])
-      out.players << QString::fromLatin1(summary.names[slot]).replace(QLatin1Char('_'), QLatin1Char(' '));
+      out.players << QString::fromLatin1(summary.names[slot]);
   out.date = QString::fromLatin1(summary.date);
   if (out.date.isEmpty()) {
     const QByteArray name = out.file_name.toUtf8();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/limits.h"
+#include "record/recording_text.h"
 
 #include <cstddef>
 #include <cstring>
@@ -20,6 +21,17 @@ struct RecordingWord {
 constexpr int RECORDING_LINE_WORDS = 2 + MAX_PLAYERS;
 // The longest word a reader takes.
 constexpr int RECORDING_WORD_CHARS = 64;
+static_assert(recording_text_word_chars(NAME_CHARS) <= RECORDING_WORD_CHARS &&
+              recording_text_word_chars(LEVEL_NAME_CHARS) <= RECORDING_WORD_CHARS);
+
+// The longest line the writer makes, without its line break: a player line of a name whose every
+// byte is escaped, and -128 for the team and each weapon ("player 7 NAME -128 -128 ...").
+// Readers refuse a longer line rather than hold it: a recording is outside input.
+constexpr int RECORDING_LINE_CHARS = 7 + 2 + recording_text_word_chars(NAME_CHARS) + (1 + WEAPON_SLOTS) * 5;
+static_assert(RECORDING_LINE_CHARS >= 6 + recording_text_word_chars(LEVEL_NAME_CHARS) && // the level line
+              RECORDING_LINE_CHARS >= 8 + 3 * MAX_PLAYERS &&                             // an exchange
+              RECORDING_LINE_CHARS >= 67 &&                                              // the content line
+              RECORDING_LINE_CHARS >= 5 + 11 + 1 + 11);                                  // game TYPE TEAMPLAY
 
 inline bool recording_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -90,37 +102,42 @@ inline bool recording_file_date(const char *name, size_t length, char out[RECORD
   return true;
 }
 
-// What a list shows of one recording. Texts are the words as the file holds them.
+// What a list shows of one recording: the texts as the game reads them back (the escape undone).
 struct RecordingSummary {
-  char level[RECORDING_WORD_CHARS + 1] = "";
+  char level[LEVEL_NAME_BYTES] = "";
   bool seated[MAX_PLAYERS] = {};
-  char names[MAX_PLAYERS][RECORDING_WORD_CHARS + 1] = {};
+  char names[MAX_PLAYERS][NAME_BYTES] = {};
   char date[RECORDING_WORD_CHARS + 1] = ""; // the date line's words, joined by one blank
   int exchanges = 0;
+  int lines = 0;
+  int long_line = 0; // the first line longer than RECORDING_LINE_CHARS (no line after it is read), or 0
 };
 
 // Takes in one line of a recording (`length` bytes, without its '\n'). Lines it does not know, and
-// words too long for the summary, are passed over: the list shows what it can.
+// texts the game would refuse, are passed over: the list shows what it can.
 inline void recording_summary_line(RecordingSummary &s, const char *line, size_t length) {
+  if (s.long_line)
+    return;
+  s.lines++;
+  if (length > 0 && line[length - 1] == '\r')
+    length--;
+  if (length > static_cast<size_t>(RECORDING_LINE_CHARS)) {
+    s.long_line = s.lines;
+    return;
+  }
   RecordingWord w[RECORDING_LINE_WORDS];
   int n = recording_words(line, length, w, RECORDING_LINE_WORDS);
   if (n < 1)
     return;
-  auto copy = [](char *to, size_t size, const RecordingWord &from) {
-    if (static_cast<size_t>(from.length) >= size)
-      return false;
-    memcpy(to, from.at, static_cast<size_t>(from.length));
-    to[from.length] = 0;
-    return true;
-  };
   if (recording_word_is(w[0], "exchange")) {
     s.exchanges++;
   } else if (recording_word_is(w[0], "level") && n == 2) {
-    copy(s.level, sizeof s.level, w[1]);
+    if (unescape_recording_text(w[1].at, w[1].length, false, s.level, sizeof s.level) < 0)
+      s.level[0] = 0;
   } else if (recording_word_is(w[0], "player") && n >= 3 && w[1].length == 1 && w[1].at[0] >= '0' &&
              w[1].at[0] < '0' + MAX_PLAYERS) {
     int slot = w[1].at[0] - '0';
-    s.seated[slot] = copy(s.names[slot], sizeof s.names[slot], w[2]);
+    s.seated[slot] = unescape_recording_text(w[2].at, w[2].length, true, s.names[slot], sizeof s.names[slot]) >= 0;
   } else if (recording_word_is(w[0], "date") && n >= 2) {
     // The words joined by one blank, as the game reads the line.
     size_t at = 0;
@@ -136,9 +153,10 @@ inline void recording_summary_line(RecordingSummary &s, const char *line, size_t
   }
 }
 
-// Whether the summary is of a recording: it names a level and seats a player.
+// Whether the summary is of a recording the game can read as far as the list looks: it names a
+// level, seats a player, and has no line longer than a recording's.
 inline bool recording_summary_complete(const RecordingSummary &s) {
-  if (!s.level[0])
+  if (!s.level[0] || s.long_line)
     return false;
   for (bool seated : s.seated)
     if (seated)

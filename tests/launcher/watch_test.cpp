@@ -95,12 +95,12 @@ private slots:
   void a_recording_the_game_wrote_is_listed_as_the_game_reads_it() {
     QFile fixture(GRUBO_FIXTURES_DIR "/recordings/three-seats.rec");
     QVERIFY(fixture.open(QIODevice::ReadOnly));
-    put_file(folder, "recordings/2026-12-15_21-00-00_Pit.rec", fixture.readAll());
+    put_file(folder, "recordings/2026-12-15_21-00-00_My Cave.rec", fixture.readAll());
     WatchWindow *w = open_from_menu();
     QVERIFY(w != nullptr);
     QCOMPARE(w->list->topLevelItemCount(), 1);
     QCOMPARE(row_texts(w->list->topLevelItem(0)),
-             QStringList({"2026-12-15 21:00:00", "Pit", "Ann, Cy, Big Bob", "0:02"}));
+             QStringList({"2026-12-15 21:00:00", "My Cave", "Ann#1, Cy, Big Bob", "0:02"}));
   }
 
   void choosing_one_starts_the_game_with_replay_on_it_and_ends_the_launcher() {

@@ -16,11 +16,12 @@ namespace {
 
 const char *const FIXTURE = GRUBO_SOURCE_DIR "/tests/fixtures/recordings/three-seats.rec";
 
-// The match the fixture holds: three seats (one a computer player that leaves), forty exchanges.
+// The match the fixture holds: three seats (one a computer player that leaves), forty exchanges,
+// and texts that must be escaped to stay one word.
 Recording fixture_match() {
   Recording r{};
-  snprintf(r.level, sizeof r.level, "Pit");
-  r.players[0] = RecordedPlayer{true, "Ann", 0, {1, 2, 3, 4, 5}};
+  snprintf(r.level, sizeof r.level, "My Cave");
+  r.players[0] = RecordedPlayer{true, "Ann#1", 0, {1, 2, 3, 4, 5}};
   r.players[1] = RecordedPlayer{true, "Cy", 3, {0, -1, 20, 30, 127}, 1};
   r.players[2] = RecordedPlayer{true, "Big Bob", 1, {6, 7, 8, 9, 10}};
   r.player_count = 3;
@@ -86,6 +87,8 @@ TEST(RecordingFixture, TheGamesReaderReadsItBack) {
   char error[RECORDING_ERROR_BYTES];
   ASSERT_EQ(parse_recording(text.data(), text.size(), r, error), 0) << error;
   EXPECT_STREQ(r.level, expected.level);
+  for (int slot = 0; slot < 3; slot++)
+    EXPECT_STREQ(r.players[slot].name, expected.players[slot].name);
   EXPECT_EQ(r.player_count, 3);
   EXPECT_EQ(r.inputs, expected.inputs);
   ASSERT_EQ(r.quits.size(), 1u);
@@ -98,11 +101,12 @@ TEST(RecordingFixture, TheGamesReaderReadsItBack) {
 TEST(RecordingFixture, TheSummaryReadsLevelPlayersDateAndExchanges) {
   RecordingSummary s = summary_of(file_text(FIXTURE));
   ASSERT_TRUE(recording_summary_complete(s));
-  EXPECT_STREQ(s.level, "Pit");
+  EXPECT_STREQ(s.level, "My Cave");
   EXPECT_TRUE(s.seated[0] && s.seated[1] && s.seated[2]);
   EXPECT_FALSE(s.seated[3]);
-  EXPECT_STREQ(s.names[0], "Ann");
+  EXPECT_STREQ(s.names[0], "Ann#1");
   EXPECT_STREQ(s.names[1], "Cy");
+  EXPECT_STREQ(s.names[2], "Big Bob");
   EXPECT_STREQ(s.date, "2026-12-15 21:00:00");
   EXPECT_EQ(s.exchanges, 40);
   EXPECT_EQ(recording_frames(s.exchanges), 81) << "frame 0, then two frames per exchange";
@@ -114,6 +118,8 @@ TEST(RecordingSummary, LinesAreReadAsTheGameSplitsThem) {
     int exchanges;
     bool complete;
   };
+  const std::string long_line =
+      "level Pit\nplayer 0 Ann 0 1 2 3 4 5\n# " + std::string(RECORDING_LINE_CHARS, 'x') + "\nexchange 00\n";
   const Row rows[] = {
       {"comments, tabs and carriage returns", "level\tPit # small\r\nplayer 0 Ann 0 1 2 3 4 5\r\nexchange 00\r\n",
        "Pit", "Ann", "", 1, true},
@@ -122,6 +128,10 @@ TEST(RecordingSummary, LinesAreReadAsTheGameSplitsThem) {
       {"no player", "level Pit\nexchange 00\n", "Pit", "", "", 1, false},
       {"no level", "player 0 Ann 0 1 2 3 4 5\n", "", "Ann", "", 0, false},
       {"a level of two words is none", "level My Cave\nplayer 0 Ann 0 1 2 3 4 5\n", "", "Ann", "", 0, false},
+      {"escaped texts read back", "level My%20Cave\nplayer 0 Ann%231 0 1 2 3 4 5\n", "My Cave", "Ann#1", "", 0, true},
+      {"an older name's underscore is a blank", "level A_B\nplayer 0 Big_Bob 0 1 2 3 4 5\n", "A_B", "Big Bob", "", 0,
+       true},
+      {"a line longer than a recording's stops the reading", long_line.c_str(), "Pit", "Ann", "", 0, false},
       {"a slot out of range seats nobody", "level Pit\nplayer 8 Ann 0 1 2 3 4 5\n", "Pit", "", "", 0, false},
       {"the date's words joined by one blank", "date   2026-01-02\t 03:04:05\n", "", "", "2026-01-02 03:04:05", 0,
        false},

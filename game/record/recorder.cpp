@@ -9,20 +9,19 @@
 #include "record/content_fingerprint.h"
 #include "record/digest_log.h"
 #include "record/recording.h"
+#include "record/recording_index.h"
 #include "world/game_state.h"
 #include "world/state_digest.h"
 #include "world/view_state.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -132,17 +131,28 @@ void write_header(Sink &s, const Recording &header) {
   flush(s);
 }
 
-// The folder's recording: the folder made if need be, the oldest beyond KeepRecordings - 1
-// deleted, the new file opened.
+// The folder's recording: the folder made if need be, the oldest of its own beyond
+// KeepRecordings - 1 deleted, the new file opened (never through a link) and remembered as its own.
 void open_folder_recording(const struct tm &now) {
   if (mkdir(RECORDINGS_FOLDER, 0777) != 0 && errno != EEXIST) {
     log_printf("Cannot record: %s: %s", RECORDINGS_FOLDER, strerror(errno));
     return;
   }
-  prune_recordings(RECORDINGS_FOLDER, settings.KeepRecordings - 1);
+  prune_own_recordings(RECORDINGS_FOLDER, settings.KeepRecordings - 1);
   char path[RECORDING_PATH_BYTES];
   recording_path_for(path, now, level_name);
-  open_sink(rec.folder, path);
+  snprintf(rec.folder.path, sizeof rec.folder.path, "%s", path);
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  rec.folder.f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (!rec.folder.f) {
+    log_printf("Cannot record: %s: %s", path, strerror(errno));
+    if (fd >= 0)
+      close(fd);
+    return;
+  }
+  char date[RECORDING_DATE_BYTES];
+  strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
+  remember_own_recording(RECORDINGS_FOLDER, date, path + strlen(RECORDINGS_FOLDER) + 1);
 }
 
 } // namespace
@@ -152,23 +162,6 @@ void recording_path_for(char out[RECORDING_PATH_BYTES], const struct tm &when, c
   strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &when);
   snprintf(out, RECORDING_PATH_BYTES, "%s/%s_%.*s%s", RECORDINGS_FOLDER, stamp, LEVEL_NAME_CHARS, level,
            RECORDING_FILE_SUFFIX);
-}
-
-int prune_recordings(const char *folder, int keep) {
-  DIR *d = opendir(folder);
-  if (!d)
-    return 0;
-  std::vector<std::string> names;
-  while (struct dirent *e = readdir(d))
-    if (is_recording_file_name(e->d_name))
-      names.push_back(e->d_name);
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  int deleted = 0;
-  for (size_t i = 0; i + static_cast<size_t>(keep < 0 ? 0 : keep) < names.size(); i++)
-    if (remove((std::string(folder) + "/" + names[i]).c_str()) == 0)
-      deleted++;
-  return deleted;
 }
 
 void recorder_start_match() {

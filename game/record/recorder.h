@@ -39,6 +39,3 @@ void recorder_finish();
 
 // The path of a match's recording that began at local time `when` on `level`.
 void recording_path_for(char out[RECORDING_PATH_BYTES], const struct tm &when, const char *level);
-// Deletes the oldest recordings of `folder` (by their names, which begin with the date) until
-// at most `keep` remain; other files are left alone. Result: how many were deleted.
-int prune_recordings(const char *folder, int keep);

@@ -452,8 +452,10 @@ TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
     SCOPED_TRACE(peers[i].first);
     std::vector<std::string> names;
     for (const auto &e : std::filesystem::directory_iterator(peers[i].second + "/recordings"))
-      names.push_back(e.path().string());
+      if (e.path().extension() == ".rec")
+        names.push_back(e.path().string());
     ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(peers[i].second + "/recordings/index.txt")) << "remembered as its own";
     EXPECT_NE(names[0].find("_Default.rec"), std::string::npos) << names[0];
     folder_recordings[i] = names[0];
     std::string text = read_file(names[0]);

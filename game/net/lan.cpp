@@ -1,5 +1,6 @@
 // LAN discovery: the datagrams' codec, the answer rate limit and the server's answering.
 #include "net/lan.h"
+#include "net/lan_limits.h"
 
 #include "content/player_profile.h"
 #include "core/session.h"
@@ -158,7 +159,11 @@ void lan_answer_queries() {
     int length = lan_receive(datagram, sizeof datagram, &from);
     if (length < 0)
       return; // nothing waiting (or no socket)
-    if (!lan_query_ok(datagram, length) || !lan_answer_allowed(net_now_ms()))
+    if (!lan_query_ok(datagram, length))
+      continue;
+    // The sender's own bucket first: a query it may not have answered costs the others nothing.
+    int64_t now = net_now_ms();
+    if (!lan_source_allowed(from.address, now) || !lan_answer_allowed(now))
       continue;
     uint8_t answer[LAN_ANSWER_BYTES];
     encode_lan_answer(lan_current_answer(), answer);
@@ -171,4 +176,5 @@ void lan_reset() {
   tokens = LAN_ANSWER_BURST;
   refilled_at = 0;
   bucket_started = false;
+  lan_limits_reset();
 }

@@ -26,6 +26,8 @@ static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always 
 
 // Whole messages read and departures handled, so a wait can tell progress from half a message.
 int messages_consumed;
+// A start asked for in this processing pass (F1, or a StartRequest), made at the pass's end.
+bool start_pending;
 // When each slot's last whole message was taken (net_now_ms): a player whose chat lines are still
 // being taken, ahead of its input, is not silent.
 int64_t last_message_at[MAX_PLAYERS];
@@ -241,8 +243,7 @@ void server_send_welcome(int newcomer) {
 void server_process(bool start_requested) {
   // In the lobby, in play and while an exchange waits: a game on the LAN is found at any time.
   lan_answer_queries();
-  if (start_requested && !is_dedicated && !game_started)
-    start_game();
+  start_pending = start_pending || (start_requested && !is_dedicated);
   for (int i = 0; i < MAX_PLAYERS; i++) {
     if (!slot_has_client(i))
       continue;
@@ -254,6 +255,12 @@ void server_process(bool start_requested) {
     if (type != NET_NOTHING)
       server_handle_message(i, type);
   }
+  // The game starts last in the pass: whoever the pass found gone (a Quit, a broken connection)
+  // is announced before GameStart, and nothing after it changes who plays until the first
+  // exchange. Every peer then spawns the same players: a client's lobby ends at GameStart.
+  if (start_pending && !game_started)
+    start_game();
+  start_pending = false;
 }
 
 void server_handle_message(int slot, int type) {
@@ -314,7 +321,7 @@ void server_handle_message(int slot, int type) {
     // StartRequest: 0x05. Only a dedicated server has no F1 of its own, and only a seated player
     // may start the game.
     if (is_dedicated && !game_started && w.join_state == JOIN_IN_GAME)
-      start_game();
+      start_pending = true; // at the end of this pass
     break;
   }
 }
@@ -395,6 +402,7 @@ void server_exchange(const ExchangeHooks &hooks) {
 
 void server_reset() {
   messages_consumed = 0;
+  start_pending = false;
   for (int64_t &t : last_message_at)
     t = 0;
 }

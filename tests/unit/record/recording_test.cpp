@@ -372,6 +372,26 @@ TEST(Recording, AFileIsReadAsAStreamAndAnOverLongLineIsRefused) {
   EXPECT_EQ(back.quits[0].exchange, 4321);
 }
 
+// A host's GameType and Teamplay are whatever its settings file says: every 32-bit value it can
+// record reads back.
+TEST(Recording, AnyGameTypeAndTeamplayReadBack) {
+  const int32_t values[][2] = {{INT32_MIN, INT32_MAX}, {1000000, -1000000}, {0, 1}};
+  for (const auto &v : values) {
+    Recording r{};
+    snprintf(r.level, sizeof r.level, "Pit");
+    r.players[0] = RecordedPlayer{true, "Ann", 0, {1, 2, 3, 4, 5}};
+    r.player_count = 1;
+    r.has_game = true;
+    r.game_type = v[0];
+    r.teamplay = v[1];
+    Recording back;
+    std::string error;
+    ASSERT_EQ(parse(written([&](FILE *f) { write_recording(f, r); }), back, error), 0) << error;
+    EXPECT_EQ(back.game_type, v[0]);
+    EXPECT_EQ(back.teamplay, v[1]);
+  }
+}
+
 // Recordings written before the escape: the level as it was, names with '_' for each blank.
 TEST(Recording, OlderRecordingsStillRead) {
   struct Case {

@@ -28,6 +28,7 @@ const QString PENDING = QStringLiteral("...");
 bool RecordingScan::open(const QString &path) {
   file = std::make_unique<QFile>(path);
   file_name = QFileInfo(path).fileName();
+  line.reserve(RECORDING_LINE_CHARS + 2);
   return file->open(QIODevice::ReadOnly);
 }
 
@@ -51,7 +52,7 @@ bool RecordingScan::read_some(qint64 bytes, bool header_only) {
       line_too_long = line_too_long || kept < stop - at;
       if (end >= 0) {
         recording_summary_line(summary, line.constData(), line_too_long ? size_t(most) : size_t(line.size()));
-        line.clear();
+        line.resize(0); // keeps its room: no allocation per line
         line_too_long = false;
       }
       at = stop + 1;

@@ -4,6 +4,7 @@
 #include "config_files.h"
 #include "join_window.h"
 #include "places.h"
+#include "printable_text.h"
 #include "ui_common.h"
 
 #include <QBoxLayout>
@@ -258,9 +259,9 @@ void InternetList::show_games() {
     bool favourite = favourites.count(key) != 0;
     item->setText(NET_COLUMN_FAVOURITE, favourite ? STAR : NO_STAR);
     item->setData(NET_COLUMN_FAVOURITE, SORT_ROLE, favourite ? 1 : 0);
-    item->setText(NET_COLUMN_SERVER, without_controls(QString::fromLatin1(QByteArray::fromStdString(a.server_name))) +
+    item->setText(NET_COLUMN_SERVER, printable_text(QString::fromLatin1(QByteArray::fromStdString(a.server_name))) +
                                          (a.dedicated ? QStringLiteral(" (dedicated)") : QString()));
-    item->setText(NET_COLUMN_LEVEL, without_controls(shown_file_name(a.level_name)));
+    item->setText(NET_COLUMN_LEVEL, printable_text(shown_file_name(a.level_name)));
     item->setText(NET_COLUMN_GAME, game_text(a));
     item->setText(NET_COLUMN_PLAYERS, QStringLiteral("%1/%2").arg(a.players).arg(a.capacity));
     item->setData(NET_COLUMN_PLAYERS, SORT_ROLE, a.players);

@@ -4,6 +4,7 @@
 #include "host_info.h"
 #include "internet_list.h"
 #include "new_game_dialog.h"
+#include "printable_text.h"
 #include "ui_common.h"
 
 #include <QBoxLayout>
@@ -33,15 +34,6 @@ constexpr int ADDRESS_ROLE = Qt::UserRole + 1;
 constexpr int WATCH_ROLE = Qt::UserRole + 2;
 
 } // namespace
-
-// Names arrive as bytes: a player's name in Latin-1, the level's as the host's file system holds
-// it. Control characters show as "?".
-QString without_controls(QString s) {
-  for (QChar &c : s)
-    if (c.category() == QChar::Other_Control)
-      c = QLatin1Char('?');
-  return s;
-}
 
 QString game_text(const LanAnswer &a) {
   QString type = a.game_type == 0 || a.game_type == 1 ? QString::fromLatin1(GAME_TYPE_NAMES[a.game_type])
@@ -214,9 +206,11 @@ void JoinWindow::show_games() {
     }
     const LanAnswer &a = g.answer;
     QString address_text = QString::fromStdString(lan_game_join_address(g));
-    item->setText(COLUMN_SERVER, without_controls(QString::fromLatin1(QByteArray::fromStdString(a.server_name))) +
+    // Names arrive as bytes: a player's name in Latin-1, the level's as the host's file system
+    // holds it; both shown as printable characters only.
+    item->setText(COLUMN_SERVER, printable_text(QString::fromLatin1(QByteArray::fromStdString(a.server_name))) +
                                      (a.dedicated ? QStringLiteral(" (dedicated)") : QString()));
-    item->setText(COLUMN_LEVEL, without_controls(shown_file_name(a.level_name)));
+    item->setText(COLUMN_LEVEL, printable_text(shown_file_name(a.level_name)));
     item->setText(COLUMN_GAME, game_text(a));
     item->setText(COLUMN_PLAYERS, QStringLiteral("%1/%2").arg(a.players).arg(a.capacity));
     item->setText(COLUMN_STATE, a.state == 0 ? QStringLiteral("waiting") : QStringLiteral("playing"));

@@ -28,8 +28,7 @@ enum JoinColumn { COLUMN_SERVER, COLUMN_LEVEL, COLUMN_GAME, COLUMN_PLAYERS, COLU
 // its first word, as the game's command line would split it. Empty when there is none.
 QString typed_address(const QString &text);
 
-// A list row's texts: a name with control characters shown as "?", and the game type with teamplay.
-QString without_controls(QString s);
+// A list row's game type with teamplay (names go through printable_text).
 QString game_text(const LanAnswer &a);
 
 class JoinWindow : public QDialog {

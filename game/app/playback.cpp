@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "record/digest_log.h"
 #include "record/recording.h"
+#include "record/recording_summary.h"
 #include "record/replay.h"
 #include "record/seek.h"
 #include "render/loading_fades.h"
@@ -193,6 +194,15 @@ void draw_progress(const Playback &p, int length) {
   draw_text(back_buffer, line, 0, FRAME_H - GLYPH_HEIGHT);
 }
 
+// The one line a failed playback ends with: the path and the reason, as a terminal may show them.
+void playback_message(char (&message)[PLAYBACK_PATH_BYTES + RECORDING_ERROR_BYTES + 16], const char *path,
+                      const char *reason) {
+  char line[sizeof message];
+  snprintf(line, sizeof line, "%s: %s", path, reason);
+  log_sanitize_for_terminal(line, message, sizeof message - 1);
+  strcat(message, "\n");
+}
+
 int leave_playback(int status, const char *message) {
   playback_end();
   clear_keybuf();
@@ -268,13 +278,13 @@ int run_playback(const char *path) {
   char error[RECORDING_ERROR_BYTES];
   char message[PLAYBACK_PATH_BYTES + RECORDING_ERROR_BYTES + 16];
   if (read_recording(path, recording, error) != 0) {
-    snprintf(message, sizeof message, "%s: %s\n", path, error);
+    playback_message(message, path, error);
     return leave_playback(1, message);
   }
   load_sound_bank();
   fade_in_loading_screen();
   if (playback_begin(recording, error) != 0) {
-    snprintf(message, sizeof message, "%s: %s\n", path, error);
+    playback_message(message, path, error);
     return leave_playback(1, message);
   }
   log_strip_keep_bottom_line(true); // for the progress line
@@ -288,7 +298,7 @@ int run_playback(const char *path) {
     const PlaybackKeys keys = read_playback_keys();
     const FrameKeys frame_keys = read_frame_keys();
     if (playback_tick(p, keys, frame_keys.scoreboard, error) != 0) {
-      snprintf(message, sizeof message, "%s: %s\n", path, error);
+      playback_message(message, path, error);
       return leave_playback(1, message);
     }
     wait_for_tick();

@@ -73,12 +73,9 @@ void open_files() {
   const char *date = watch.live.recording.date;
   if (date[0] && strptime(date, "%Y-%m-%d %H:%M:%S", &recorded))
     when = recorded;
-  if (settings.AutoRecord != 0 && (mkdir(RECORDINGS_FOLDER, 0777) == 0 || errno == EEXIST)) {
-    prune_recordings(RECORDINGS_FOLDER, settings.KeepRecordings - 1);
+  if (settings.AutoRecord != 0) {
     char path[RECORDING_PATH_BYTES];
-    recording_path_for(path, when, watch.live.recording.level);
-    if (!(watch.files[0] = fopen(path, "w")))
-      log_printf("Cannot record: %s: %s", path, strerror(errno));
+    watch.files[0] = open_own_recording(when, watch.live.recording.level, path);
   }
   const char *own = getenv("GRUBO_RECORD");
   if (own && own[0] && !(watch.files[1] = fopen(own, "w")))

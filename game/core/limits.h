@@ -1,8 +1,10 @@
 // Every fixed size of the game, named once; record layouts and wire widths derive from these.
 #pragma once
 
-constexpr int MAX_PLAYERS = 8;            // worm slots, and players in a game
-constexpr int DEFAULT_GAME_PORT = 2778;   // the server's TCP port, and its LAN answers' UDP port
+constexpr int MAX_PLAYERS = 8;          // worm slots, and players in a game
+constexpr int DEFAULT_GAME_PORT = 2778; // the server's TCP port, and its LAN answers' UDP port
+// The tick when LimitFps names none, and the rate at which a recording's length is told.
+constexpr int DEFAULT_FRAMES_PER_SECOND = 40;
 constexpr int MAX_WEAPON_OBJECTS = 512;   // projectiles alive at once
 constexpr int MAX_PARTICLES = 2048;       // particles alive at once
 constexpr int MAX_SPECIAL_OBJECTS = 1024; // explosions alive at once

@@ -2,6 +2,7 @@
 #include "core/message_log.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -77,13 +78,55 @@ int log_total_lines() { return log_state.total; }
 
 void log_reset() { log_state = LogState{}; }
 
+namespace {
+
+// The length of the UTF-8 sequence that begins `text` and encodes a character from U+00A0 on
+// (C1 controls, overlong forms and surrogates are no such sequence), or 0.
+int utf8_printable_length(const unsigned char *text) {
+  unsigned char c = text[0];
+  int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+  if (length == 0 || c > 0xF4)
+    return 0;
+  uint32_t code = c & (0x7F >> length);
+  for (int i = 1; i < length; i++) {
+    if ((text[i] & 0xC0) != 0x80) // the terminator too
+      return 0;
+    code = code << 6 | (text[i] & 0x3F);
+  }
+  static const uint32_t lowest[] = {0, 0, 0xA0, 0x800, 0x10000};
+  if (code < lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+} // namespace
+
 void log_sanitize_for_terminal(const char *text, char *out, int out_size) {
   if (out_size <= 0)
     return;
+  const unsigned char *in = reinterpret_cast<const unsigned char *>(text);
   int n = 0;
-  for (; text[n] && n < out_size - 1; n++) {
-    unsigned char c = static_cast<unsigned char>(text[n]);
-    out[n] = (c < 32 || c == 127) ? '?' : static_cast<char>(c);
+  while (*in && n < out_size - 1) {
+    int length = utf8_printable_length(in);
+    if (length > 0) {
+      if (n + length > out_size - 1)
+        break; // a character is copied whole or not at all
+      memcpy(out + n, in, static_cast<size_t>(length));
+      n += length;
+      in += length;
+      continue;
+    }
+    unsigned char c = *in++;
+    // C0 and C1 controls and DEL are what start a terminal's sequences. A byte from 0xA0 on that is
+    // no UTF-8 is a Latin-1 letter (the game's names are Latin-1); a UTF-8 terminal shows it as
+    // one unknown character and acts on nothing.
+    bool control = c < 32 || c == 127 || (c >= 0x80 && c < 0xA0);
+    out[n++] = control ? '?' : static_cast<char>(c);
+    // A C1 control written as UTF-8 (0xC2 0x80 to 0xC2 0x9F) is a control too: both bytes go.
+    if (c == 0xC2 && *in >= 0x80 && *in < 0xA0) {
+      out[n - 1] = '?';
+      in++;
+    }
   }
   out[n] = 0;
 }

@@ -27,6 +27,8 @@ int log_total_lines();
 // Empties the history and returns to the default destination.
 void log_reset();
 
-// Copies `text` for a terminal: bytes below 32 and 127 become '?', so that a name or a chat
-// line cannot send control sequences to an operator's terminal.
+// Copies `text` for a terminal, the one way every text from outside (names, chat lines, levels,
+// what a recording or a peer says) is printed: every control byte (below 32, 127, and the C1
+// controls 0x80 to 0x9F, also written as UTF-8) becomes '?', so that no such text can send a
+// terminal a control sequence. UTF-8 characters are kept whole (a cut never splits one).
 void log_sanitize_for_terminal(const char *text, char *out, int out_size);

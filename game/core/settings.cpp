@@ -6,7 +6,6 @@
 
 Settings settings;
 
-static constexpr int DEFAULT_FPS = 40;
 static constexpr int MAX_PORT = 65534; // Port + 1 must be a port too
 
 void reset_settings() { settings = Settings{}; }
@@ -17,7 +16,7 @@ using S = Settings;
 
 const ConfigKey<S> early_keys[] = {
     key_int<S>("grubo!", "AsyncServer", &S::AsyncServer, 0),
-    key_int8<S>("grubo!", "LimitFps", &S::LimitFps, DEFAULT_FPS),
+    key_int8<S>("grubo!", "LimitFps", &S::LimitFps, DEFAULT_FRAMES_PER_SECOND),
     key_int<S>("grubo!", "InputTimeout", &S::InputTimeout, 20),
     key_int<S>("grubo!", "Port", &S::Port, DEFAULT_GAME_PORT),
     key_int<S>("grubo!", "Bots", &S::Bots, 0),
@@ -55,7 +54,7 @@ void read_early_settings() {
     settings.ListHeartbeat = 15;
   }
   if (settings.LimitFps <= 0)
-    log_printf("LimitFps %d is not a frame rate; using %d", settings.LimitFps, DEFAULT_FPS);
+    log_printf("LimitFps %d is not a frame rate; using %d", settings.LimitFps, DEFAULT_FRAMES_PER_SECOND);
   if (settings.Port < 1 || settings.Port > MAX_PORT) {
     log_printf("Port %d is not 1 to %d; using %d", settings.Port, MAX_PORT, DEFAULT_GAME_PORT);
     settings.Port = DEFAULT_GAME_PORT;
@@ -113,6 +112,6 @@ void read_world_settings_of_a_player() {
   read_config_keys<Settings>(settings, world_keys);
 }
 
-int effective_fps() { return settings.LimitFps > 0 ? settings.LimitFps : DEFAULT_FPS; }
+int effective_fps() { return settings.LimitFps > 0 ? settings.LimitFps : DEFAULT_FRAMES_PER_SECOND; }
 
 int effective_stretch() { return (settings.Stretch >= 0 && settings.Stretch <= 3) ? settings.Stretch : 1; }

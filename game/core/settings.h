@@ -13,7 +13,7 @@ constexpr int LIST_SERVER_TEXT_BYTES = 256;
 // Defaults are those of a missing settings file.
 struct Settings {
   int AsyncServer = 0;
-  int8_t LimitFps = 40;
+  int8_t LimitFps = DEFAULT_FRAMES_PER_SECOND;
   char Map[LEVEL_NAME_CHARS + 1] = "Default";
   int FullScreen = 1;
   int Teamplay = 0;

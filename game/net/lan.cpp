@@ -1,5 +1,6 @@
 // LAN discovery: the datagrams' codec, the answer rate limit and the server's answering.
 #include "net/lan.h"
+#include "net/lan_limits.h"
 
 #include "content/player_profile.h"
 #include "core/session.h"
@@ -164,7 +165,11 @@ void lan_answer_queries() {
     // A list server's challenge comes to this socket too, in answer to its heartbeat.
     if (list_heartbeat_take(datagram, length, from, net_now_ms()))
       continue;
-    if (!lan_query_ok(datagram, length) || !lan_answer_allowed(net_now_ms()))
+    if (!lan_query_ok(datagram, length))
+      continue;
+    // The sender's own bucket first: a query it may not have answered costs the others nothing.
+    int64_t now = net_now_ms();
+    if (!lan_source_allowed(from.address, now) || !lan_answer_allowed(now))
       continue;
     list_heartbeat_saw_query(from, net_now_ms());
     uint8_t answer[LAN_ANSWER_BYTES];
@@ -178,4 +183,5 @@ void lan_reset() {
   tokens = LAN_ANSWER_BURST;
   refilled_at = 0;
   bucket_started = false;
+  lan_limits_reset();
 }

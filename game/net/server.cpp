@@ -35,6 +35,8 @@ PlayerWait waits[MAX_PLAYERS];
 // Inputs a client sent for exchanges after the current one (whose byte is in input_table once
 // input_received is set): with it, at most INPUT_QUEUE_BYTES per slot.
 InputQueue early_inputs[MAX_PLAYERS];
+// A start asked for in this processing pass (F1, or a StartRequest), made at the pass's end.
+bool start_pending;
 
 void copy_name(char *to, const char *from) {
   int i = 0;
@@ -285,8 +287,7 @@ void server_process(bool start_requested) {
   lan_answer_queries();
   list_heartbeat_step(net_now_ms());
   upnp_step();
-  if (start_requested && !is_dedicated && !game_started)
-    start_game();
+  start_pending = start_pending || (start_requested && !is_dedicated);
   for (int i = 0; i < MAX_PLAYERS; i++) {
     if (!slot_has_client(i))
       continue;
@@ -298,6 +299,12 @@ void server_process(bool start_requested) {
     if (type != NET_NOTHING)
       server_handle_message(i, type);
   }
+  // The game starts last in the pass: whoever the pass found gone (a Quit, a broken connection)
+  // is announced before GameStart, and nothing after it changes who plays until the first
+  // exchange. Every peer then spawns the same players: a client's lobby ends at GameStart.
+  if (start_pending && !game_started)
+    start_game();
+  start_pending = false;
 }
 
 void server_handle_message(int slot, int type) {
@@ -355,7 +362,7 @@ void server_handle_message(int slot, int type) {
     // StartRequest: 0x05. Only a dedicated server has no F1 of its own, and only a seated player
     // may start the game.
     if (is_dedicated && !game_started && w.join_state == JOIN_IN_GAME)
-      start_game();
+      start_pending = true; // at the end of this pass
     break;
   }
 }
@@ -456,4 +463,5 @@ void server_reset() {
     w = PlayerWait{};
   for (InputQueue &q : early_inputs)
     q = InputQueue{};
+  start_pending = false;
 }

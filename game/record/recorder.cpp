@@ -9,20 +9,19 @@
 #include "record/content_fingerprint.h"
 #include "record/digest_log.h"
 #include "record/recording.h"
+#include "record/recording_index.h"
 #include "world/game_state.h"
 #include "world/state_digest.h"
 #include "world/view_state.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -137,56 +136,35 @@ void write_header(Sink &s, const Recording &header) {
   flush(s);
 }
 
-// The folder's recording: the folder made if need be, the oldest beyond KeepRecordings - 1
-// deleted, the new file opened.
-void open_folder_recording(const struct tm &now) {
-  if (mkdir(RECORDINGS_FOLDER, 0777) != 0 && errno != EEXIST) {
-    log_printf("Cannot record: %s: %s", RECORDINGS_FOLDER, strerror(errno));
-    return;
-  }
-  prune_recordings(RECORDINGS_FOLDER, settings.KeepRecordings - 1);
-  char path[RECORDING_PATH_BYTES];
-  recording_path_for(path, now, level_name);
-  open_sink(rec.folder, path);
-}
-
 } // namespace
 
-void recording_path_for(char out[RECORDING_PATH_BYTES], const struct tm &when, const char *level) {
-  char stamp[20]; // "YYYY-MM-DD_HH-MM-SS"
-  strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &when);
-  snprintf(out, RECORDING_PATH_BYTES, "%s/%s_%.*s.rec", RECORDINGS_FOLDER, stamp, LEVEL_NAME_CHARS, level);
-}
-
-bool is_recording_file_name(const char *name) {
-  // "YYYY-MM-DD_HH-MM-SS_" then the level's name and ".rec"
-  static const char shape[] = "0000-00-00_00-00-00_";
-  size_t length = strlen(name);
-  if (length < sizeof shape - 1 + 1 + 4 || strcmp(name + length - 4, ".rec") != 0)
-    return false;
-  for (size_t i = 0; i + 1 < sizeof shape; i++) {
-    bool digit = name[i] >= '0' && name[i] <= '9';
-    if (shape[i] == '0' ? !digit : name[i] != shape[i])
-      return false;
+FILE *open_own_recording(const struct tm &when, const char *level, char path[RECORDING_PATH_BYTES]) {
+  path[0] = 0;
+  if (mkdir(RECORDINGS_FOLDER, 0777) != 0 && errno != EEXIST) {
+    log_printf("Cannot record: %s: %s", RECORDINGS_FOLDER, strerror(errno));
+    return nullptr;
   }
-  return true;
+  prune_own_recordings(RECORDINGS_FOLDER, settings.KeepRecordings - 1);
+  recording_path_for(path, when, level);
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  FILE *f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (!f) {
+    log_printf("Cannot record: %s: %s", path, strerror(errno));
+    if (fd >= 0)
+      close(fd);
+    return nullptr;
+  }
+  char date[RECORDING_DATE_BYTES];
+  strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &when);
+  remember_own_recording(RECORDINGS_FOLDER, date, path + strlen(RECORDINGS_FOLDER) + 1);
+  return f;
 }
 
-int prune_recordings(const char *folder, int keep) {
-  DIR *d = opendir(folder);
-  if (!d)
-    return 0;
-  std::vector<std::string> names;
-  while (struct dirent *e = readdir(d))
-    if (is_recording_file_name(e->d_name))
-      names.push_back(e->d_name);
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  int deleted = 0;
-  for (size_t i = 0; i + static_cast<size_t>(keep < 0 ? 0 : keep) < names.size(); i++)
-    if (remove((std::string(folder) + "/" + names[i]).c_str()) == 0)
-      deleted++;
-  return deleted;
+void recording_path_for(char out[RECORDING_PATH_BYTES], const struct tm &when, const char *level) {
+  char stamp[RECORDING_NAME_STAMP_CHARS + 1]; // as RECORDING_NAME_SHAPE
+  strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &when);
+  snprintf(out, RECORDING_PATH_BYTES, "%s/%s_%.*s%s", RECORDINGS_FOLDER, stamp, LEVEL_NAME_CHARS, level,
+           RECORDING_FILE_SUFFIX);
 }
 
 void recorder_start_match() {
@@ -199,7 +177,7 @@ void recorder_start_match() {
   open_from_environment(rec.own, "GRUBO_RECORD");
   open_from_environment(rec.digests, "GRUBO_DIGEST_LOG");
   if (!is_dedicated && settings.AutoRecord != 0)
-    open_folder_recording(now);
+    rec.folder.f = open_own_recording(now, level_name, rec.folder.path);
   snapshot_join_states();
   if (!rec.own.f && !rec.folder.f)
     return;

@@ -14,13 +14,15 @@
 #pragma once
 
 #include "core/limits.h"
+#include "record/recording_summary.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 // The folder the matches are recorded into, in the working directory.
 constexpr const char *RECORDINGS_FOLDER = "recordings";
-// "recordings/YYYY-MM-DD_HH-MM-SS_LEVEL.rec"
+// "recordings/YYYY-MM-DD_HH-MM-SS_LEVEL.rec" (RECORDING_NAME_SHAPE)
 constexpr int RECORDING_PATH_BYTES = 64;
 
 // At the match start, once the worms are readied: opens the files and writes the recording's
@@ -43,8 +45,8 @@ void fill_match_header(struct Recording &header, const struct tm &now);
 
 // The path of a match's recording that began at local time `when` on `level`.
 void recording_path_for(char out[RECORDING_PATH_BYTES], const struct tm &when, const char *level);
-// Whether a file name (no folder) is one the recorder makes.
-bool is_recording_file_name(const char *name);
-// Deletes the oldest recordings of `folder` (by their names, which begin with the date) until
-// at most `keep` remain; other files are left alone. Result: how many were deleted.
-int prune_recordings(const char *folder, int keep);
+// A new recording in the recordings folder, as this program's own: the folder made if need be, the
+// oldest of its own beyond KeepRecordings - 1 deleted, the file named by `when` and `level`
+// (its path in `path`) opened for writing, never through a link, and remembered in the index.
+// Null, said in the log, when it cannot be.
+FILE *open_own_recording(const struct tm &when, const char *level, char path[RECORDING_PATH_BYTES]);

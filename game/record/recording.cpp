@@ -3,27 +3,24 @@
 #include "record/recording.h"
 
 #include "content/level.h"
+#include "core/message_log.h"
+#include "record/recording_summary.h"
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
 
+static_assert(RECORDING_LINE_CHARS >= 8 + RECORDING_TEXT_BYTES - 1, "a version line fits a line");
+
 namespace {
 
-constexpr int MAX_TOKENS = 2 + MAX_PLAYERS; // "exchange" and eight bytes is the longest valid line
+using Token = RecordingWord;
 
-struct Token {
-  const char *at;
-  int length;
-};
-
-bool token_is(const Token &t, const char *word) {
-  return t.length == static_cast<int>(strlen(word)) && memcmp(t.at, word, static_cast<size_t>(t.length)) == 0;
-}
+bool token_is(const Token &t, const char *word) { return recording_word_is(t, word); }
 
 // A decimal integer within [low, high]; false for anything else (signs other than one leading
-// '-', other characters, too many digits).
+// '-', other characters, more digits than a 32-bit number has).
 bool parse_int(const Token &t, int low, int high, int &out) {
   int i = 0;
   bool negative = false;
@@ -31,9 +28,9 @@ bool parse_int(const Token &t, int low, int high, int &out) {
     negative = true;
     i = 1;
   }
-  if (i == t.length || t.length - i > 6)
+  if (i == t.length || t.length - i > 10)
     return false;
-  int value = 0;
+  int64_t value = 0;
   for (; i < t.length; i++) {
     if (t.at[i] < '0' || t.at[i] > '9')
       return false;
@@ -43,18 +40,17 @@ bool parse_int(const Token &t, int low, int high, int &out) {
     value = -value;
   if (value < low || value > high)
     return false;
-  out = value;
+  out = static_cast<int>(value);
   return true;
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
+int hex_digit(char c) { return recording_hex_digit(c); }
+
+bool has_control_byte(const Token &t) {
+  for (int i = 0; i < t.length; i++)
+    if (static_cast<unsigned char>(t.at[i]) < 32 || t.at[i] == 127)
+      return true;
+  return false;
 }
 
 struct Parser {
@@ -71,10 +67,13 @@ struct Parser {
     va_start(args, format);
     vsnprintf(reason, sizeof reason, format, args);
     va_end(args);
+    char text[RECORDING_ERROR_BYTES];
     if (line > 0)
-      snprintf(error, RECORDING_ERROR_BYTES, "line %d: %.*s", line, RECORDING_ERROR_BYTES - 24, reason);
+      snprintf(text, sizeof text, "line %d: %.*s", line, RECORDING_ERROR_BYTES - 24, reason);
     else // what is missing at the end
-      snprintf(error, RECORDING_ERROR_BYTES, "%s", reason);
+      snprintf(text, sizeof text, "%s", reason);
+    // A reason may quote the file's texts: never a byte that a terminal would act on.
+    log_sanitize_for_terminal(text, error, RECORDING_ERROR_BYTES);
     return 1;
   }
 
@@ -100,10 +99,10 @@ struct Parser {
       return 1;
     if (have_level)
       return fail("a second level line");
-    if (n != 2 || t[1].length > LEVEL_NAME_CHARS)
+    if (n != 2 || unescape_recording_text(t[1].at, t[1].length, false, r.level, sizeof r.level) < 1)
       return fail("level needs one name of 1 to %d characters", LEVEL_NAME_CHARS);
-    memcpy(r.level, t[1].at, static_cast<size_t>(t[1].length));
-    r.level[t[1].length] = 0;
+    if (has_control_byte(t[1]))
+      return fail("a control byte in the level");
     if (!level_name_is_safe(r.level))
       return fail("'%s' cannot name a level", r.level);
     have_level = true;
@@ -121,11 +120,14 @@ struct Parser {
     RecordedPlayer &p = r.players[slot];
     if (p.seated)
       return fail("slot %d seated twice", slot);
-    if (t[2].length > NAME_CHARS)
+    char name[NAME_BYTES];
+    int length = unescape_recording_text(t[2].at, t[2].length, true, name, sizeof name);
+    if (length == -2)
+      return fail("a zero byte in a name");
+    if (length < 0)
       return fail("a name has at most %d characters", NAME_CHARS);
-    for (int i = 0; i < t[2].length; i++)
-      if (static_cast<unsigned char>(t[2].at[i]) < 32 || t[2].at[i] == 127)
-        return fail("a control byte in a name");
+    if (has_control_byte(t[2]))
+      return fail("a control byte in a name");
     int value = 0;
     if (!parse_int(t[3], -128, 127, value))
       return fail("team must be -128 to 127");
@@ -135,8 +137,7 @@ struct Parser {
         return fail("weapon %d must be -128 to 127", k);
       p.weapons[k] = static_cast<int8_t>(value);
     }
-    memcpy(p.name, t[2].at, static_cast<size_t>(t[2].length));
-    p.name[t[2].length] = 0;
+    memcpy(p.name, name, sizeof p.name);
     p.seated = true;
     return 0;
   }
@@ -188,7 +189,7 @@ struct Parser {
     if (r.has_game)
       return fail("a second game line");
     int type = 0, teamplay = 0;
-    if (n != 3 || !parse_int(t[1], -999999, 999999, type) || !parse_int(t[2], -999999, 999999, teamplay))
+    if (n != 3 || !parse_int(t[1], INT32_MIN, INT32_MAX, type) || !parse_int(t[2], INT32_MIN, INT32_MAX, teamplay))
       return fail("game needs a game type and a teamplay number");
     r.game_type = type;
     r.teamplay = teamplay;
@@ -326,6 +327,23 @@ struct Parser {
     return fail("unknown item '%s'", word);
   }
 
+  // One line, without its '\n'.
+  int take_line(const char *text, size_t length) {
+    line++;
+    if (length > 0 && text[length - 1] == '\r')
+      length--;
+    if (length > static_cast<size_t>(RECORDING_LINE_CHARS))
+      return fail("longer than the %d bytes of the longest line a recording has", RECORDING_LINE_CHARS);
+    Token tokens[RECORDING_LINE_WORDS];
+    int n = recording_words(text, length, tokens, RECORDING_LINE_WORDS);
+    if (n < 0)
+      return fail("too many words");
+    for (int k = 0; k < n; k++)
+      if (tokens[k].length > RECORDING_WORD_CHARS)
+        return fail("a word longer than %d bytes", RECORDING_WORD_CHARS);
+    return n > 0 ? line_items(tokens, n) : 0;
+  }
+
   int finish() {
     line = 0;
     if (!have_level)
@@ -338,9 +356,7 @@ struct Parser {
   }
 };
 
-} // namespace
-
-int parse_recording(const char *text, size_t size, Recording &out, char error[RECORDING_ERROR_BYTES]) {
+void clear_recording(Recording &out, char *error) {
   out.level[0] = 0;
   for (RecordedPlayer &p : out.players)
     p = RecordedPlayer{};
@@ -356,33 +372,20 @@ int parse_recording(const char *text, size_t size, Recording &out, char error[RE
   out.has_content = false;
   out.content = ContentFingerprint{};
   error[0] = 0;
+}
+
+} // namespace
+
+int parse_recording(const char *text, size_t size, Recording &out, char error[RECORDING_ERROR_BYTES]) {
+  clear_recording(out, error);
   Parser p{out, error};
   size_t at = 0;
   while (at < size) {
-    p.line++;
-    size_t end = at;
-    while (end < size && text[end] != '\n')
-      end++;
-    Token tokens[MAX_TOKENS];
-    int n = 0;
-    size_t i = at;
-    while (i < end && text[i] != '#') {
-      if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r') {
-        i++;
-        continue;
-      }
-      size_t start = i;
-      while (i < end && text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '#')
-        i++;
-      if (n == MAX_TOKENS)
-        return p.fail("too many words");
-      if (i - start > 64)
-        return p.fail("a word longer than 64 bytes");
-      tokens[n++] = Token{text + start, static_cast<int>(i - start)};
-    }
-    if (n > 0 && p.line_items(tokens, n) != 0)
+    const char *end = static_cast<const char *>(memchr(text + at, '\n', size - at));
+    size_t length = end ? static_cast<size_t>(end - (text + at)) : size - at;
+    if (p.take_line(text + at, length) != 0)
       return 1;
-    at = end + 1;
+    at += length + 1;
   }
   return p.finish();
 }
@@ -390,41 +393,68 @@ int parse_recording(const char *text, size_t size, Recording &out, char error[RE
 int read_recording(const char *path, Recording &out, char error[RECORDING_ERROR_BYTES]) {
   FILE *f = fopen(path, "rb");
   if (!f) {
+    clear_recording(out, error);
     snprintf(error, RECORDING_ERROR_BYTES, "%s", strerror(errno));
     return 1;
   }
-  std::vector<char> text;
-  char chunk[65536];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, f)) > 0)
-    text.insert(text.end(), chunk, chunk + got);
-  bool failed = ferror(f) != 0;
+  int result = read_recording_stream(f, out, error);
   fclose(f);
-  if (failed) {
+  return result;
+}
+
+int read_recording_stream(FILE *f, Recording &out, char error[RECORDING_ERROR_BYTES]) {
+  clear_recording(out, error);
+  // A line at a time: what is held is one chunk and one line, however large the file (a line
+  // longer than any the writer makes is refused, not gathered).
+  Parser p{out, error};
+  static char chunk[65536];
+  char line[RECORDING_LINE_CHARS + 2]; // the longest line, a '\r', and one byte that tells it is longer
+  size_t held = 0;
+  bool too_long = false;
+  int result = 0;
+  size_t got;
+  while (result == 0 && (got = fread(chunk, 1, sizeof chunk, f)) > 0) {
+    size_t at = 0;
+    while (result == 0 && at < got) {
+      const char *end = static_cast<const char *>(memchr(chunk + at, '\n', got - at));
+      size_t length = end ? static_cast<size_t>(end - (chunk + at)) : got - at;
+      size_t room = sizeof line - held;
+      size_t kept = length < room ? length : room;
+      memcpy(line + held, chunk + at, kept);
+      held += kept;
+      too_long = too_long || kept < length;
+      if (end) {
+        result = p.take_line(line, too_long ? sizeof line : held);
+        held = 0;
+        too_long = false;
+      }
+      at += length + (end ? 1 : 0);
+    }
+  }
+  if (result != 0)
+    return 1;
+  if (ferror(f)) {
     snprintf(error, RECORDING_ERROR_BYTES, "cannot be read");
     return 1;
   }
-  return parse_recording(text.data(), text.size(), out, error);
+  if ((held > 0 || too_long) && p.take_line(line, too_long ? sizeof line : held) != 0)
+    return 1;
+  return p.finish();
 }
 
-void recording_name(const char *name, char out[NAME_BYTES]) {
-  int i = 0;
-  for (; i < NAME_CHARS && name[i]; i++) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    out[i] = (c <= 32 || c == 127) ? '_' : name[i];
-  }
-  if (i == 0)
-    out[i++] = '_';
-  out[i] = 0;
+void recording_name(const char *name, char out[RECORDING_NAME_WORD_BYTES]) {
+  escape_recording_text(name, NAME_CHARS, out);
 }
 
 void write_recording_header(FILE *f, const Recording &r) {
-  fprintf(f, "level %s\n", r.level);
+  char level_word[recording_text_word_chars(LEVEL_NAME_CHARS) + 1];
+  escape_recording_text(r.level, LEVEL_NAME_CHARS, level_word);
+  fprintf(f, "level %s\n", level_word);
   for (int slot = 0; slot < MAX_PLAYERS; slot++) {
     const RecordedPlayer &p = r.players[slot];
     if (!p.seated)
       continue;
-    char name[NAME_BYTES];
+    char name[RECORDING_NAME_WORD_BYTES];
     recording_name(p.name, name);
     fprintf(f, "player %d %s %d", slot, name, p.team);
     for (int8_t w : p.weapons)

@@ -15,11 +15,15 @@
 //   date YYYY-MM-DD HH:MM:SS                  when it began, local time
 //   version TEXT                              the program that recorded it
 //   content ALL definitions D rules R level L the content fingerprint, 8 hex digits each
-// Names carry '_' in place of spaces and control bytes, so that a name stays one word.
+// Names and the level are one word each, escaped as record/recording_text.h says, so that they
+// read back byte for byte. No line is longer than RECORDING_LINE_CHARS (record/recording_summary.h);
+// a reader refuses a longer one.
 #pragma once
 
 #include "core/limits.h"
 #include "record/content_fingerprint.h"
+#include "record/recording_summary.h"
+#include "record/recording_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -70,14 +74,17 @@ inline const uint8_t *recording_exchange(const Recording &r, int index) {
 }
 
 // Parses a whole recording held in `text` (`size` bytes; need not be terminated). Result 0, or
-// 1 with a one-line reason, naming the line, in `error`.
+// 1 with a one-line reason, naming the line, in `error` (its bytes safe to print).
 int parse_recording(const char *text, size_t size, Recording &out, char error[RECORDING_ERROR_BYTES]);
-// Reads and parses the file at `path`. Result 0, or 1 with the reason in `error`.
+// Reads and parses the file at `path` as a stream, a line at a time. Result 0, or 1 with the
+// reason in `error`.
 int read_recording(const char *path, Recording &out, char error[RECORDING_ERROR_BYTES]);
+// The same from an open file, from where it stands to its end.
+int read_recording_stream(FILE *f, Recording &out, char error[RECORDING_ERROR_BYTES]);
 
-// A name as the recording and the dump write it: each space or control byte becomes '_'; an
-// empty name is written "_" so that it stays a word.
-void recording_name(const char *name, char out[NAME_BYTES]);
+// A name as the recording writes it: one word, escaped.
+constexpr int RECORDING_NAME_WORD_BYTES = recording_text_word_chars(NAME_CHARS) + 1;
+void recording_name(const char *name, char out[RECORDING_NAME_WORD_BYTES]);
 
 // Writers of the lines, each ending with a line break.
 void write_recording_header(FILE *f, const Recording &r);

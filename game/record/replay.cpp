@@ -2,6 +2,8 @@
 // window and no sound device.
 #include "record/replay.h"
 
+#include "core/message_log.h"
+
 #include "content/content_load.h"
 #include "content/images.h"
 #include "content/level.h"
@@ -55,7 +57,9 @@ int replay_start_match(const Recording &r, ReplayCursor &cursor, char error[RECO
     settings.Teamplay = r.teamplay;
   }
   if (load_level(r.level) != 0) {
-    snprintf(error, RECORDING_ERROR_BYTES, "cannot load the level '%s'", r.level);
+    char shown[LEVEL_NAME_BYTES * 2];
+    log_sanitize_for_terminal(r.level, shown, sizeof shown);
+    snprintf(error, RECORDING_ERROR_BYTES, "cannot load the level '%s'", shown);
     return 1;
   }
   prepare_worms_for_match();

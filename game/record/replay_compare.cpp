@@ -3,6 +3,7 @@
 #include "record/replay_compare.h"
 
 #include "content/level.h"
+#include "core/message_log.h"
 #include "core/settings.h"
 #include "record/content_fingerprint.h"
 #include "record/digest_log.h"
@@ -97,6 +98,17 @@ const char *record_label(const char *field_name) {
   return field_name;
 }
 
+// A text of the world or a recording (at most `width` bytes), as a terminal may be shown it.
+std::string shown_text(const char *text, size_t width) {
+  char bounded[64];
+  size_t n = strnlen(text, width < sizeof bounded ? width : sizeof bounded - 1);
+  memcpy(bounded, text, n);
+  bounded[n] = 0;
+  char out[2 * sizeof bounded];
+  log_sanitize_for_terminal(bounded, out, sizeof out);
+  return out;
+}
+
 // The fields of one record that differ; `prefix` names it ("worm 3 ").
 int diff_record(FILE *out, const std::string &prefix, const void *record_a, const void *record_b,
                 std::span<const StateField> fields) {
@@ -108,8 +120,8 @@ int diff_record(FILE *out, const std::string &prefix, const void *record_a, cons
       const char *text_a = static_cast<const char *>(record_a) + field.offset;
       const char *text_b = static_cast<const char *>(record_b) + field.offset;
       if (strncmp(text_a, text_b, field.count) != 0) {
-        fprintf(out, "%s%s: %.*s vs %.*s\n", prefix.c_str(), field.name, static_cast<int>(field.count), text_a,
-                static_cast<int>(field.count), text_b);
+        fprintf(out, "%s%s: %s vs %s\n", prefix.c_str(), field.name, shown_text(text_a, field.count).c_str(),
+                shown_text(text_b, field.count).c_str());
         found++;
       }
       continue;
@@ -222,7 +234,8 @@ int compare_headers(FILE *out, const Recording &a, const Recording &b, const Con
       found++;
     }
   if (strcmp(a.level, b.level) != 0) {
-    fprintf(out, "level: %s vs %s\n", a.level, b.level);
+    fprintf(out, "level: %s vs %s\n", shown_text(a.level, sizeof a.level).c_str(),
+            shown_text(b.level, sizeof b.level).c_str());
     found++;
   }
   if (a.player_count != b.player_count) {

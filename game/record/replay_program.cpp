@@ -21,9 +21,23 @@
 
 namespace {
 
+// Every text this program prints that it did not make itself (a path, a reason quoting a
+// recording, a message naming players) goes through the terminal's sanitiser.
+void say(const char *text) {
+  char clean[1024];
+  log_sanitize_for_terminal(text, clean, sizeof clean);
+  fprintf(stderr, "%s\n", clean);
+}
+
+void say(const char *what, const char *reason) {
+  char line[1024];
+  snprintf(line, sizeof line, "grubo-replay: %s: %s", what, reason);
+  say(line);
+}
+
 // The world's messages (kills, deaths) go to standard error, out of the dump's way.
 bool log_to_stderr(const char *text) {
-  fprintf(stderr, "%s\n", text);
+  say(text);
   return true;
 }
 
@@ -54,12 +68,12 @@ int compare_main(int argc, char **argv) {
     std::string a, b;
     for (int i = 0; i < 2; i++)
       if (!read_text(argv[i], i == 0 ? a : b)) {
-        fprintf(stderr, "grubo-replay: %s: %s\n", argv[i], strerror(errno));
+        say(argv[i], strerror(errno));
         return COMPARE_TROUBLE;
       }
     int result = compare_digest_logs(a, b, stdout, error);
     if (result == COMPARE_TROUBLE)
-      fprintf(stderr, "grubo-replay: %s\n", error);
+      say((std::string("grubo-replay: ") + error).c_str());
     return result;
   }
   if (argc != 3)
@@ -67,27 +81,27 @@ int compare_main(int argc, char **argv) {
   static Recording recordings[2];
   for (int i = 0; i < 2; i++)
     if (read_recording(argv[1 + i], recordings[i], error) != 0) {
-      fprintf(stderr, "grubo-replay: %s: %s\n", argv[1 + i], error);
+      say(argv[1 + i], error);
       return COMPARE_TROUBLE;
     }
   if (start_allegro_headless() != 0) {
-    fprintf(stderr, "grubo-replay: allegro: cannot start\n");
+    say("allegro", "cannot start");
     return COMPARE_TROUBLE;
   }
   log_set_sink(log_to_stderr);
   if (chdir(argv[0]) != 0 || replay_load_content(error) != 0) {
-    fprintf(stderr, "grubo-replay: %s: %s\n", argv[0], error[0] ? error : strerror(errno));
+    say(argv[0], error[0] ? error : strerror(errno));
     return COMPARE_TROUBLE;
   }
   int result = compare_recordings(recordings[0], recordings[1], stdout, error);
   if (result == COMPARE_TROUBLE)
-    fprintf(stderr, "grubo-replay: %s: %s\n", argv[0], error);
+    say(argv[0], error);
   fflush(stdout);
   return result;
 }
 
 int fail(const char *what, const char *reason) {
-  fprintf(stderr, "grubo-replay: %s: %s\n", what, reason);
+  say(what, reason);
   return 1;
 }
 

@@ -7,6 +7,12 @@
 #include "world/view_state.h"
 
 void prepare_worms_for_match() {
+  // An empty seat carries nothing into the match: a player who left the lobby left its team,
+  // name and weapons behind on the peers that saw it join, and none on one that joined later;
+  // the digests of all of them, and of a replay, must agree.
+  for (Worm &w : game.worms)
+    if (w.join_state == JOIN_EMPTY)
+      w = Worm{};
   for (int i = 0; i < slots_in_use(); i++) {
     Worm &w = game.worms[i];
     if (w.join_state == JOIN_EMPTY)

@@ -1,7 +1,7 @@
 // Readying the worms of the seated players when play begins.
 #pragma once
 
-// For every occupied slot below player_count, in slot order: spawned at the next start point,
-// ten lives and every weapon slot loaded with its weapon's Ammo (0 for a weapon number outside
-// the table); then no automatic screenshot is pending.
+// Every empty slot's worm back to a fresh record; then for every occupied slot below player_count,
+// in slot order: spawned at the next start point, ten lives and every weapon slot loaded with its
+// weapon's Ammo (0 for a weapon number outside the table); then no automatic screenshot is pending.
 void prepare_worms_for_match();

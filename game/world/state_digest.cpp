@@ -20,8 +20,9 @@ struct Hasher {
   void byte(uint8_t b) { value(b); }
 };
 
-// A name counts as a recording writes it (a space or a control byte as '_', an empty name as
-// "_"), so a replay, which can only seat the written name, digests alike.
+// A name counts with each space or control byte as '_' and an empty name as "_": the form
+// recordings once carried (and the one a replay of such a recording can seat), so digest logs
+// written then still compare with the replays of today.
 void hash_name(Hasher &k, const unsigned char *name, uint32_t size) {
   uint32_t n = 0;
   for (; n < size && name[n]; n++)

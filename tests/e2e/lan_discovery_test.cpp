@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -26,6 +27,17 @@ using Clock = std::chrono::steady_clock;
 // A UDP socket of the test's own, asking the game port on loopback.
 struct Asker {
   int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  Asker() = default;
+  // Asking from a loopback address of its own (127.0.0.N): another sender to the server.
+  explicit Asker(int n) {
+    struct sockaddr_in from = {};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<uint32_t>(n - 1));
+    if (bind(fd, reinterpret_cast<struct sockaddr *>(&from), sizeof from) != 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
   ~Asker() { close(fd); }
   void send_raw(const Bytes &b) const {
     struct sockaddr_in to = {};
@@ -138,9 +150,15 @@ TEST_F(LanDiscovery, ADedicatedServerTellsItsLevelPlayersAndState) {
       << "nobody can join a game in play, anybody watch it";
 }
 
+// Twenty senders, each flooding: about fifty answers in all (no sender more than its own eight).
 TEST_F(LanDiscovery, AFloodOfQueriesGetsAboutFiftyAnswersASecondWhilePlayGoesOn) {
   start();
   Asker asker;
+  std::vector<std::unique_ptr<Asker>> flood;
+  for (int n = 2; n < 22; n++) {
+    flood.push_back(std::make_unique<Asker>(n));
+    ASSERT_GE(flood.back()->fd, 0) << "127.0.0." << n;
+  }
   LanAnswer a = {};
   ASSERT_TRUE(asker.ask_until_answered(a, 30000)) << server.out << server.err;
   RawPeer ann;
@@ -164,22 +182,27 @@ TEST_F(LanDiscovery, AFloodOfQueriesGetsAboutFiftyAnswersASecondWhilePlayGoesOn)
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   int frames_before = frames;
   auto began = Clock::now();
-  // 10,000 queries spread over one second.
+  // 10,000 queries spread over one second, from each sender in turn.
   for (int i = 0; i < 10000; i++) {
-    asker.ask();
+    flood[static_cast<size_t>(i) % flood.size()]->ask();
     if (i % 100 == 99)
       std::this_thread::sleep_until(began + std::chrono::milliseconds((i + 1) / 10));
   }
   std::this_thread::sleep_until(began + std::chrono::milliseconds(1000));
   int frames_in_flood = frames - frames_before;
-  std::vector<Bytes> got = asker.answers();
+  size_t answered = 0;
+  for (const auto &sender : flood) {
+    std::vector<Bytes> got = sender->answers(50);
+    EXPECT_LE(got.size(), 8u) << "one sender's own bucket";
+    for (const Bytes &b : got)
+      EXPECT_EQ(b.size(), static_cast<size_t>(LAN_ANSWER_BYTES));
+    answered += got.size();
+  }
   stop = true;
   player.join();
 
-  EXPECT_GE(got.size(), 40u) << "answers go out during the flood";
-  EXPECT_LE(got.size(), 55u) << "about fifty answers in a second";
-  for (const Bytes &b : got)
-    EXPECT_EQ(b.size(), static_cast<size_t>(LAN_ANSWER_BYTES));
+  EXPECT_GE(answered, 40u) << "answers go out during the flood";
+  EXPECT_LE(answered, 55u) << "about fifty answers in a second";
   // One exchange every other frame at 40 frames a second.
   EXPECT_GE(frames_in_flood, 16) << "exchanges completed during the flooded second";
 }

@@ -140,6 +140,44 @@ TEST_F(ReplayProgram, BadArgumentsAndMalformedRecordingsEndWithAMessageAndNonZer
   EXPECT_EQ(child.out, "");
 }
 
+// A recording is outside input: a level named to set the terminal's clipboard (OSC 52, ended by
+// BEL) is refused where it stands raw, and where it is escaped (as the game writes any level) its
+// every mention, in a refusal or a comparison, reaches the terminal without a control byte.
+TEST_F(ReplayProgram, NoRecordingSendsTheTerminalAControlSequence) {
+  const std::string players = "player 0 A 0 1 2 3 4 5\nlocal 0\nexchange 00\n";
+  write_text(dir + "/raw.rec", "level \x1b]52;c;aGk=\x07\n" + players);
+  write_text(dir + "/escaped.rec", "level %1B]52;c;aGk=%07\n" + players);
+  write_text(dir + "/c1.rec", "level %C2%9D52;c;aGk=%9C\n" + players);
+  write_text(dir + "/pit.rec", "level Pit\n" + players);
+  auto printable = [](const std::string &text) {
+    for (unsigned char c : text)
+      if (c != '\n' && (c < 0x20 || c >= 0x7F))
+        return false;
+    return true;
+  };
+  EXPECT_EQ(replay({GRUBO_RUN_DIR, dir + "/raw.rec"}), 1);
+  EXPECT_EQ(child.err, "grubo-replay: " + dir + "/raw.rec: line 1: a control byte in the level\n");
+  EXPECT_EQ(replay({GRUBO_RUN_DIR, dir + "/escaped.rec"}), 1);
+  EXPECT_NE(child.err.find("cannot load the level '?]52;c;aGk=?'\n"), std::string::npos) << child.err;
+  EXPECT_TRUE(printable(child.err)) << child.err;
+  EXPECT_EQ(replay({GRUBO_RUN_DIR, dir + "/c1.rec"}), 1);
+  EXPECT_NE(child.err.find("cannot load the level '?52;c;aGk=?'\n"), std::string::npos) << child.err;
+  EXPECT_TRUE(printable(child.err)) << child.err;
+  // A game folder whose level of that name is the shipped Pit: the comparison runs both.
+  namespace fs = std::filesystem;
+  const fs::path game = dir + "/game";
+  fs::create_directories(game / "lev");
+  for (const fs::directory_entry &e : fs::directory_iterator(GRUBO_RUN_DIR))
+    if (e.path().filename() != "lev")
+      fs::create_symlink(e.path(), game / e.path().filename());
+  fs::create_symlink(fs::path(GRUBO_RUN_DIR) / "lev" / "Pit", game / "lev" / "Pit");
+  fs::create_symlink(fs::path(GRUBO_RUN_DIR) / "lev" / "Pit", game / "lev" / "\x1b]52;c;aGk=\x07");
+  EXPECT_EQ(replay({"--compare", game.string(), dir + "/pit.rec", dir + "/escaped.rec"}), 1) << child.err;
+  EXPECT_EQ(child.out.rfind("level: Pit vs ?]52;c;aGk=?\n", 0), 0u) << child.out;
+  EXPECT_TRUE(printable(child.out)) << child.out;
+  EXPECT_TRUE(printable(child.err)) << child.err;
+}
+
 // The lock-step check through the real program: two runs of one recording give the same digest
 // after every frame; one flipped bit parts them at its frame and reaches the simulated world.
 TEST_F(ReplayProgram, TwoRunsOfALongBattleDigestAlikeAndOneFlippedBitParts) {
@@ -450,8 +488,10 @@ TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
     SCOPED_TRACE(peers[i].first);
     std::vector<std::string> names;
     for (const auto &e : std::filesystem::directory_iterator(peers[i].second + "/recordings"))
-      names.push_back(e.path().string());
+      if (e.path().extension() == ".rec")
+        names.push_back(e.path().string());
     ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(peers[i].second + "/recordings/index.txt")) << "remembered as its own";
     EXPECT_NE(names[0].find("_Default.rec"), std::string::npos) << names[0];
     folder_recordings[i] = names[0];
     std::string text = read_file(names[0]);

@@ -5,6 +5,7 @@
 // frames. Sixteen watch, the seventeenth is refused, one that stops reading is dropped while the
 // client plays on undisturbed, and when the match ends both say so and keep a recording of it.
 #include "process.h"
+#include "record/recording_index.h"
 
 #include <gtest/gtest.h>
 
@@ -363,7 +364,8 @@ TEST_F(WatchLive, WatchersFollowTheClientsFramesBehindItsDelayAndNeverSlowIt) {
     SCOPED_TRACE(p);
     std::vector<std::string> kept;
     for (const auto &e : fs::directory_iterator(folder[p] + "/recordings"))
-      kept.push_back(e.path().string());
+      if (e.path().filename() != RECORDING_INDEX_FILE) // the list of the program's own recordings
+        kept.push_back(e.path().string());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(kept[0].find("_Pit.rec"), std::string::npos) << kept[0];
     EXPECT_EQ(read_file(kept[0]), read_file(folder[p] + "/match.rec"));

@@ -156,6 +156,23 @@ private slots:
     QCOMPARE(w.list->topLevelItem(0)->text(COLUMN_ADDRESS), QString("127.0.0.1 (this computer)"));
   }
 
+  // A level named "lev" RLO "exe.txt" would show as "levtxt.exe", a line separator would make the
+  // row several lines tall: the list shows each as "?".
+  void texts_from_the_network_show_only_printable_characters() {
+    StandInGame game;
+    game.server_name = "Ann\xad\x85"; // Latin-1: a soft hyphen (format) and NEL (a C1 control)
+    game.level_name = "lev\xe2\x80\xae"
+                      "exe.txt\xe2\x80\xa8x";
+    StandInAnswerer server(QHostAddress::LocalHost, 0, game);
+    QVERIFY(server.bound());
+    places.lan_port = server.port();
+    JoinWindow w(places);
+    w.show();
+    QTRY_COMPARE_WITH_TIMEOUT(w.list->topLevelItemCount(), 1, 2000);
+    QCOMPARE(w.list->topLevelItem(0)->text(COLUMN_SERVER), QString("Ann??"));
+    QCOMPARE(w.list->topLevelItem(0)->text(COLUMN_LEVEL), QString("lev?exe.txt?x"));
+  }
+
   void the_list_follows_the_answers_and_drops_a_silent_game() {
     StandInAnswerer server(QHostAddress::LocalHost, 0, StandInGame{});
     places.lan_port = server.port();

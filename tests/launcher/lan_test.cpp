@@ -4,8 +4,11 @@
 #include "lan_datagram.h"
 #include "lan_games.h"
 #include "lan_stand_in.h"
+#include "printable_text.h"
 
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +20,12 @@ QByteArray with_byte(QByteArray bytes, int at, int value) {
 LanAnswer answer_on_port(int port) {
   LanAnswer a;
   a.tcp_port = port;
+  return a;
+}
+
+LanAnswer joinable_answer() {
+  LanAnswer a = answer_on_port(2778);
+  a.joinable = true;
   return a;
 }
 
@@ -155,8 +164,93 @@ private slots:
       lan_game_heard(games, "10.0.0." + std::to_string(i), answer_on_port(2778), i);
     QCOMPARE(games.size(), LAN_GAMES_MAX);
     // Known games are still refreshed when the list is full.
-    lan_game_heard(games, "10.0.0.0", answer_on_port(2778), 5000);
-    QCOMPARE(games[0].heard_ms, int64_t(5000));
+    lan_game_heard(games, "10.0.0.99", answer_on_port(2778), 5000);
+    QCOMPARE(games.size(), LAN_GAMES_MAX);
+    QCOMPARE(std::count_if(games.begin(), games.end(),
+                           [](const LanGame &g) { return g.address == "10.0.0.99" && g.heard_ms == 5000; }),
+             1L);
+  }
+
+  // One host answering on port after port fills no more than its own few rows, and a real game
+  // that starts two seconds later is listed.
+  void one_address_takes_a_few_rows_only() {
+    std::vector<LanGame> games;
+    for (int port = 3000; port < 3100; port++)
+      lan_game_heard(games, "192.0.2.66", answer_on_port(port), port - 3000);
+    QCOMPARE(games.size(), LAN_GAMES_PER_ADDRESS);
+    // The newest four, each in the place of the stalest.
+    QCOMPARE(games.front().heard_ms, int64_t(96));
+    lan_game_heard(games, "192.0.2.7", joinable_answer(), 2000);
+    QCOMPARE(games.size(), LAN_GAMES_PER_ADDRESS + 1);
+    QCOMPARE(games.back().address, std::string("192.0.2.7"));
+    // That host's game that can be joined stays whatever its grey answers do.
+    lan_game_heard(games, "192.0.2.66", joinable_answer(), 2100);
+    for (int port = 4000; port < 4010; port++)
+      lan_game_heard(games, "192.0.2.66", answer_on_port(port), 2200 + port);
+    QVERIFY(std::any_of(games.begin(), games.end(),
+                        [](const LanGame &g) { return g.address == "192.0.2.66" && lan_game_joinable(g); }));
+  }
+
+  // When the whole list is full, the stalest game that cannot be joined makes room; a game that can
+  // be joined is never pushed out by one that cannot.
+  void a_full_list_keeps_joinable_games_first() {
+    struct Case {
+      const char *name;
+      int joinable_rows; // of the 64, the first ones heard
+      bool newcomer_joinable;
+      const char *pushed_out; // the address no longer listed, or "" when the newcomer is left out
+    };
+    const Case cases[] = {
+        {"grey rows: a joinable newcomer takes the stalest grey one", 0, true, "10.0.1.0"},
+        {"grey rows: a grey newcomer takes the stalest grey one", 0, false, "10.0.1.0"},
+        {"joinable rows first: the stalest grey one goes", 10, true, "10.0.1.10"},
+        {"only joinable rows: a grey newcomer is left out", 64, false, ""},
+        {"only joinable rows: a joinable newcomer takes the stalest", 64, true, "10.0.1.0"},
+    };
+    for (const Case &c : cases) {
+      std::vector<LanGame> games;
+      for (int i = 0; i < int(LAN_GAMES_MAX); i++)
+        lan_game_heard(games, "10.0.1." + std::to_string(i),
+                       i < c.joinable_rows ? joinable_answer() : answer_on_port(2778), 1000 + i);
+      lan_game_heard(games, "10.0.2.1", c.newcomer_joinable ? joinable_answer() : answer_on_port(2778), 5000);
+      QCOMPARE(games.size(), LAN_GAMES_MAX);
+      auto listed = [&](const std::string &a) {
+        return std::any_of(games.begin(), games.end(), [&](const LanGame &g) { return g.address == a; });
+      };
+      QVERIFY2(listed("10.0.2.1") == (c.pushed_out[0] != 0), c.name);
+      if (c.pushed_out[0])
+        QVERIFY2(!listed(c.pushed_out), c.name);
+    }
+  }
+
+  void printable_texts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "Anna (dedicated)"
+                           << "Anna (dedicated)";
+    QTest::newRow("Latin-1 and beyond") << QString::fromUtf8("H\xc3\xb6hle \xe6\xb4\x9e\xe7\xaa\x9f")
+                                        << QString::fromUtf8("H\xc3\xb6hle \xe6\xb4\x9e\xe7\xaa\x9f");
+    QTest::newRow("a character beyond 16 bits")
+        << QString::fromUtf8("a\xf0\x9f\x90\x9b") << QString::fromUtf8("a\xf0\x9f\x90\x9b");
+    QTest::newRow("controls, C0 and C1") << QString::fromLatin1("a\x1b[2J\x85\x9b") << "a?[2J??";
+    QTest::newRow("bidirectional overrides and isolates") << QString::fromUtf8("lev\xe2\x80\xae"
+                                                                               "exe.txt\xe2\x81\xa6\xe2\x80\x8f")
+                                                          << "lev?exe.txt??";
+    QTest::newRow("zero-width and soft hyphen") << QString::fromUtf8("a\xe2\x80\x8b\xc2\xad\xef\xbb\xbf") << "a???";
+    QTest::newRow("line and paragraph separators") << QString::fromUtf8("a\xe2\x80\xa8"
+                                                                        "b\xe2\x80\xa9")
+                                                   << "a?b?";
+    QTest::newRow("private use, unassigned, a lone surrogate")
+        << QString::fromUtf8("\xee\x80\x80\xf3\xb0\x80\x80") + QChar(0x0378) + QChar(0xD800) << "????";
+    QTest::newRow("other spaces are plain ones") << QString::fromUtf8("a\xc2\xa0"
+                                                                      "b\xe3\x80\x80"
+                                                                      "c")
+                                                 << "a b c";
+  }
+  void printable_texts() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(printable_text(text), shown);
   }
 
   void join_address_data() {

@@ -6,6 +6,7 @@
 #include "watch_window.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -20,6 +21,12 @@ QStringList row_texts(QTreeWidgetItem *item) {
   for (int c = 0; c < WATCH_COLUMNS; c++)
     texts << item->text(c);
   return texts;
+}
+
+// Lets the window count every recording's exchanges, as its timer would.
+void count_all(WatchWindow *w) {
+  while (w->count_some()) {
+  }
 }
 
 QByteArray exchanges(int count, const QByteArray &bytes) {
@@ -81,6 +88,7 @@ private slots:
     WatchWindow *w = open_from_menu();
     QVERIFY(w != nullptr);
     QVERIFY(top_level<MainMenu>() == nullptr);
+    count_all(w);
     QCOMPARE(w->list->topLevelItemCount(), 4);
     QCOMPARE(row_texts(w->list->topLevelItem(0)), QStringList({"2026-12-15 22:30:05", "Default", "Cy", "0:01"}));
     QCOMPARE(row_texts(w->list->topLevelItem(1)), QStringList({"2026-12-15 21:00:00", "Pit", "Ann, Big Bob", "2:00"}));
@@ -88,6 +96,60 @@ private slots:
     QCOMPARE(row_texts(w->list->topLevelItem(3)), QStringList({"2025-01-02 03:04:05", "Cavern", "Dee", "16:40"}));
     QCOMPARE(w->heading->text(), QString("Recorded games, newest first (double-click one to watch):"));
     QVERIFY(w->watch_button->isEnabled());
+  }
+
+  // The recording the game's writer made (the game's reader is tested on the same file).
+  void a_recording_the_game_wrote_is_listed_as_the_game_reads_it() {
+    QFile fixture(GRUBO_FIXTURES_DIR "/recordings/three-seats.rec");
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    put_file(folder, "recordings/2026-12-15_21-00-00_My Cave.rec", fixture.readAll());
+    WatchWindow *w = open_from_menu();
+    QVERIFY(w != nullptr);
+    QCOMPARE(w->list->topLevelItemCount(), 1);
+    QTRY_COMPARE(row_texts(w->list->topLevelItem(0)),
+                 QStringList({"2026-12-15 21:00:00", "My Cave", "Ann#1, Cy, Big Bob", "0:02"}));
+  }
+
+  // A large recording is listed at once from its header; its length follows as the window counts
+  // its exchanges a slice at a time between events.
+  void a_large_recording_is_listed_at_once_and_counted_in_slices() {
+    const int count = 100000; // 3.3 MB of exchanges of eight players
+    put_file(folder, "recordings/2026-12-15_21-00-00_Pit.rec",
+             "level Pit\nplayer 0 Ann 0 1 2 3 4 5\nplayers 8\nlocal 0\n" + exchanges(count, "00 01 02 03 04 05 06 07"));
+    auto *w = new WatchWindow(places);
+    QCOMPARE(w->list->topLevelItemCount(), 1);
+    QCOMPARE(row_texts(w->list->topLevelItem(0)), QStringList({"2026-12-15 21:00:00", "Pit", "Ann", "..."}));
+    int slices = 0;
+    while (w->count_some())
+      slices++;
+    QVERIFY2(slices >= 3, qPrintable(QString::number(slices)));
+    QCOMPARE(w->list->topLevelItem(0)->text(WATCH_LENGTH), QString("83:20"));
+    delete w;
+    // The window's own timer does the same while it handles its events.
+    w = new WatchWindow(places);
+    w->show();
+    QTRY_COMPARE(w->list->topLevelItem(0)->text(WATCH_LENGTH), QString("83:20"));
+    delete w;
+  }
+
+  // A line longer than any the game writes: the recording is shown greyed, saying why, and the
+  // game is not started on it.
+  void a_recording_with_an_over_long_line_is_refused_and_says_so() {
+    put_file(folder, "recordings/2026-12-15_21-00-00_Pit.rec",
+             "level Pit\nplayer 0 Ann 0 1 2 3 4 5\nlocal 0\n" + exchanges(10, "00") + "# " + QByteArray(5 << 20, 'x') +
+                 "\n" + exchanges(10, "00"));
+    WatchWindow *w = open_from_menu();
+    QVERIFY(w != nullptr);
+    count_all(w);
+    QTreeWidgetItem *item = w->list->topLevelItem(0);
+    QCOMPARE(row_texts(item), QStringList({"2026-12-15 21:00:00", "Pit", "Ann", "-"}));
+    QVERIFY(!item->flags().testFlag(Qt::ItemIsEnabled));
+    QCOMPARE(item->toolTip(WATCH_DATE), QString("This recording cannot be watched: its line 14 is longer than the 99 "
+                                                "bytes of the longest line a recording has."));
+    w->list->setCurrentItem(item);
+    w->watch();
+    QCOMPARE(ended, 0);
+    QVERIFY(!file_exists(folder, "stand-in-record.txt"));
   }
 
   void choosing_one_starts_the_game_with_replay_on_it_and_ends_the_launcher() {

@@ -42,6 +42,15 @@ for lib in 'liballegro4.4 (>=' 'libloadpng4.4 (>=' 'libqt6widgets6 (>=' 'libqt6n
 done
 grep -q '^ *[0-9]* bytes, *[0-9]* lines *\* *prerm' <<<"$info" || fail "no executable prerm: $info"
 grep -q '^ *[0-9]* bytes, *[0-9]* lines *\* *postrm' <<<"$info" || fail "no executable postrm: $info"
+grep -q '^ *[0-9]* bytes, *[0-9]* lines *\* *postinst' <<<"$info" || fail "no executable postinst: $info"
+# The maintainer scripts: systemd reads the unit anew after an install or upgrade, and an upgrade
+# restarts a running server on the new programs.
+scripts=$work/control
+dpkg-deb -e "$deb" "$scripts" || fail "dpkg-deb -e"
+grep -q 'systemctl --system daemon-reload' "$scripts/postinst" || fail "postinst does not reload systemd"
+grep -q 'deb-systemd-invoke try-restart grubo-server.service' "$scripts/postinst" ||
+  fail "postinst does not restart the service on upgrade"
+grep -q 'daemon-reload' "$scripts/postrm" || fail "postrm does not reload systemd"
 
 # ---- Contents
 listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c"
@@ -107,9 +116,76 @@ if ! out=$(systemd-analyze verify --man=no "$unit" 2>&1) || [ -n "$out" ]; then
   fail "systemd-analyze verify: $out"
 fi
 for key in 'DynamicUser=yes' 'StateDirectory=grubo-server' 'Restart=on-failure' 'StandardOutput=journal' \
-  'ExecStart=/usr/lib/grubo/grubo-server' 'WantedBy=multi-user.target'; do
+  'ExecStart=/usr/lib/grubo/grubo-server' 'WantedBy=multi-user.target' 'RestartPreventExitStatus=78' \
+  'CapabilityBoundingSet=' 'SystemCallFilter=@system-service' 'SystemCallArchitectures=native' \
+  'MemoryDenyWriteExecute=yes' 'RestrictAddressFamilies=AF_INET AF_UNIX' 'ProtectKernelLogs=yes' 'ProtectClock=yes' \
+  'ProtectHostname=yes' 'ProtectProc=invisible' 'ProcSubset=pid' 'UMask=0077' 'MemoryMax=512M' 'TasksMax=32' \
+  'LimitNOFILE=256'; do
   grep -qx "$key" "$root/usr/lib/systemd/system/grubo-server.service" || fail "the unit lacks $key"
 done
+# systemd's own measure of how exposed the service is: below 2 ("OK").
+security=$(systemd-analyze security --offline=yes --no-pager "$unit" 2>&1)
+exposure=$(sed -n 's/.*Overall exposure level for grubo-server\.service: \([0-9.]*\).*/\1/p' <<<"$security")
+echo "systemd-analyze security: ${exposure:-?}"
+if [ -z "$exposure" ] || ! awk -v e="$exposure" 'BEGIN { exit !(e < 2) }'; then
+  fail "the unit's exposure is ${exposure:-unknown}, not below 2: $security"
+fi
+
+# ---- The start script's seeding, with a stand-in for the game (it only says it ran): links are
+# never followed nor written through, and a folder others own or may write is refused with 78.
+stand=$work/stand-in
+mkdir -p "$stand/data" "$stand/lev"
+cp "$root/usr/lib/grubo/grubo-server" "$root/usr/lib/grubo/Grubo!.cfg" "$root/usr/lib/grubo/Player.cfg" "$stand/"
+cp "$root/usr/lib/grubo/data/grubo!.cfg" "$stand/data/"
+cp -r "$root/usr/lib/grubo/lev/Default" "$root/usr/lib/grubo/lev/Pit" "$stand/lev/"
+printf '#!/bin/sh\necho "stand-in game $*"\n' >"$stand/Grubo!"
+chmod 755 "$stand/Grubo!"
+seed() { # FOLDER: runs the script on it; sets seed_status and seed_log
+  seed_status=0
+  seed_log=$("$stand/grubo-server" "$1" 2>&1 </dev/null) || seed_status=$?
+}
+case_dir=$work/seed
+# A data/ that is a link to the user's own files: nothing is written through it.
+mkdir -p "$case_dir/linked-data" "$work/users-data"
+printf 'mine\n' >"$work/users-data/other.cfg"
+ln -s "$work/users-data" "$case_dir/linked-data/data"
+seed "$case_dir/linked-data"
+[ "$seed_status" -eq 0 ] && grep -q 'stand-in game -dedicated' <<<"$seed_log" || fail "linked data/: $seed_status $seed_log"
+[ -e "$work/users-data/grubo!.cfg" ] && fail "the rules were written through a linked data/"
+[ "$(cat "$work/users-data/other.cfg")" = mine ] || fail "a linked data/'s file changed"
+# A lev/ that is a link, and a level that is a link in a lev/ of the folder's own: never a link
+# inside the level it names (lev/Default/Default).
+mkdir -p "$case_dir/linked-lev" "$work/users-lev/Default" "$case_dir/linked-level/lev" "$work/users-level"
+ln -s "$work/users-lev" "$case_dir/linked-lev/lev"
+ln -s "$work/users-level" "$case_dir/linked-level/lev/default"
+for name in linked-lev linked-level; do
+  seed "$case_dir/$name"
+  [ "$seed_status" -eq 0 ] || fail "$name: $seed_status $seed_log"
+done
+[ -e "$work/users-lev/Default/Default" ] || [ -e "$work/users-lev/Pit" ] && fail "levels were linked into a linked lev/"
+[ -e "$work/users-level/Default" ] && fail "a level was linked inside a linked level"
+[ -L "$case_dir/linked-level/lev/Pit" ] || fail "the other levels were not linked beside a linked one"
+# A settings file that is a dangling link: not written through.
+mkdir -p "$case_dir/dangling"
+ln -s "$work/nowhere.cfg" "$case_dir/dangling/Grubo!.cfg"
+seed "$case_dir/dangling"
+[ -e "$work/nowhere.cfg" ] && fail "the settings were written through a dangling link"
+# Folders others may write, or that another user owns: refused with 78, nothing seeded.
+mkdir -p "$case_dir/open" "$case_dir/open-data/data"
+chmod 0777 "$case_dir/open"
+chmod 0777 "$case_dir/open-data/data"
+for name in open open-data; do
+  seed "$case_dir/$name"
+  [ "$seed_status" -eq 78 ] && grep -q 'not starting' <<<"$seed_log" || fail "$name: $seed_status $seed_log"
+  grep -q 'stand-in game' <<<"$seed_log" && fail "$name: the game was started"
+done
+[ -e "$case_dir/open/Grubo!.cfg" ] && fail "a folder others may write was seeded"
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir -p "$case_dir/others"
+  chown 65534 "$case_dir/others"
+  seed "$case_dir/others"
+  [ "$seed_status" -eq 78 ] || fail "a folder of another user's: $seed_status $seed_log"
+fi
 
 # The list server's unit runs the program itself, hardened as the dedicated server's.
 unit=$work/unit/grubo-list.service

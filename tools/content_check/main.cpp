@@ -2,6 +2,7 @@
 #include "content_check.h"
 
 #include "core/headless.h"
+#include "core/message_log.h"
 
 #include <allegro.h>
 
@@ -21,8 +22,12 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::vector<std::string> problems = content_check::check_folder(argv[1]);
-  for (const std::string &p : problems)
-    printf("%s\n", p.c_str());
+  // A problem may quote the modder's files (a weapon's name, a file name): never a control byte.
+  for (const std::string &p : problems) {
+    std::string shown(2 * p.size() + 1, '\0');
+    log_sanitize_for_terminal(p.c_str(), shown.data(), static_cast<int>(shown.size()));
+    printf("%s\n", shown.c_str());
+  }
   if (problems.empty())
     printf("content_check: %s: no problems\n", argv[1]);
   else

@@ -271,6 +271,49 @@ TEST_F(BufferedReads, WholeMessagesBeforeACloseAreHandledFirst) {
   EXPECT_EQ(log_text(), "Ann: bye\nAnn has quit...\n") << "the quit is said once, the close after it is silent";
 }
 
+// A player who leaves in the very pass that starts the game is announced before GameStart: a
+// client's lobby ends at GameStart, and it must spawn the players the server spawns.
+TEST_F(BufferedReads, WhoeverLeavesAsTheGameStartsIsAnnouncedBeforeGameStart) {
+  struct Case {
+    const char *what;
+    bool dedicated;
+    bool close; // Bob's connection breaks, rather than his Quit
+  };
+  const Case cases[] = {
+      {"a host's F1 and a Quit in one pass", false, false},
+      {"a host's F1 and a broken connection in one pass", false, true},
+      {"a StartRequest and a later slot's Quit in one pass", true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    net_reset();
+    reset_game_state();
+    memory_transport_start();
+    is_server = true;
+    is_dedicated = c.dedicated;
+    server_begin_match();
+    int ann = c.dedicated ? 0 : 1, bob = ann + 1;
+    net_adopt_slot_socket(ann, memory_handle(ann));
+    net_adopt_slot_socket(bob, memory_handle(bob));
+    memory_peer_send(ann, join_name(0, "Ann") + join_weapons(1, 1, 1, 1, 1));
+    memory_peer_send(bob, join_name(0, "Bob") + join_weapons(1, 1, 1, 1, 1));
+    for (int i = 0; i < 4; i++)
+      server_process();
+    ASSERT_EQ(game.worms[bob].join_state, JOIN_IN_GAME);
+    memory_peer_take(ann);
+    if (c.dedicated)
+      memory_peer_send(ann, Bytes{0x05});
+    if (c.close)
+      memory_peer_close(bob);
+    else
+      memory_peer_send(bob, Bytes{0x03});
+    server_process(!c.dedicated);
+    ASSERT_EQ(game_started, 1);
+    EXPECT_EQ(game.worms[bob].join_state, JOIN_EMPTY);
+    EXPECT_EQ(memory_peer_take(ann), (Bytes{0x03, static_cast<uint8_t>(bob), 0x05})) << "PlayerQuit, then GameStart";
+  }
+}
+
 // An exchange whose wait is measured on the test's clock: each pass moves it on by `step_ms`, and
 // the wait gives up once it reads `give_up_at` (or `between` says so). `between` runs each pass.
 struct TimedWait {

@@ -4,6 +4,7 @@
 #include "record/digest_log.h"
 #include "record/recorder.h"
 #include "record/recording.h"
+#include "record/recording_index.h"
 #include "record/replay.h"
 #include "record/replay_compare.h"
 
@@ -109,7 +110,8 @@ TEST_F(Recorder, EveryMatchGoesIntoTheFolderWithItsHeaderAndReplaysToTheSameDige
   setenv("GRUBO_RECORD", path("own.rec").c_str(), 1);
   play(r);
   std::vector<std::string> names = recordings_in("recordings");
-  ASSERT_EQ(names.size(), 1u);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1], "index.txt") << "the recording is remembered as its own";
   EXPECT_TRUE(is_recording_file_name(names[0].c_str())) << names[0];
   EXPECT_EQ(names[0].substr(names[0].size() - 8), "_Pit.rec");
   std::string text = read_file("recordings/" + names[0]);
@@ -160,22 +162,94 @@ TEST_F(Recorder, AutoRecordZeroRecordsNothingIntoTheFolder) {
   EXPECT_FALSE(read_file("own.rec").empty()) << "GRUBO_RECORD does not depend on it";
 }
 
-TEST_F(Recorder, OnlyTheNewestKeepRecordingsAreKeptAndOtherFilesAreLeftAlone) {
-  const char *old[] = {"2020-01-01_10-00-00_Pit.rec", "2021-05-01_10-00-00_Default.rec", "2019-12-31_23-59-59_A_B.rec",
-                       "2022-02-02_02-02-02_Pit.rec"};
-  for (const char *name : old)
+// KeepRecordings deletes only what the recorder wrote and remembered in the index, oldest by the
+// recorded date: never a recording copied in (even one named for the year 9999), a link or a
+// folder in the shape of a name, nor anything else there.
+TEST_F(Recorder, OnlyTheNewestKeepRecordingsOfItsOwnAreKeptAndOtherFilesAreLeftAlone) {
+  const char *own[] = {"2020-01-01_10-00-00_Pit.rec", "2021-05-01_10-00-00_My Cave.rec", "2019-12-31_23-59-59_A_B.rec"};
+  for (const char *name : own)
+    write_file(std::string("recordings/") + name, "level Pit\n");
+  const char *copied[] = {"9999-01-01_00-00-00_Pit.rec", "9999-12-31_23-59-59_Cavern.rec"};
+  for (const char *name : copied)
     write_file(std::string("recordings/") + name, "level Pit\n");
   write_file("recordings/notes.txt", "mine");
-  write_file("recordings/2018-01-01_Pit.rec", "not a name the game makes");
+  write_file("victim.txt", "not a recording");
+  fs::create_directory("recordings/2018-06-06_06-06-06_Pit.rec");
+  fs::create_symlink("../victim.txt", "recordings/2017-01-01_00-00-00_Pit.rec");
+  // As an earlier run left it (the link and the folder where its files once were, the last one
+  // remembered under its escaped name, the dates out of order).
+  write_file("recordings/index.txt", "# ...\n"
+                                     "2017-01-01 00:00:00 2017-01-01%5F00-00-00%5FPit.rec\n"
+                                     "2020-01-01 10:00:00 2020-01-01%5F10-00-00%5FPit.rec\n"
+                                     "2018-06-06 06:06:06 2018-06-06%5F06-06-06%5FPit.rec\n"
+                                     "2021-05-01 10:00:00 2021-05-01%5F10-00-00%5FMy%20Cave.rec\n"
+                                     "2019-12-31 23:59:59 2019-12-31%5F23-59-59%5FA%5FB.rec\n");
   settings.KeepRecordings = 3;
   play(battle_recording("Pit", 2, 10, 1));
   std::vector<std::string> names = recordings_in("recordings");
-  ASSERT_EQ(names.size(), 5u);
-  EXPECT_EQ(names[0], "2018-01-01_Pit.rec");
-  EXPECT_EQ(names[1], "2021-05-01_10-00-00_Default.rec");
-  EXPECT_EQ(names[2], "2022-02-02_02-02-02_Pit.rec");
-  EXPECT_TRUE(is_recording_file_name(names[3].c_str())) << "the new one";
-  EXPECT_EQ(names[4], "notes.txt");
+  ASSERT_EQ(names.size(), 9u) << "nine of ten are left";
+  EXPECT_EQ(names[0], "2017-01-01_00-00-00_Pit.rec");
+  EXPECT_TRUE(fs::is_symlink("recordings/" + names[0]));
+  EXPECT_EQ(names[1], "2018-06-06_06-06-06_Pit.rec");
+  EXPECT_TRUE(fs::is_directory("recordings/" + names[1]));
+  EXPECT_EQ(names[2], "2020-01-01_10-00-00_Pit.rec");
+  EXPECT_EQ(names[3], "2021-05-01_10-00-00_My Cave.rec");
+  EXPECT_TRUE(is_recording_file_name(names[4].c_str())) << "the new one";
+  EXPECT_EQ(names[5], "9999-01-01_00-00-00_Pit.rec");
+  EXPECT_EQ(names[6], "9999-12-31_23-59-59_Cavern.rec");
+  EXPECT_EQ(names[7], "index.txt");
+  EXPECT_EQ(names[8], "notes.txt");
+  EXPECT_EQ(read_file("victim.txt"), "not a recording");
+  // The index now names the three of its own, the new one last.
+  std::string index = read_file("recordings/index.txt");
+  EXPECT_EQ(index.find("2017-01-01"), std::string::npos) << index;
+  EXPECT_EQ(index.find("2018-06-06"), std::string::npos) << index;
+  EXPECT_EQ(index.find("2019-12-31"), std::string::npos) << index;
+  size_t first = index.find("\n2020-01-01 10:00:00 2020-01-01%5F10-00-00%5FPit.rec\n");
+  size_t second = index.find("\n2021-05-01 10:00:00 2021-05-01%5F10-00-00%5FMy%20Cave.rec\n");
+  ASSERT_NE(first, std::string::npos) << index;
+  ASSERT_NE(second, std::string::npos) << index;
+  EXPECT_LT(first, second);
+  std::string new_name = names[4];
+  for (std::string::size_type at; (at = new_name.find('_')) != std::string::npos;)
+    new_name.replace(at, 1, "%5F");
+  EXPECT_EQ(index.substr(index.size() - new_name.size() - 1), new_name + "\n") << index;
+  // The next match finds its own four and keeps the newest three.
+  play(battle_recording("Pit", 2, 10, 1));
+  EXPECT_FALSE(fs::exists("recordings/2020-01-01_10-00-00_Pit.rec"));
+  EXPECT_TRUE(fs::exists("recordings/9999-01-01_00-00-00_Pit.rec"));
+}
+
+// The index is a file in the player's folder like any other: whatever it says, nothing but a
+// recording of the game's own name in the folder itself is ever deleted.
+TEST_F(Recorder, AnIndexThatNamesOtherFilesDeletesNothingOfThem) {
+  write_file("victim.rec", "keep");
+  write_file("recordings/2020-01-01_00-00-00_..", "keep");
+  fs::create_directory("recordings/2020-01-01_00-00-00_x");
+  write_file("recordings/2020-01-01_00-00-00_x/y.rec", "keep");
+  write_file("recordings/2020-01-01_00-00-00_Pit.rec", "level Pit\n");
+  write_file("recordings/index.txt", "2020-01-01 00:00:00 ..%2Fvictim.rec\n"
+                                     "2020-01-01 00:00:00 2020-01-01%5F00-00-00%5F..%2F..%2Fvictim.rec\n"
+                                     "2020-01-01 00:00:00 2020-01-01%5F00-00-00%5Fx%2Fy.rec\n"
+                                     "2020-01-01 00:00:00 2020-01-01%5F00-00-00%5F..\n"
+                                     "2020-01-01 0:00:00 2020-01-01%5F00-00-00%5FPit.rec\n" +
+                                         std::string(100000, 'x') +
+                                         "\n"
+                                         "2020-01-01 00:00:00 2020-01-01%5F00-00-00%5FPit.rec\n");
+  EXPECT_EQ(prune_own_recordings("recordings", 0), 1) << "the one well-formed entry";
+  EXPECT_FALSE(fs::exists("recordings/2020-01-01_00-00-00_Pit.rec"));
+  EXPECT_EQ(read_file("victim.rec"), "keep");
+  EXPECT_EQ(read_file("recordings/2020-01-01_00-00-00_.."), "keep");
+  EXPECT_EQ(read_file("recordings/2020-01-01_00-00-00_x/y.rec"), "keep");
+  // An index that is a link is not read, and is replaced rather than written through.
+  write_file("elsewhere.txt", "2020-01-01 00:00:00 2020-01-01%5F00-00-00%5FPit.rec\n");
+  write_file("recordings/2020-01-01_00-00-00_Pit.rec", "level Pit\n");
+  fs::remove("recordings/index.txt");
+  fs::create_symlink("../elsewhere.txt", "recordings/index.txt");
+  EXPECT_EQ(prune_own_recordings("recordings", 0), 0);
+  EXPECT_TRUE(fs::exists("recordings/2020-01-01_00-00-00_Pit.rec"));
+  EXPECT_EQ(read_file("elsewhere.txt"), "2020-01-01 00:00:00 2020-01-01%5F00-00-00%5FPit.rec\n");
+  EXPECT_FALSE(fs::is_symlink("recordings/index.txt"));
 }
 
 TEST(RecordingFiles, NamesCarryTheLocalTimeAndTheLevel) {

@@ -64,6 +64,18 @@ TEST(Recording, MalformedRecordingsAreRefusedWithTheLineAndTheReason) {
       {"name of 21", "level A\nplayer 0 abcdefghijklmnopqrstu 0 1 2 3 4 5\n",
        "line 2: a name has at most 20 characters"},
       {"control byte in a name", "level A\nplayer 0 A\x7f 0 1 2 3 4 5\n", "line 2: a control byte in a name"},
+      {"an escaped zero byte in a name", "level A\nplayer 0 A%00 0 1 2 3 4 5\n", "line 2: a zero byte in a name"},
+      {"an escaped name of 21", "level A\nplayer 0 %41bcdefghijklmnopqrstu 0 1 2 3 4 5\n",
+       "line 2: a name has at most 20 characters"},
+      {"escape in the level", "level \x1b]52;c;aGk=\x07\n", "line 1: a control byte in the level"},
+      {"bell in the level", "level A\x07\n", "line 1: a control byte in the level"},
+      {"an escaped slash in the level", "level a%2Fb\n", "line 1: 'a/b' cannot name a level"},
+      {"an escaped empty level", "level %\n", "line 1: level needs one name of 1 to 20 characters"},
+      {"an escaped level of 21", "level %41bcdefghijklmnopqrstu\n",
+       "line 1: level needs one name of 1 to 20 characters"},
+      {"a quoted text keeps no control byte", "level %1B]52;c;%07%2F\n", "line 1: '?]52;c;?/' cannot name a level"},
+      {"a line longer than a recording's", header + "# " + std::string(RECORDING_LINE_CHARS - 1, 'x') + "\n",
+       "line 4: longer than the 99 bytes of the longest line a recording has"},
       {"team 128", "level A\nplayer 0 Ann 128 1 2 3 4 5\n", "line 2: team must be -128 to 127"},
       {"weapon -129", "level A\nplayer 0 Ann 0 1 2 3 4 -129\n", "line 2: weapon 4 must be -128 to 127"},
       {"weapon with a plus", "level A\nplayer 0 Ann 0 +1 2 3 4 5\n", "line 2: weapon 0 must be -128 to 127"},
@@ -249,17 +261,157 @@ TEST(Recording, NamesKeepOneWord) {
   };
   const Case cases[] = {
       {"Ann", "Ann"},
-      {"Big Bob", "Big_Bob"},
-      {"tab\there", "tab_here"},
-      {"del\x7f", "del_"},
-      {"", "_"},
-      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
-      {" lead", "_lead"},
+      {"Big Bob", "Big%20Bob"},
+      {"tab\there", "tab%09here"},
+      {"del\x7f", "del%7F"},
+      {"", "%"},
+      {"\xc3\xa9t\xc3\xa9", "%C3%A9t%C3%A9"},
+      {" lead", "%20lead"},
+      {"Ann#1", "Ann%231"},
+      {"100%", "100%25"},
+      {"a_b", "a%5Fb"},
+      {"\x1b]52;c;aGk=\x07", "%1B]52;c;aGk=%07"},
+      {"%%%%%%%%%%%%%%%%%%%%", "%25%25%25%25%25%25%25%25%25%25%25%25%25%25%25%25%25%25%25%25"},
   };
   for (const Case &c : cases) {
-    char out[NAME_BYTES];
+    char out[RECORDING_NAME_WORD_BYTES];
     recording_name(c.name, out);
     EXPECT_STREQ(out, c.written) << c.name;
+  }
+}
+
+// Whatever the players are called and the level's folder is named, the reader gets back the very
+// bytes the writer was given.
+TEST(Recording, NamesAndTheLevelReadBackByteForByte) {
+  struct Case {
+    const char *what, *name, *level;
+  };
+  const Case cases[] = {
+      {"a hash in a name, a blank in the level", "Ann#1", "My Cave"},
+      {"blanks, tabs and underscores", " a\tb_c ", "Frozen_Mine"},
+      {"Latin-1 and UTF-8", "Zo\xeb", "H\xc3\xb6hle"},
+      {"control bytes", "\x1b[2J\x07", "\x1b]52;c;aGk=\x07"},
+      {"percent signs, also before hex digits", "%41%", "50%"},
+      {"an empty name", "", "a"},
+      {"twenty bytes that are all escaped",
+       "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14",
+       "\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5\xf4\xf3\xf2\xf1\xf0\xef\xee\xed\xec"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Recording r{};
+    snprintf(r.level, sizeof r.level, "%s", c.level);
+    r.players[0] = RecordedPlayer{true, "", -128, {-128, -128, -128, -128, -128}};
+    snprintf(r.players[0].name, sizeof r.players[0].name, "%s", c.name);
+    r.player_count = 1;
+    r.inputs = {0x00};
+    std::string text = written([&](FILE *f) { write_recording(f, r); });
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      EXPECT_LE(end - at, static_cast<size_t>(RECORDING_LINE_CHARS)) << text.substr(at, end - at);
+    }
+    Recording back;
+    std::string error;
+    ASSERT_EQ(parse(text, back, error), 0) << error << "\n" << text;
+    EXPECT_STREQ(back.level, c.level);
+    EXPECT_STREQ(back.players[0].name, c.name);
+  }
+}
+
+// A file is read a line at a time, its lines crossing the reader's chunks, and a line longer than
+// any the writer makes is refused where it stands, however long it is.
+TEST(Recording, AFileIsReadAsAStreamAndAnOverLongLineIsRefused) {
+  Recording r{};
+  snprintf(r.level, sizeof r.level, "Pit");
+  for (int slot = 0; slot < MAX_PLAYERS; slot++)
+    r.players[slot] = RecordedPlayer{true, "", 0, {1, 2, 3, 4, 5}};
+  r.player_count = MAX_PLAYERS;
+  for (int i = 0; i < 5000 * MAX_PLAYERS; i++) // 160 kB of exchange lines
+    r.inputs.push_back(static_cast<uint8_t>(i * 37 & 0x7f));
+  r.quits = {RecordedQuit{4321, 3}};
+  std::string text = written([&](FILE *f) { write_recording(f, r); });
+  struct Case {
+    const char *what;
+    std::string text;
+    const char *error; // "" when it reads
+  };
+  const std::string huge(3 << 20, 'x');
+  const Case cases[] = {
+      {"the whole recording", text, ""},
+      {"with carriage returns", std::string("level Pit\r\nplayer 0 A 0 1 2 3 4 5\r\nlocal 0\r\nexchange 01\r\n"), ""},
+      {"an over-long last line", text + "# " + huge,
+       "line 5013: longer than the 99 bytes of the longest line a recording has"},
+      {"an over-long line first", huge + "\n" + text,
+       "line 1: longer than the 99 bytes of the longest line a recording has"},
+      {"a line of exactly the longest", header + std::string(RECORDING_LINE_CHARS, '#') + "\n", ""},
+      {"one byte more", header + std::string(RECORDING_LINE_CHARS + 1, '#') + "\n",
+       "line 4: longer than the 99 bytes of the longest line a recording has"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    FILE *f = fmemopen(const_cast<char *>(c.text.data()), c.text.size(), "rb");
+    ASSERT_NE(f, nullptr);
+    Recording streamed, parsed;
+    char error[RECORDING_ERROR_BYTES];
+    int result = read_recording_stream(f, streamed, error);
+    fclose(f);
+    EXPECT_STREQ(error, c.error);
+    EXPECT_EQ(result, c.error[0] ? 1 : 0);
+    std::string parse_error;
+    EXPECT_EQ(parse(c.text, parsed, parse_error), result) << "the stream and the text read alike";
+    EXPECT_EQ(parse_error, c.error);
+    EXPECT_EQ(streamed.inputs, parsed.inputs);
+  }
+  FILE *f = fmemopen(text.data(), text.size(), "rb");
+  Recording back;
+  char error[RECORDING_ERROR_BYTES];
+  ASSERT_EQ(read_recording_stream(f, back, error), 0) << error;
+  fclose(f);
+  EXPECT_EQ(back.inputs, r.inputs);
+  ASSERT_EQ(back.quits.size(), 1u);
+  EXPECT_EQ(back.quits[0].exchange, 4321);
+}
+
+// A host's GameType and Teamplay are whatever its settings file says: every 32-bit value it can
+// record reads back.
+TEST(Recording, AnyGameTypeAndTeamplayReadBack) {
+  const int32_t values[][2] = {{INT32_MIN, INT32_MAX}, {1000000, -1000000}, {0, 1}};
+  for (const auto &v : values) {
+    Recording r{};
+    snprintf(r.level, sizeof r.level, "Pit");
+    r.players[0] = RecordedPlayer{true, "Ann", 0, {1, 2, 3, 4, 5}};
+    r.player_count = 1;
+    r.has_game = true;
+    r.game_type = v[0];
+    r.teamplay = v[1];
+    Recording back;
+    std::string error;
+    ASSERT_EQ(parse(written([&](FILE *f) { write_recording(f, r); }), back, error), 0) << error;
+    EXPECT_EQ(back.game_type, v[0]);
+    EXPECT_EQ(back.teamplay, v[1]);
+  }
+}
+
+// Recordings written before the escape: the level as it was, names with '_' for each blank.
+TEST(Recording, OlderRecordingsStillRead) {
+  struct Case {
+    const char *what, *text, *level, *name;
+  };
+  const Case cases[] = {
+      {"an underscore in a name was a blank", "level Pit\nplayer 0 Big_Bob 0 1 2 3 4 5\nlocal 0\n", "Pit", "Big Bob"},
+      {"an underscore in the level is one", "level Frozen_Mine\nplayer 0 Ann 0 1 2 3 4 5\nlocal 0\n", "Frozen_Mine",
+       "Ann"},
+      {"a percent sign without hex digits", "level 50%\nplayer 0 100% 0 1 2 3 4 5\nlocal 0\n", "50%", "100%"},
+      {"bytes above 0x7f as they were", "level H\xc3\xb6hle\nplayer 0 \xc3\xa9t\xc3\xa9 0 1 2 3 4 5\nlocal 0\n",
+       "H\xc3\xb6hle", "\xc3\xa9t\xc3\xa9"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Recording r;
+    std::string error;
+    ASSERT_EQ(parse(c.text, r, error), 0) << error;
+    EXPECT_STREQ(r.level, c.level);
+    EXPECT_STREQ(r.players[0].name, c.name);
   }
 }
 

@@ -283,6 +283,38 @@ TEST(MessageLog, HistoryKeepsTheLatestLinesCut) {
   log_reset();
 }
 
+TEST(MessageLog, TerminalCopyLetsNoControlSequenceThrough) {
+  struct Row {
+    const char *what, *text, *shown;
+  };
+  const Row rows[] = {
+      {"OSC 52 ended by BEL", "\x1b]52;c;aGk=\x07", "?]52;c;aGk=?"},
+      {"a C1 CSI as one byte",
+       "\x9b"
+       "2J",
+       "?2J"},
+      {"a C1 OSC and ST in UTF-8",
+       "\xc2\x9d"
+       "52;c;x\xc2\x9c",
+       "?52;c;x?"},
+      {"every C1 byte", "\x80\x85\x8d\x90\x9f", "?????"},
+      {"UTF-8 letters stay, continuation bytes of 0x80 to 0x9F too", "H\xc3\xb6hle \xc5\x9b\xc4\x85",
+       "H\xc3\xb6hle \xc5\x9b\xc4\x85"},
+      {"a Latin-1 name stays", "Zo\xeb", "Zo\xeb"},
+      {"an overlong form is no character", "\xc1\x9b", "\xc1?"},
+      {"a cut UTF-8 sequence", "a\xe2\x82", "a\xe2?"},
+  };
+  for (const Row &r : rows) {
+    char out[64];
+    log_sanitize_for_terminal(r.text, out, sizeof out);
+    EXPECT_STREQ(out, r.shown) << r.what;
+  }
+  // A character is copied whole or not at all.
+  char small[4];
+  log_sanitize_for_terminal("ab\xc3\xa9", small, sizeof small);
+  EXPECT_STREQ(small, "ab");
+}
+
 TEST(MessageLog, TerminalCopyReplacesControlBytes) {
   char out[8];
   log_sanitize_for_terminal("a\x01\x1f \x7f\xe9z", out, sizeof out);

@@ -12,6 +12,7 @@
 #include "world/game_state.h"
 #include "world/match_start.h"
 #include "world/sound_requests.h"
+#include "world/state_digest.h"
 #include "world/view_state.h"
 
 #include <cstring>
@@ -163,6 +164,33 @@ TEST_F(WorldDeaths, SpawningPlacesTheWormAtRestAndKeepsItsScoreAndChoices) {
   EXPECT_EQ(w.team, 1);
   EXPECT_EQ(w.ammo[4], 0) << "no refill without InstantReload";
   EXPECT_EQ(sound_request_count(), 0);
+}
+
+// A player who joined the lobby and left it is known to the server and to the clients that were
+// there, not to one that came later: at the match start the seat is a fresh one on every peer.
+TEST_F(WorldDeaths, ASeatLeftInTheLobbyStartsTheMatchFresh) {
+  Worm &left = named(1, "Gone", 3);
+  left.weapons[2] = 7;
+  left.kills = 4;
+  remove_player(1);
+  named(0, "Stays");
+  game.player_count = 3;
+  uint64_t with_what_it_left = state_digest(game);
+  prepare_worms_for_match();
+  EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY);
+  EXPECT_EQ(game.worms[1].team, 0);
+  EXPECT_EQ(game.worms[1].name[0], 0);
+  EXPECT_EQ(game.worms[1].weapons[2], 0);
+  EXPECT_EQ(game.worms[1].kills, 0);
+  // A peer that never saw it join: the same world.
+  uint64_t here = state_digest(game);
+  reset_game_state();
+  make_open_level(40, 30, 20);
+  named(0, "Stays");
+  game.player_count = 3;
+  prepare_worms_for_match();
+  EXPECT_EQ(state_digest(game), here);
+  EXPECT_NE(here, with_what_it_left);
 }
 
 TEST_F(WorldDeaths, StartPointsAreUsedInTurnByEverySpawn) {

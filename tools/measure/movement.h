@@ -7,10 +7,11 @@
 //     stopped rising: a press in the flight of a jump is no press made while walking) and looks to
 //     be on the ground (a worm-solid pixel in its feet row or the row below); a press is lost when
 //     the frame it falls in does not lift the worm (its vertical speed does not drop by at least
-//     half of JumpForce). Presses made where the worm has just walked into a wall or a step (it
-//     has not got on in the last 2 frames, faces a step of 2 pixels or more, or was thrown back)
-//     are counted apart: the world's climb lifts a worm pushing against a wall a pixel at a time,
-//     and a jump there is lost while it is lifted.
+//     half of JumpForce), nor, under the rules' JumpBuffer, any of the JumpBuffer frames after it
+//     (the world keeps such a press and jumps as soon as the worm stands). Presses made where the worm has just walked
+//     into a wall or a step (it has not got on in the last 2 frames, faces a step of 2 pixels or more, or was thrown
+//     back) are counted apart: the world's climb lifts a worm pushing against a wall a pixel at a time, and a jump
+//     there is lost while it is lifted.
 #pragma once
 
 #include "content/game_rules.h"
@@ -113,6 +114,11 @@ inline Run walk(int start, int dir, bool jumping, int limit, int series = 0) {
   int trail[WALKING_FRAMES] = {}; // px of the last frames
   bool landed = true;             // stood on the ground since the last time it was lifted
   bool rising = false;            // lifted by a jump and still going up
+  // The last press not yet seen to lift the worm: frames it may still do so in (the press frame
+  // and the rules' JumpBuffer after it), and whether it was made at a wall.
+  int pending = 0;
+  bool pending_at_wall = false;
+  const int keep = 1 + (rules.JumpBuffer > 0 ? rules.JumpBuffer : 0);
   for (int f = 0; f < limit; f++) {
     bool exchange = game.frame_counter % 2 != 0;
     bool press = false, at_wall = false;
@@ -143,11 +149,20 @@ inline Run walk(int start, int dir, bool jumping, int limit, int series = 0) {
     world_frame(table);
     game.frame_counter++;
     clear_sound_requests();
-    if (press && jumping && !(w.vy < vy_before - rules.JumpForce / 2))
-      (at_wall ? run.wall_lost : run.lost)++;
+    const bool lifted = w.vy < vy_before - rules.JumpForce / 2;
+    if (press && jumping) {
+      if (pending > 0) // an earlier press that never lifted the worm
+        (pending_at_wall ? run.wall_lost : run.lost)++;
+      pending = keep;
+      pending_at_wall = at_wall;
+    }
+    if (pending > 0 && lifted)
+      pending = 0;
+    else if (pending > 0 && --pending == 0)
+      (pending_at_wall ? run.wall_lost : run.lost)++;
     // A worm brushing a ledge on the way up is not back on the ground: landing counts only once
     // the jump has stopped rising.
-    if (w.vy < vy_before - rules.JumpForce / 2) {
+    if (lifted) {
       landed = false;
       rising = true;
     } else {
@@ -174,6 +189,9 @@ inline Run walk(int start, int dir, bool jumping, int limit, int series = 0) {
     if (f - best_at >= GIVE_UP_FRAMES || w.health <= 0)
       break;
   }
+  // A press the run ended on before it could tell is no press.
+  if (pending > 0)
+    (pending_at_wall ? run.wall_presses : run.presses)--;
   run.farthest = best;
   run.farthest_at = best_at + 1;
   run.crossed = run.crossed || (!jumping && run.distance >= SCREEN_WIDTH);

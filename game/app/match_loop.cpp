@@ -12,6 +12,7 @@
 #include "core/frame_timer.h"
 #include "core/message_log.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "net/client.h"
 #include "net/match_flags.h"
 #include "net/server.h"
@@ -20,6 +21,7 @@
 #include "render/compose.h"
 #include "render/hud.h"
 #include "render/loading_fades.h"
+#include "render/log_strip.h"
 #include "render/status_screen.h"
 #include "render/world_view.h"
 #include "screen/buffers.h"
@@ -126,6 +128,8 @@ int start_match() {
   if (is_server)
     server_stop_listening();
   view.auto_screenshot_at = -1;
+  if (!is_dedicated && settings.Hud != 0)
+    log_strip_clear(); // the start-up's lines leave the log as play begins
   if (!is_dedicated)
     clear_to_color(screen, 0); // the bands of the 640x480 modes stay black from here on
   return 0;

@@ -3,12 +3,14 @@
 
 #include "app/chat_editor.h"
 #include "app/computer_players.h"
+#include "app/exit_reasons.h"
 #include "app/local_input.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
 #include "content/images.h"
 #include "content/level.h"
 #include "content/sound_bank.h"
+#include "core/exit_status.h"
 #include "core/frame_timer.h"
 #include "core/message_log.h"
 #include "core/session.h"
@@ -105,7 +107,13 @@ int start_dedicated_world() {
   return 0;
 }
 
-// Result 0, or 1 when the level could not be loaded (everything released, message shown).
+int level_failed() {
+  return fatal_exit(GAME_EXIT_LEVEL, "Error loading level\n", "the level \"%s\" could not be loaded from lev/%s/",
+                    level_name, level_name);
+}
+
+// Result 0, or the exit status when the level could not be loaded (everything released, the
+// reason said).
 int start_match() {
   if (!is_server)
     client_send_input(0); // the client's input for the first exchange
@@ -113,13 +121,13 @@ int start_match() {
     load_sound_bank();
   log_print("Game spawned...");
   if (dedicated_runs_world() && start_dedicated_world() != 0)
-    return fatal_error("Error loading level\n");
+    return level_failed();
   if (!is_dedicated) {
     fade_in_loading_screen();
     if (load_level(level_name) != 0) {
       free_sound_bank();
       release_display_resources();
-      return fatal_error("Error loading level\n");
+      return level_failed();
     }
     prepare_worms_for_match();
     play_requested_sounds();
@@ -207,20 +215,20 @@ int run_matches() {
   while (!player_gives_up()) {
     if (is_server) {
       if (server_start_match() != 0)
-        return fatal_error("Error spawning serv0r\n");
+        return host_failed();
       computer_players_start();
       if (is_dedicated && computer_players_notice()[0])
         log_print(computer_players_notice());
     } else if (client_connect(server_address) != 0) {
-      return fatal_error("Error connecting to serv0r\n");
+      return join_failed(server_address);
     }
     game_started = 0;
     while (!game_started && !player_gives_up())
       lobby_frame();
     if (player_gives_up())
       return leave(false);
-    if (start_match() != 0)
-      return 1;
+    if (int status = start_match())
+      return status;
     recorder_start_match();
     while (!player_gives_up() && !all_clients_gone)
       play_frame();

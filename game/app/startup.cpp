@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/computer_players.h"
+#include "app/exit_reasons.h"
 #include "app/net_events.h"
 
 #include "render/log_strip.h"
@@ -10,6 +11,7 @@
 #include "content/images.h"
 #include "content/level.h"
 #include "core/config.h"
+#include "core/exit_status.h"
 #include "core/frame_timer.h"
 #include "core/headless.h"
 #include "core/key_places.h"
@@ -57,10 +59,11 @@ int start_allegro() {
   }
   if (install_allegro_as_bytes(SYSTEM_AUTODETECT) != 0) {
     // Without a display there is no graphics mode to be had; say so the usual way, with
-    // Allegro's reason on standard error for whoever looks into it.
-    fprintf(stderr, "%s\n", allegro_error);
+    // Allegro's reason.
+    char why[ALLEGRO_ERROR_SIZE];
+    snprintf(why, sizeof why, "%s", allegro_error);
     install_allegro_as_bytes(SYSTEM_NONE);
-    return fatal_error("Error setting video mode\n");
+    return fatal_exit(GAME_EXIT_DISPLAY, "Error setting video mode\n", "no display could be opened: %s", why);
   }
   register_png_file_type();
   install_keyboard();
@@ -90,10 +93,9 @@ int open_display() {
     h = plain_h;
     opened = set_gfx_mode(driver, w, h, 0, 0) == 0;
   }
-  if (!opened) {
-    fprintf(stderr, "%s\n", allegro_error);
-    return fatal_error("Error setting video mode\n");
-  }
+  if (!opened)
+    return fatal_exit(GAME_EXIT_DISPLAY, "Error setting video mode\n", "a %dx%d %s could not be opened: %s", w, h,
+                      settings.FullScreen ? "full screen" : "window", allegro_error);
   present_scale = scale;
   set_display_switch_mode(SWITCH_BACKGROUND);
   set_color_conversion(COLORCONV_TOTAL);
@@ -115,11 +117,7 @@ void release_display_resources() {
   present_scale = 1;
 }
 
-int fatal_error(const char *message) {
-  set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-  allegro_message("%s", message);
-  return 1;
-}
+int fatal_error(const char *message) { return fatal_exit(GAME_EXIT_FILES, message); }
 
 namespace {
 
@@ -142,8 +140,8 @@ int load_world_for_computer_players() {
 int start_up(const char *argv0) {
   images_set_program_path(argv0);
   net_events_start(); // the network's events become log lines and sounds
-  if (start_allegro() != 0)
-    return 1;
+  if (int status = start_allegro())
+    return status;
   if (!is_dedicated) {
     // Allegro rebuilds its X key map (as the window opens, on focus) from the [xkeymap] in force
     // then: every key by its place, as the launcher binds it, whatever the layout.
@@ -162,8 +160,8 @@ int start_up(const char *argv0) {
     return dedicated_runs_world() ? load_world_for_computer_players() : 0;
   }
 
-  if (open_display() != 0)
-    return 1;
+  if (int status = open_display())
+    return status;
   if (load_loading_image() != 0)
     return fail_loading("Error loading the loading screen\n");
   install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr); // without a device the game is silent

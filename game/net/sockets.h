@@ -54,6 +54,10 @@ int client_held_bytes();
 int send_to_server(const uint8_t *data, int length);
 // Whether the client connection exists.
 bool client_connected();
+// Why the last client_connect or server_listen failed: the system's error number (0 when none
+// was given), and getaddrinfo's result when the server's name could not be looked up (else 0).
+int net_failure_errno();
+int net_failure_lookup();
 // Closes the client connection alone (the server is gone); polls then find nothing.
 void client_drop_connection();
 // Whether a send to the server has failed since the connection was made.

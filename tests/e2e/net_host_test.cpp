@@ -3,8 +3,11 @@
 #include "process.h"
 #include "raw_peer.h"
 
+#include "core/exit_status.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -84,21 +87,38 @@ TEST_F(NetHost, AHostWhosePortIsTakenEndsWithTheSpawnMessage) {
   ASSERT_EQ(listen(blocker, 1), 0);
   EXPECT_EQ(run_game_to_end(
                 host, [&] { return start_game(host_folder); }, 30000),
-            1);
+            GAME_EXIT_CANNOT_HOST);
   EXPECT_EQ(last_line(host.out), "Error spawning serv0r");
   EXPECT_EQ(all_but_last_line(host.out).find("Error"), std::string::npos) << "one fatal message";
+  EXPECT_EQ(reason_line(host.err),
+            "Grubo!: cannot host a game: TCP port 2778 is in use by another program (another game on this computer?)");
   close(blocker);
 }
 
-TEST_F(NetHost, AClientThatCannotConnectEndsWithTheConnectMessage) {
+TEST_F(NetHost, AClientThatCannotConnectEndsWithTheConnectMessageAndSaysWhy) {
   // Nothing listens, and "-Dedicated" is not the dedicated switch but an address.
-  for (const char *address : {"127.0.0.1", "-Dedicated"}) {
-    SCOPED_TRACE(address);
+  // A name the name service must be asked about is not found where it answers, and cannot be
+  // looked up where it does not (this test's own network has none).
+  const std::string unknown = "Grubo!: cannot join no-such-host.invalid: the name ";
+  struct Row {
+    const char *address;
+    int status;
+    std::vector<std::string> reasons; // one of these
+  } rows[] = {
+      {"127.0.0.1", GAME_EXIT_REFUSED, {"Grubo!: cannot join 127.0.0.1: no game at that address (Connection refused)"}},
+      {"-Dedicated", GAME_EXIT_NAME_NOT_FOUND, {"Grubo!: cannot join -Dedicated: the name was not found"}},
+      {"no-such-host.invalid",
+       GAME_EXIT_NAME_NOT_FOUND,
+       {unknown + "was not found", unknown + "could not be looked up (no answer from the name service)"}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.address);
     EXPECT_EQ(run_game_to_end(
-                  client, [&] { return start_game(host_folder, {address}); }, 30000),
-              1);
+                  client, [&] { return start_game(host_folder, {r.address}); }, 30000),
+              r.status);
     EXPECT_EQ(last_line(client.out), "Error connecting to serv0r");
     EXPECT_EQ(all_but_last_line(client.out).find("Error"), std::string::npos) << "one fatal message";
+    EXPECT_NE(std::find(r.reasons.begin(), r.reasons.end(), reason_line(client.err)), r.reasons.end()) << client.err;
     kill_child(client);
   }
 }

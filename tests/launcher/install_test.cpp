@@ -1,5 +1,6 @@
 // Installing for every user into a scratch prefix: the desktop entry validates, and the installed
 // launcher seeds a fresh user folder and hosts a real game there under Xvfb.
+#include "core/version.h"
 #include "places.h"
 #include "process.h"
 
@@ -214,7 +215,7 @@ private slots:
     drain(launcher);
     QVERIFY2(listening, (launcher.out + launcher.err).c_str());
     // F1 starts the match, which loads the level and the sounds through the user's folder.
-    std::string window = find_window(x, "Grubo! alpha 60", 10000);
+    std::string window = find_window(x, GRUBO_WINDOW_TITLE, 10000);
     QVERIFY(!window.empty());
     press_key(x, window, "F1");
     std::this_thread::sleep_for(std::chrono::seconds(3));

@@ -4,6 +4,7 @@
 #include "app/chat_editor.h"
 #include "app/computer_players.h"
 #include "app/exit_reasons.h"
+#include "app/lobby_notice.h"
 #include "app/local_input.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
@@ -17,7 +18,9 @@
 #include "core/settings.h"
 #include "net/client.h"
 #include "net/match_flags.h"
+#include "net/net_io.h"
 #include "net/server.h"
+#include "net/server_answer.h"
 #include "net/sockets.h"
 #include "record/recorder.h"
 #include "render/compose.h"
@@ -58,22 +61,19 @@ void lobby_frame() {
   const FrameKeys keys = read_frame_keys();
   if (is_server) {
     server_welcome_newcomer();
-    server_process(keys.start); // the host's F1 starts the game
+    server_process(keys.start || play_now); // the host's F1 starts the game; Play now at once
   } else {
     client_process();
+    server_answer_step(net_now_ms());
     if (keys.start)
       client_send_start_request();
   }
   if (!is_dedicated) {
     clear_bitmap(back_buffer);
-    // The log strip is not on this screen: a client whose server went away says so here, and a
-    // host how many computer players will join.
-    const char *notice = nullptr;
-    if (!is_server && client_server_lost())
-      notice = "Connection to serv0r lost...";
-    else if (computer_players_notice()[0])
-      notice = computer_players_notice();
-    draw_status_screen(notice);
+    // The log strip is not on this screen: what to press, who will join, a server gone.
+    char first[LOBBY_LINE_BYTES], second[LOBBY_LINE_BYTES];
+    lobby_lines(lobby_facts(), first, second);
+    draw_status_screen(first, second);
   }
   wait_for_tick();
   if (!is_dedicated)
@@ -214,13 +214,17 @@ int leave(bool after_play) {
 int run_matches() {
   while (!player_gives_up()) {
     if (is_server) {
-      if (server_start_match() != 0)
+      if (play_now)
+        server_begin_match(); // alone: nobody needs the port
+      else if (server_start_match() != 0)
         return host_failed();
       computer_players_start();
       if (is_dedicated && computer_players_notice()[0])
         log_print(computer_players_notice());
     } else if (client_connect(server_address) != 0) {
       return join_failed(server_address);
+    } else if (LanPeer server; client_server_peer(server)) {
+      server_answer_start(server); // whether it is a dedicated server, for the lobby's lines
     }
     game_started = 0;
     while (!game_started && !player_gives_up())

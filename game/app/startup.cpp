@@ -4,6 +4,7 @@
 #include "app/computer_players.h"
 #include "app/exit_reasons.h"
 #include "app/net_events.h"
+#include "app/play_now.h"
 
 #include "render/log_strip.h"
 
@@ -155,6 +156,9 @@ int start_up(const char *argv0) {
     return fatal_error("Error starting the frame timer\n");
   read_late_settings(is_dedicated);
   snprintf(level_name, sizeof level_name, "%s", settings.Map);
+  if (play_now)
+    if (int status = play_now_prepare())
+      return status;
   if (is_dedicated) {
     set_display_switch_mode(SWITCH_BACKGROUND);
     return dedicated_runs_world() ? load_world_for_computer_players() : 0;

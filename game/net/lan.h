@@ -4,7 +4,8 @@
 // Query (64 bytes):  "GRUBO?" (6), version 1 (1), zeros (57).
 // Answer (57 bytes): "GRUBO!" (6), version 1 (1), state 0 lobby / 1 playing (1), GameType (1),
 //                    Teamplay (1), seated players 0 to 8 (1), capacity 8 (1), flags (1: bit 0
-//                    dedicated, bit 1 a new player can join now), server name (21, NUL-padded),
+//                    dedicated, bit 1 a new player can join now, bits 2 to 4 the computer
+//                    players that will join when the game starts, 0 once it has), server name (21, NUL-padded),
 //                    level name (21, NUL-padded), TCP port (2, little-endian).
 // The answer is never larger than the query, so an answer can never amplify a forged query.
 #pragma once
@@ -19,6 +20,8 @@ constexpr int LAN_ANSWER_BYTES = 57;
 constexpr int LAN_ANSWERS_PER_SECOND = 50; // in all, whoever asks
 constexpr int LAN_FLAG_DEDICATED = 1;
 constexpr int LAN_FLAG_JOINABLE = 2;
+constexpr int LAN_FLAG_BOTS_SHIFT = 2; // bits 2 to 4: computer players that will join
+constexpr int LAN_FLAG_BOTS_MASK = 7;
 
 struct LanAnswer {
   int state; // 0 lobby, 1 playing

@@ -6,11 +6,13 @@
 #include "net/match_flags.h"
 #include "net/net_io.h"
 #include "net/server.h"
+#include "net/server_answer.h"
 #include "net/sockets.h"
 
 #include <cstring>
 
 void net_reset() {
+  server_answer_reset();
   sockets_reset();
   lan_reset();
   match_flags_reset();

@@ -29,8 +29,9 @@ int client_fd = -1;
 int listen_fd = -1;
 int lan_fd = -1;
 bool client_failed;
-int failure_errno;  // why the last client_connect or server_listen failed
-int failure_lookup; // getaddrinfo's result when the name could not be looked up
+struct sockaddr_in server_at; // the client's server, as client_connect reached it
+int failure_errno;            // why the last client_connect or server_listen failed
+int failure_lookup;           // getaddrinfo's result when the name could not be looked up
 bool slot_failed[MAX_PLAYERS];
 
 // The bytes read from one connection and not yet taken, oldest first.
@@ -218,6 +219,7 @@ int client_connect(const char *address) {
   }
   net_set_nodelay(client_fd);
   set_send_timeout(client_fd);
+  server_at = to;
   return 0;
 }
 
@@ -244,6 +246,13 @@ int send_to_server(const uint8_t *data, int length) {
 }
 
 bool client_connected() { return client_fd >= 0; }
+bool client_server_peer(LanPeer &out) {
+  if (client_fd < 0 || server_at.sin_family != AF_INET)
+    return false;
+  out.address = server_at.sin_addr.s_addr;
+  out.port = server_at.sin_port;
+  return true;
+}
 int net_failure_errno() { return failure_errno; }
 int net_failure_lookup() { return failure_lookup; }
 void client_drop_connection() { close_client(); }
@@ -407,6 +416,7 @@ void sockets_reset() {
   transport = nullptr;
   last_accepted_slot = 0;
   failure_errno = failure_lookup = 0;
+  server_at = {};
 }
 
 int lan_socket_open() {
@@ -418,6 +428,22 @@ int lan_socket_open() {
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_ANY);
   at.sin_port = htons(GAME_PORT);
+  if (bind(lan_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0) {
+    close_fd(lan_fd);
+    return -1;
+  }
+  return 0;
+}
+
+int lan_socket_open_any() {
+  close_fd(lan_fd);
+  lan_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (lan_fd < 0)
+    return -1;
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_ANY);
+  at.sin_port = 0;
   if (bind(lan_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0) {
     close_fd(lan_fd);
     return -1;

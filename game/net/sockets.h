@@ -116,8 +116,12 @@ struct LanPeer {
   uint32_t address;
   uint16_t port;
 };
+// The server the client connection reached (its address and TCP port); false without one.
+bool client_server_peer(LanPeer &out);
 // 0, or -1 when the port cannot be bound.
 int lan_socket_open();
+// The same socket on a port the system picks: a client's, for asking its own server.
+int lan_socket_open_any();
 void lan_socket_close();
 bool lan_socket_is_open();
 // Takes one waiting datagram: its whole length (a longer one than `size` is cut to `size` bytes

@@ -27,6 +27,7 @@ int main(int argc, char **argv) {
       show_box(nullptr, QMessageBox::Warning, APP_TITLE,
                QStringLiteral("Your Grubo! folder %1 could not be made ready: %2").arg(places.folder, why));
   }
+  come_back_after_games(places);
   auto *menu = new MainMenu(places);
   menu->show();
   return app.exec();

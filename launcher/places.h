@@ -18,10 +18,12 @@ struct Places {
   QString game_program; // the game program "Grubo!", beside the launcher
   QString program_dir;  // where the programs and the game's images are
   bool installed = false;
-  // Starts the game in `folder` with `arguments`, directly, never through a shell; false when it
-  // could not be started.
+  // Starts the game in `folder` with `arguments`, directly, never through a shell, as the
+  // launcher's one game run (game_run.h); false when it could not be started.
   std::function<bool(const QStringList &arguments)> start_game;
-  // Ends the launcher once its event loop is free to end.
+  // The window that started the game has closed: the launcher waits for the game with no window
+  // open (and comes back when it ends, main_menu.h); with no game running it ends once its event
+  // loop is free to end.
   std::function<void()> end;
   // The UDP port the join window queries for games on the local network; tests use their own.
   int lan_port = LAN_PORT;

@@ -15,3 +15,32 @@ constexpr int GAME_EXIT_CANNOT_JOIN = 9;    // joining failed for another reason
 
 // A line the game writes on standard error before it ends badly starts with this.
 inline constexpr const char *GAME_REASON_PREFIX = "Grubo!: ";
+
+// What a status means, for whoever has no reason line to show; null for one that is no status
+// of the game's.
+inline const char *game_exit_meaning(int status) {
+  switch (status) {
+  case GAME_EXIT_LEFT:
+    return "the game ended normally";
+  case GAME_EXIT_FILES:
+    return "a file of the game could not be read";
+  case GAME_EXIT_USAGE:
+    return "the game was asked for something it cannot do";
+  case GAME_EXIT_DISPLAY:
+    return "no display could be opened";
+  case GAME_EXIT_LEVEL:
+    return "the level could not be loaded";
+  case GAME_EXIT_CANNOT_HOST:
+    return "the game's port could not be taken";
+  case GAME_EXIT_REFUSED:
+    return "no game at that address";
+  case GAME_EXIT_NO_ANSWER:
+    return "no answer from that address";
+  case GAME_EXIT_NAME_NOT_FOUND:
+    return "the server's name was not found";
+  case GAME_EXIT_CANNOT_JOIN:
+    return "the game could not be joined";
+  default:
+    return nullptr;
+  }
+}

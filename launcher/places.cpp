@@ -156,6 +156,19 @@ int seed_user_folder(const QString &shared_dir, const QString &user_folder, cons
   return 0;
 }
 
+int welcome_new_player(const QString &folder, const NewPlayer &player, QString &why) {
+  const QString mark = folder + "/" + NEW_PLAYER_MARK;
+  if (!QFileInfo::exists(mark))
+    return 0;
+  const QString file = nocase(folder, PLAYER_FILE);
+  if (!name_the_player(file, player)) {
+    why = "Could not write your name into " + file + ".";
+    return 1;
+  }
+  QFile::remove(mark);
+  return 0;
+}
+
 std::vector<std::string> level_folders(const QString &folder) {
   std::vector<std::string> names;
   std::error_code ec;

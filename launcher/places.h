@@ -12,6 +12,8 @@
 
 // The file beside the programs that marks a copy installed for every user of the computer.
 inline constexpr const char *SYSTEM_INSTALL_MARK = "system-install.txt";
+// The file the runnable folder's installation leaves beside a player file it has just copied.
+inline constexpr const char *NEW_PLAYER_MARK = "new-player.txt";
 
 struct Places {
   QString folder;       // the .cfg files, lev/ and sound/; the game's working directory
@@ -56,6 +58,11 @@ NewPlayer new_player_for_this_account();
 // writes them; a player file the user has is never touched. Result 0, or 1 with the reason in
 // `why`.
 int seed_user_folder(const QString &shared_dir, const QString &user_folder, const NewPlayer &player, QString &why);
+
+// A runnable folder whose player file is marked new (NEW_PLAYER_MARK): the file gets `player`'s
+// name and look, as a user's own folder does when it is seeded, and the mark goes. Nothing
+// happens without the mark. Result 0, or 1 with the reason in `why` (the mark then stays).
+int welcome_new_player(const QString &folder, const NewPlayer &player, QString &why);
 
 // The level folders: the subfolders of "lev" in `folder`, without those beginning with ".",
 // sorted by name without regard to case. Each name as the file system holds it, byte for byte:

@@ -20,6 +20,7 @@
 #include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/sound_device.h"
 #include "core/version.h"
 #include "render/loading_fades.h"
 #include "screen/buffers.h"
@@ -168,7 +169,7 @@ int start_up(const char *argv0) {
     return status;
   if (load_loading_image() != 0)
     return fail_loading("Error loading the loading screen\n");
-  install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr); // without a device the game is silent
+  open_sound_device(); // without a device the game is silent
   if (create_stretch_buffers() != 0 || create_screen_buffers() != 0)
     return fail_loading("Error creating the drawing buffers\n");
   log_set_sink(log_strip_append);

@@ -10,6 +10,8 @@
 #include "ui_common.h"
 #include "worm_setup_dialog.h"
 
+#include "core/version.h"
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -522,6 +524,51 @@ private slots:
     }
   }
 
+  // The new player file is shown before it is written only when the box asking for it is ticked;
+  // it is written either way. Both dialogs that write the player file have the box, unticked.
+  void the_player_file_is_shown_before_saving_only_when_asked_data() {
+    QTest::addColumn<bool>("keys"); // the graphics and keys dialog, else the worm setup
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("worm setup, not asked") << false << false;
+    QTest::newRow("worm setup, asked") << false << true;
+    QTest::newRow("keys, not asked") << true << false;
+    QTest::newRow("keys, asked") << true << true;
+  }
+  void the_player_file_is_shown_before_saving_only_when_asked() {
+    QFETCH(bool, keys);
+    QFETCH(bool, ticked);
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok();
+    QCheckBox *box = nullptr;
+    QPushButton *ok = nullptr;
+    if (keys) {
+      auto *d = new GraphicsKeysDialog(places);
+      d->load();
+      d->show();
+      box = d->show_player_file;
+      ok = d->ok_button;
+    } else {
+      auto *d = new WormSetupDialog(places);
+      d->show();
+      d->load();
+      d->name->setText("Shown");
+      box = d->show_player_file;
+      ok = d->ok_button;
+    }
+    QCOMPARE(box->text(), QString("Show the new player file before saving"));
+    QVERIFY(!box->isChecked());
+    box->setChecked(ticked);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(ticked ? 1 : 0));
+    if (ticked) {
+      QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Debug"));
+    }
+    QVERIFY(file_exists(folder, "backup.cfg"));
+    QCOMPARE(file_bytes(folder, "backup.cfg"), SMALL_PLAYER);
+    QVERIFY(file_bytes(folder, "Player.cfg") != SMALL_PLAYER);
+  }
+
   void worm_setup_cancel_writes_nothing() {
     make_folder();
     auto *d = new WormSetupDialog(places);
@@ -849,6 +896,91 @@ private slots:
     QCOMPARE(file_bytes(folder, "Player.cfg"), SMALL_PLAYER + stale + "\r\n");
   }
 
+  // The window sizes offered are those whose game window fits the desktop (with room for its
+  // frame and a panel, as the game fits it), for the resolution chosen.
+  void graphics_offers_the_window_sizes_that_fit_data() {
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<QStringList>("offered");
+    const QStringList all{"Fit to screen", "1x", "2x", "3x", "4x"};
+    QTest::newRow("1920x1080, 320x200") << QSize(1920, 1080) << 0 << all;
+    QTest::newRow("1920x1080, 640x480: 3x is 1920x1440")
+        << QSize(1920, 1080) << 1 << QStringList{"Fit to screen", "1x", "2x"};
+    QTest::newRow("1280x1024, 320x200: 4x is 1280 wide")
+        << QSize(1280, 1024) << 0 << QStringList{"Fit to screen", "1x", "2x", "3x"};
+    QTest::newRow("1280x1024, 640x480") << QSize(1280, 1024) << 1 << QStringList{"Fit to screen", "1x"};
+    QTest::newRow("a tiny screen still has 1x") << QSize(300, 200) << 1 << QStringList{"Fit to screen", "1x"};
+  }
+  void graphics_offers_the_window_sizes_that_fit() {
+    QFETCH(QSize, desktop);
+    QFETCH(int, resolution);
+    QFETCH(QStringList, offered);
+    make_folder();
+    BoxAnswerer boxes;
+    GraphicsKeysDialog d(places);
+    d.desktop = desktop;
+    d.load();
+    d.resolution->setCurrentIndex(resolution);
+    QStringList shown;
+    for (int i = 0; i < d.window_size->count(); i++)
+      shown << d.window_size->itemText(i);
+    QCOMPARE(shown, offered);
+    for (int i = 1; i < d.window_size->count(); i++)
+      QCOMPARE(d.window_size->itemData(i).toInt(), shown[i].left(1).toInt());
+  }
+
+  // A stored size that does not fit this desktop is not offered: fitting is chosen, and said.
+  void graphics_a_stored_window_size_that_does_not_fit_falls_back_to_fit() {
+    make_folder();
+    put_file(folder, "Grubo!.cfg",
+             QByteArray(SMALL_SETTINGS).replace("Stretch=2\r\n", "Stretch=2\r\nWindowScale=3\r\n"));
+    BoxAnswerer boxes;
+    boxes.ok();
+    GraphicsKeysDialog d(places);
+    d.desktop = QSize(1920, 1080);
+    d.load();
+    QCOMPARE(d.window_size->currentText(), QString("Fit to screen"));
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].text, QString("The window size 3x stored in Grubo!.cfg does not fit this screen "
+                                         "(1920x1080): \"Fit to screen\" is chosen instead."));
+    d.save();
+    QVERIFY(file_bytes(folder, "Grubo!.cfg").contains("\r\nWindowScale=0\r\n"));
+  }
+
+  // The Alt Gr warning comes with the first Alt key bound by what it types, and only once a run.
+  void graphics_warns_of_alt_gr_once() {
+    make_folder();
+    BoxAnswerer boxes;
+    auto *d = new GraphicsKeysDialog(places);
+    d->by_keycode = false;
+    d->load();
+    d->show();
+    QCOMPARE(boxes.seen.size(), size_t(0));
+    for (int round = 0; round < 2; round++) {
+      if (round == 0)
+        boxes.ok(); // the warning
+      boxes.answer({QMessageBox::Yes, true, {}});
+      QTest::mouseClick(d->change_buttons[5], Qt::LeftButton);
+      QTest::keyClick(d, Qt::Key_Alt);
+      QCOMPARE(d->key_number(5), 108);
+    }
+    QCOMPARE(boxes.unexpected, 0);
+    QCOMPARE(boxes.seen.size(), size_t(3));
+    QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Warning"));
+    QCOMPARE(boxes.seen[1].title, QString("Uncertain key"));
+    QCOMPARE(boxes.seen[2].title, QString("Uncertain key"));
+    // A new dialog in the same run does not warn again.
+    auto *again = new GraphicsKeysDialog(places);
+    again->by_keycode = false;
+    again->load();
+    again->show();
+    boxes.answer({QMessageBox::No, true, {}});
+    QTest::mouseClick(again->change_buttons[5], Qt::LeftButton);
+    QTest::keyClick(again, Qt::Key_Alt);
+    QCOMPARE(boxes.seen.size(), size_t(4));
+    QCOMPARE(again->key_number(5), 107);
+  }
+
   void graphics_cancel_writes_nothing() {
     make_folder();
     BoxAnswerer boxes;
@@ -887,6 +1019,18 @@ private slots:
     QTest::qWait(20);
     QVERIFY(menu.isNull());
     QVERIFY(!file_exists(folder, "backup.cfg"));
+  }
+
+  // The title names the launcher with the game's own version, and it fits its place: every word
+  // within the width, every line within the height.
+  void main_menu_title_names_the_version_and_fits() {
+    MainMenu menu(places);
+    QCOMPARE(menu.title->text(), QString("Grubo! Launcher ") + GRUBO_VERSION);
+    QFontMetrics m(menu.title->font());
+    const QRect room(0, 0, menu.title->width() - 4, menu.title->height());
+    for (const QString &word : menu.title->text().split(' '))
+      QVERIFY2(m.horizontalAdvance(word) <= room.width(), qPrintable(word));
+    QVERIFY(m.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, menu.title->text()).height() <= room.height());
   }
 
   void main_menu_host_shows_the_addresses_then_the_new_game_dialog() {

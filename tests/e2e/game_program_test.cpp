@@ -260,7 +260,10 @@ TEST_F(GameProgram, EachMissingImageEndsWithItsMessageAndStatusOne) {
     EXPECT_EQ(run_game_to_end(
                   game, [&] { return start(); }, 20000),
               1);
-    EXPECT_EQ(game.out, r.message);
+    // Its one fatal message, after whatever the start-up logged (a machine without a sound
+    // device says so).
+    EXPECT_EQ(last_line(game.out) + "\n", r.message);
+    EXPECT_EQ(all_but_last_line(game.out).find("Error"), std::string::npos) << game.out;
     kill_child(game);
     fs::rename(moved, folder + "/" + r.file);
   }

@@ -27,7 +27,7 @@ constexpr int SHOOTING_RANGE = 260;     // closer than this, a visible target is
 constexpr int CLOSE_IN = 90;            // farther than this it also walks on towards the target
 constexpr int MUZZLE_CLEAR = 10;        // pixels ahead of the muzzle that must be free to fire
 constexpr int STILL_PIXELS = 3;         // moving less than this sideways counts as standing still
-constexpr int STILL_RISE = 10;          // and less than this up or down: a hop in place is no way out
+constexpr int STILL_RISE = 10;          // and rising less than this where it stands (or hangs on its rope)
 constexpr int32_t STILL_FRAMES = 40;    // each second standing still it tries harder to move
 constexpr int32_t CLIMB_FRAMES = 50;    // how long it hauls itself up its rope
 constexpr int BALLISTIC_STEPS = 400;    // steps of a simulated shot on hard
@@ -236,7 +236,11 @@ void look_again(BotMind &m, const Worm &w) {
 
 // Standing still too long makes it try, in turn: a jump, digging, its rope, the other way.
 void track_stillness(BotMind &m, const Worm &w) {
-  if (abs_int(w.px - m.anchor_x) >= STILL_PIXELS || abs_int(w.py - m.anchor_y) >= STILL_RISE) {
+  // Only getting higher where it comes to stand, or up its rope, is a way out: a hop in place, or
+  // a climb it falls back from, leaves it where it was, and it goes on to dig, throw its rope or
+  // turn. (Falling lower is no way out either; walking on from there is.)
+  bool risen = (w.standing || w.rope_out) && m.anchor_y - w.py >= STILL_RISE;
+  if (abs_int(w.px - m.anchor_x) >= STILL_PIXELS || risen) {
     m.anchor_x = w.px;
     m.anchor_y = w.py;
     m.anchor_at = game.frame_counter;

@@ -5,7 +5,10 @@
 #include "key_table.h"
 #include "ui_common.h"
 
+#include "core/window_fit.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -13,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -32,13 +36,35 @@ QString latin1(const std::string &s) { return QString::fromLatin1(s.data(), stat
 
 } // namespace
 
+bool GraphicsKeysDialog::alt_gr_warned = false;
+
+std::vector<int> window_sizes_that_fit(bool stretched, QSize desktop) {
+  std::vector<int> sizes;
+  for (int scale = 1; scale <= MAX_WINDOW_SIZE; scale++)
+    if (scale == 1 || window_fits(stretched ? 1 : 0, scale, desktop.width(), desktop.height()))
+      sizes.push_back(scale);
+  return sizes;
+}
+
+QString window_size_not_fitting_text(int scale, QSize desktop) {
+  return QStringLiteral("The window size %1x stored in %2 does not fit this screen (%3x%4): \"Fit to screen\" is "
+                        "chosen instead.")
+      .arg(scale)
+      .arg(SETTINGS_FILE)
+      .arg(desktop.width())
+      .arg(desktop.height());
+}
+
 GraphicsKeysDialog::GraphicsKeysDialog(const Places &p)
-    : by_keycode(scan_codes_are_keycodes(qPrintable(QGuiApplication::platformName()))), places(p) {
+    : by_keycode(scan_codes_are_keycodes(qPrintable(QGuiApplication::platformName()))),
+      desktop(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().size() : QSize()),
+      places(p) {
   setWindowTitle(CAPTION);
-  fix_window(this, 5655, 4455);
+  // A row below the keys for the player file's check box; OK and Cancel move down for it.
+  fix_window(this, 5655, 4815);
   // No close box: the dialog ends through OK or Cancel.
   setWindowFlag(Qt::WindowCloseButtonHint, false);
-  setFixedSize(px(5655), px(4455));
+  setFixedSize(px(5655), px(4815));
   setAttribute(Qt::WA_DeleteOnClose);
 
   auto *graphics = new QGroupBox(QStringLiteral("Graphics Configuration"), this);
@@ -62,13 +88,11 @@ GraphicsKeysDialog::GraphicsKeysDialog(const Places &p)
                         QStringLiteral("Use Super2xSal renderer (better yet)")});
   place(processing, 1560, 960, 3735, 315);
   window_size = new QComboBox(graphics);
-  window_size->addItems({QStringLiteral("Fit to screen"), QStringLiteral("1x"), QStringLiteral("2x"),
-                         QStringLiteral("3x"), QStringLiteral("4x")});
   place(window_size, 1560, 1320, 3735, 315);
   for (QComboBox *list : {display_type, resolution, processing})
     list->setCurrentIndex(-1);
   // The game's own default: fit the window to the screen.
-  window_size->setCurrentIndex(0);
+  offer_window_sizes(0);
 
   auto *bindings = new QGroupBox(QStringLiteral("Key Bindings"), this);
   place(bindings, 120, 2040, 5415, 1695);
@@ -81,10 +105,12 @@ GraphicsKeysDialog::GraphicsKeysDialog(const Places &p)
     change_buttons[i]->setAutoDefault(false);
     connect(change_buttons[i], &QPushButton::clicked, this, [this, i] { wait_for_key(i); });
   }
+  show_player_file = new QCheckBox(QStringLiteral("Show the new player file before saving"), this);
+  place(show_player_file, 120, 3840, 5415, 255);
   ok_button = new QPushButton(QStringLiteral("OK"), this);
-  place(ok_button, 120, 3840, 2655, 495);
+  place(ok_button, 120, 4200, 2655, 495);
   cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
-  place(cancel_button, 2880, 3840, 2655, 495);
+  place(cancel_button, 2880, 4200, 2655, 495);
   ok_button->setAutoDefault(false);
   cancel_button->setAutoDefault(false);
 
@@ -100,7 +126,30 @@ void GraphicsKeysDialog::keyPressEvent(QKeyEvent *event) {
   QDialog::keyPressEvent(event);
 }
 
+bool GraphicsKeysDialog::offer_window_sizes(int scale) {
+  const QSignalBlocker quiet(window_size);
+  window_size->clear();
+  window_size->addItem(QStringLiteral("Fit to screen"), 0);
+  bool offered = scale == 0;
+  for (int size : window_sizes_that_fit(resolution->currentIndex() == 1, desktop)) {
+    window_size->addItem(QStringLiteral("%1x").arg(size), size);
+    if (size == scale) {
+      window_size->setCurrentIndex(window_size->count() - 1);
+      offered = true;
+    }
+  }
+  if (!offered || scale == 0)
+    window_size->setCurrentIndex(0);
+  return offered;
+}
+
+int GraphicsKeysDialog::chosen_window_size() const {
+  return window_size->currentIndex() < 0 ? 0 : window_size->currentData().toInt();
+}
+
 void GraphicsKeysDialog::resolution_chosen() {
+  // A 640x480 window is larger at every size: what still fits is offered.
+  offer_window_sizes(chosen_window_size());
   if (resolution->currentIndex() == 0) {
     processing->setCurrentIndex(0);
     processing->setEnabled(false);
@@ -119,9 +168,6 @@ void GraphicsKeysDialog::show_key(int binding) {
 }
 
 void GraphicsKeysDialog::load() {
-  show_box(this, QMessageBox::Warning, QStringLiteral("Grubo! Launcher Warning"),
-           QStringLiteral("The Alt Gr key (the right ALT key) is not reported reliably by every keyboard. To choose "
-                          "this key as a game control, press left-ALT and choose to use the right ALT when asked."));
   QStringList missing;
   std::string folder = places.folder.toStdString(), text;
   if (read_file(find_nocase(folder, SETTINGS_FILE), text) != 0) {
@@ -141,10 +187,13 @@ void GraphicsKeysDialog::load() {
       processing->setCurrentIndex(last - '1');
     }
   }
-  // As the game reads it: from its section only, and a value out of range fits the screen.
+  // As the game reads it: from its section only, and a value out of range fits the screen; a
+  // size whose window would not fit this desktop is not offered, and fitting is chosen instead.
+  offer_window_sizes(0);
   if (const std::string *line = first_line_in_section(settings, SETTINGS_SECTION, "WindowScale")) {
     int scale = value_as_game_reads(*line, "WindowScale", 0);
-    window_size->setCurrentIndex(scale >= 0 && scale <= MAX_WINDOW_SIZE ? scale : 0);
+    if (scale >= 1 && scale <= MAX_WINDOW_SIZE && !offer_window_sizes(scale))
+      show_box(this, QMessageBox::Information, APP_TITLE, window_size_not_fitting_text(scale, desktop));
   }
   waiting = -1;
   if (read_file(find_nocase(folder, PLAYER_FILE), text) != 0) {
@@ -165,9 +214,9 @@ void GraphicsKeysDialog::load() {
 }
 
 void GraphicsKeysDialog::set_waiting_controls(bool enabled) {
-  for (QWidget *w :
-       {static_cast<QWidget *>(ok_button), static_cast<QWidget *>(cancel_button), static_cast<QWidget *>(display_type),
-        static_cast<QWidget *>(resolution), static_cast<QWidget *>(window_size)})
+  for (QWidget *w : {static_cast<QWidget *>(ok_button), static_cast<QWidget *>(cancel_button),
+                     static_cast<QWidget *>(display_type), static_cast<QWidget *>(resolution),
+                     static_cast<QWidget *>(window_size), static_cast<QWidget *>(show_player_file)})
     w->setEnabled(enabled);
   for (QPushButton *b : change_buttons)
     b->setEnabled(enabled);
@@ -225,6 +274,13 @@ void GraphicsKeysDialog::bind(int qt_key, bool keypad, int scan_code) {
                         QStringLiteral("Do you want to use the right CTRL key? (If not, the left CTRL will be used.)"));
     break;
   case KeyQuestion::alt:
+    if (!alt_gr_warned) {
+      alt_gr_warned = true;
+      show_box(this, QMessageBox::Warning, QStringLiteral("Grubo! Launcher Warning"),
+               QStringLiteral("The Alt Gr key (the right ALT key) is not reported reliably by every keyboard. To "
+                              "choose this key as a game control, press left-ALT and choose to use the right ALT "
+                              "when asked."));
+    }
     second = ask_yes_no(this, QStringLiteral("Uncertain key"),
                         QStringLiteral("Do you want to use right ALT key? (If not, the left ALT will be used.)"));
     break;
@@ -264,7 +320,7 @@ void GraphicsKeysDialog::save() {
   else if (resolution->currentIndex() == 1)
     r.push_back({"Stretch", "Stretch=" + std::to_string(processing->currentIndex() + 1)});
   // A file without the line gets one only for a size other than the game's default.
-  const int scale = std::max(window_size->currentIndex(), 0);
+  const int scale = chosen_window_size();
   r.push_back({"WindowScale", "WindowScale=" + std::to_string(scale), scale != 0});
   std::string why;
   if (rewrite_settings_file(folder, r, why) != 0) {
@@ -278,6 +334,8 @@ void GraphicsKeysDialog::save() {
   int status = rewrite_player_file(
       folder, edit,
       [this](const std::string &content) {
+        if (!show_player_file->isChecked())
+          return;
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Grubo! Launcher Debug"),
                         latin1(player_debug_text(content)), QMessageBox::Ok, this);
         box.exec();

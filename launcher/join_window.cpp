@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+const QString JOIN_HINT = QStringLiteral("The host's address, for example 192.168.1.20 or a name");
 const QString JOIN_PROMPT = QStringLiteral(
     "Please enter the IP address of the game which you wish to join. If you don't know the address, ask the host. "
     "If they don't know, give them a copy of this launcher, which will tell them. An IP address takes the form "
@@ -90,7 +91,9 @@ JoinWindow::JoinWindow(const Places &p) : places(p) {
   auto *prompt = new QLabel(JOIN_PROMPT, by_hand);
   prompt->setWordWrap(true);
   place(prompt, 120, 240, 8880, 780);
-  address = new QLineEdit(QStringLiteral("127.0.0.1"), by_hand);
+  // Empty: a default address would join a game nobody hosts here.
+  address = new QLineEdit(by_hand);
+  address->setPlaceholderText(JOIN_HINT);
   place(address, 120, 1080, 8880, 315);
 
   join_button = new QPushButton(QStringLiteral("Join"), this);
@@ -102,6 +105,7 @@ JoinWindow::JoinWindow(const Places &p) : places(p) {
   join_button->setDefault(true);
   watch_button->setAutoDefault(false);
   watch_button->setEnabled(false);
+  join_button->setEnabled(false); // until the box names an address
   cancel_button->setAutoDefault(false);
 
   connect(list, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -260,10 +264,13 @@ void JoinWindow::join() {
   QString to = typed_address(address->text());
   if (to.isEmpty() || joined)
     return;
+  if (!places.start_game({to})) {
+    show_box(this, QMessageBox::Critical, APP_TITLE, QStringLiteral("Could not start ") + places.game_program + ".");
+    return;
+  }
   joined = true; // Enter in the box and the default button must not start two games
   query_timer.stop();
   internet->stop();
-  places.start_game({to});
   accept();
   places.end();
 }

@@ -18,8 +18,9 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
-// The prompt above the address box.
+// The prompt above the address box, and the hint the empty box shows.
 extern const QString JOIN_PROMPT;
+extern const QString JOIN_HINT;
 
 // The list's columns.
 enum JoinColumn { COLUMN_SERVER, COLUMN_LEVEL, COLUMN_GAME, COLUMN_PLAYERS, COLUMN_STATE, COLUMN_ADDRESS, COLUMNS };

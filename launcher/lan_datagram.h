@@ -13,8 +13,9 @@
 //   9      Teamplay (signed byte, non-zero: on)
 //   10     seated players, 0 to 8
 //   11     capacity, 8
-//   12     flags: bit 0 dedicated server, bit 1 a new player can join now, bit 3 it takes a watcher
-//          now (on the TCP port + 1)
+//   12     flags: bit 0 dedicated server, bit 1 a new player can join now, bit 2 the server keeps
+//          inputs sent ahead, bit 3 it takes a watcher now (on the TCP port + 1), bits 4 to 6 the
+//          computer players that will join when the game starts (0 once it has)
 //   13..33 the server's name: at most 20 characters, zero-padded
 //   34..54 the level's name, the same way
 //   55..56 the game's TCP port, low byte first

@@ -50,8 +50,7 @@ QSlider *slider(QWidget *parent) {
 
 NewGameDialog::NewGameDialog(const Places &p) : places(p) {
   setWindowTitle(QStringLiteral("New Game"));
-  // One row more than the controls above it: the computer players, below the buttons so that
-  // nothing else moves.
+  // One row more than the design's: the computer players, above Go! and Cancel, which move down.
   fix_window(this, 4695, 4635);
   setAttribute(Qt::WA_DeleteOnClose);
 
@@ -79,20 +78,20 @@ NewGameDialog::NewGameDialog(const Places &p) : places(p) {
   place(map_label, 120, 1800, 4455, 255);
   levels = new QListWidget(this);
   place(levels, 120, 2160, 4455, 1425);
-  go_button = new QPushButton(QStringLiteral("Go!"), this);
-  place(go_button, 120, 3720, 2175, 375);
-  cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
-  place(cancel_button, 2400, 3720, 2175, 375);
-  go_button->setAutoDefault(false);
-  cancel_button->setAutoDefault(false);
   auto *bots_label = bordered_label(QStringLiteral("Computer players"), this);
-  place(bots_label, 120, 4230, 1815, 255);
+  place(bots_label, 120, 3750, 1815, 255);
   bots = new QComboBox(this);
-  place(bots, 2040, 4200, 855, 315);
+  place(bots, 2040, 3720, 855, 315);
   for (int n = 0; n <= MAX_BOTS; n++)
     bots->addItem(QString::number(n));
   bot_skill = new QComboBox(this);
-  place(bot_skill, 3120, 4200, 1455, 315);
+  place(bot_skill, 3120, 3720, 1455, 315);
+  go_button = new QPushButton(QStringLiteral("Go!"), this);
+  place(go_button, 120, 4200, 2175, 375);
+  cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
+  place(cancel_button, 2400, 4200, 2175, 375);
+  go_button->setAutoDefault(false);
+  cancel_button->setAutoDefault(false);
   for (const char *name : BOT_SKILL_NAMES)
     bot_skill->addItem(QString::fromLatin1(name));
   // What the game plays with when the file says nothing.
@@ -204,7 +203,10 @@ void NewGameDialog::go() {
   if (rewrite_settings_file(folder, r, why) != 0 &&
       !ask_yes_no(this, APP_TITLE, QString::fromStdString(why) + QStringLiteral("\n\n") + START_ANYWAY_QUESTION))
     return;
-  places.start_game({});
+  if (!places.start_game({})) {
+    show_box(this, QMessageBox::Critical, APP_TITLE, QStringLiteral("Could not start ") + places.game_program + ".");
+    return;
+  }
   close();
   places.end();
 }

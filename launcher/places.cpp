@@ -2,13 +2,13 @@
 #include "places.h"
 
 #include "config_files.h"
+#include "game_run.h"
 #include "worm_setup_dialog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -89,12 +89,17 @@ Places find_places(const QString &program_dir, const QString &user_data_dir) {
   p.folder = p.installed ? user_data_dir + "/grubo" : program_dir;
   QString program = p.game_program, folder = p.folder;
   p.start_game = [program, folder](const QStringList &arguments) {
-    bool started = QProcess::startDetached(program, arguments, folder);
+    QString why;
+    bool started = game_run().start(program, arguments, folder, why);
     if (!started)
-      fprintf(stderr, "launcher: could not start %s\n", qPrintable(program));
+      fprintf(stderr, "launcher: could not start %s: %s\n", qPrintable(program), qPrintable(why));
     return started;
   };
-  p.end = [] { QCoreApplication::exit(0); };
+  // While the game runs the launcher waits for it, with no window open.
+  p.end = [] {
+    if (!game_run().running())
+      QCoreApplication::exit(0);
+  };
   return p;
 }
 
@@ -148,6 +153,19 @@ int seed_user_folder(const QString &shared_dir, const QString &user_folder, cons
       return 1;
     }
   }
+  return 0;
+}
+
+int welcome_new_player(const QString &folder, const NewPlayer &player, QString &why) {
+  const QString mark = folder + "/" + NEW_PLAYER_MARK;
+  if (!QFileInfo::exists(mark))
+    return 0;
+  const QString file = nocase(folder, PLAYER_FILE);
+  if (!name_the_player(file, player)) {
+    why = "Could not write your name into " + file + ".";
+    return 1;
+  }
+  QFile::remove(mark);
   return 0;
 }
 

@@ -12,16 +12,20 @@
 
 // The file beside the programs that marks a copy installed for every user of the computer.
 inline constexpr const char *SYSTEM_INSTALL_MARK = "system-install.txt";
+// The file the runnable folder's installation leaves beside a player file it has just copied.
+inline constexpr const char *NEW_PLAYER_MARK = "new-player.txt";
 
 struct Places {
   QString folder;       // the .cfg files, lev/ and sound/; the game's working directory
   QString game_program; // the game program "Grubo!", beside the launcher
   QString program_dir;  // where the programs and the game's images are
   bool installed = false;
-  // Starts the game in `folder` with `arguments`, directly, never through a shell; false when it
-  // could not be started.
+  // Starts the game in `folder` with `arguments`, directly, never through a shell, as the
+  // launcher's one game run (game_run.h); false when it could not be started.
   std::function<bool(const QStringList &arguments)> start_game;
-  // Ends the launcher once its event loop is free to end.
+  // The window that started the game has closed: the launcher waits for the game with no window
+  // open (and comes back when it ends, main_menu.h); with no game running it ends once its event
+  // loop is free to end.
   std::function<void()> end;
   // The UDP port the join window queries for games on the local network; tests use their own.
   int lan_port = LAN_PORT;
@@ -54,6 +58,11 @@ NewPlayer new_player_for_this_account();
 // writes them; a player file the user has is never touched. Result 0, or 1 with the reason in
 // `why`.
 int seed_user_folder(const QString &shared_dir, const QString &user_folder, const NewPlayer &player, QString &why);
+
+// A runnable folder whose player file is marked new (NEW_PLAYER_MARK): the file gets `player`'s
+// name and look, as a user's own folder does when it is seeded, and the mark goes. Nothing
+// happens without the mark. Result 0, or 1 with the reason in `why` (the mark then stays).
+int welcome_new_player(const QString &folder, const NewPlayer &player, QString &why);
 
 // The level folders: the subfolders of "lev" in `folder`, without those beginning with ".",
 // sorted by name without regard to case. Each name as the file system holds it, byte for byte:

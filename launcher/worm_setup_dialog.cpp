@@ -4,6 +4,7 @@
 #include "config_files.h"
 #include "ui_common.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -84,7 +85,8 @@ QString unshowable_character(const QString &name) {
 
 WormSetupDialog::WormSetupDialog(const Places &p) : places(p) {
   setWindowTitle(QStringLiteral("Worm Setup"));
-  fix_window(this, 5415, 3255);
+  // A row below the weapons for the player file's check box; OK and Cancel move down for it.
+  fix_window(this, 5415, 3615);
   setAttribute(Qt::WA_DeleteOnClose);
 
   place(bordered_label(QStringLiteral("Name"), this), 120, 120, 1815, 255);
@@ -104,10 +106,12 @@ WormSetupDialog::WormSetupDialog(const Places &p) : places(p) {
     weapons[i] = new QComboBox(this);
     place(weapons[i], 2040, 960 + 360 * i, 3255, 315);
   }
+  show_player_file = new QCheckBox(QStringLiteral("Show the new player file before saving"), this);
+  place(show_player_file, 120, 2760, 5175, 255);
   ok_button = new QPushButton(QStringLiteral("OK"), this);
-  place(ok_button, 120, 2760, 2535, 375);
+  place(ok_button, 120, 3120, 2535, 375);
   cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
-  place(cancel_button, 2760, 2760, 2535, 375);
+  place(cancel_button, 2760, 3120, 2535, 375);
   ok_button->setDefault(true); // Enter answers OK, Escape Cancel (the dialog's own reject)
   for (QPushButton *b : {left_button, right_button, cancel_button})
     b->setAutoDefault(false);
@@ -224,6 +228,8 @@ void WormSetupDialog::save() {
   int status = rewrite_player_file(
       folder, edit,
       [this](const std::string &content) {
+        if (!show_player_file->isChecked())
+          return;
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Grubo! Launcher Debug"),
                         latin1(player_debug_text(content)), QMessageBox::Ok, this);
         box.exec();

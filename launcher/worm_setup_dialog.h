@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QStringList>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,7 @@ public:
   QPushButton *right_button;
   QLabel *worm_display;
   QComboBox *weapons[WEAPON_LISTS];
+  QCheckBox *show_player_file; // "Show the new player file before saving", off
   QPushButton *ok_button;
   QPushButton *cancel_button;
 

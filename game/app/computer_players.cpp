@@ -40,10 +40,12 @@ void seat_computer_players() {
 
 int computer_player_input(int slot) { return bot_think(slot); }
 
-const char *computer_players_notice() {
+const char *computer_players_notice() { return is_server ? computer_players_line(settings.Bots) : ""; }
+
+const char *computer_players_line(int count) {
   static char text[64];
-  if (!is_server || settings.Bots <= 0)
+  if (count <= 0)
     return "";
-  snprintf(text, sizeof text, "%d computer player%s will join", settings.Bots, settings.Bots == 1 ? "" : "s");
+  snprintf(text, sizeof text, "%d computer player%s will join", count, count == 1 ? "" : "s");
   return text;
 }

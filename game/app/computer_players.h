@@ -11,3 +11,5 @@ void seat_computer_players();
 int computer_player_input(int slot);
 // What the lobby says while it waits, e.g. "3 computer players will join"; "" when none will.
 const char *computer_players_notice();
+// The same words for `count` computer players (a client learns its server's count); "" for 0.
+const char *computer_players_line(int count);

@@ -3,7 +3,9 @@
 
 #include "app/chat_editor.h"
 #include "app/computer_players.h"
+#include "app/exit_reasons.h"
 #include "app/frame_output.h"
+#include "app/lobby_notice.h"
 #include "app/local_input.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
@@ -11,18 +13,23 @@
 #include "content/images.h"
 #include "content/level.h"
 #include "content/sound_bank.h"
+#include "core/exit_status.h"
 #include "core/frame_timer.h"
 #include "core/message_log.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "net/client.h"
 #include "net/match_flags.h"
+#include "net/net_io.h"
 #include "net/server.h"
 #include "net/server_address.h"
+#include "net/server_answer.h"
 #include "net/sockets.h"
 #include "net/upnp.h"
 #include "net/watchers.h"
 #include "record/recorder.h"
 #include "render/loading_fades.h"
+#include "render/log_strip.h"
 #include "render/net_figures.h"
 #include "render/status_screen.h"
 #include "screen/buffers.h"
@@ -54,23 +61,20 @@ void lobby_frame() {
   const FrameKeys keys = read_frame_keys();
   if (is_server) {
     server_welcome_newcomer();
-    server_process(keys.start); // the host's F1 starts the game
+    server_process(keys.start || play_now); // the host's F1 starts the game; Play now at once
     watchers_service();
   } else {
     client_process();
+    server_answer_step(net_now_ms());
     if (keys.start)
       client_send_start_request();
   }
   if (!is_dedicated) {
     clear_bitmap(back_buffer);
-    // The log strip is not on this screen: a client whose server went away says so here, and a
-    // host how many computer players will join.
-    const char *notice = nullptr;
-    if (!is_server && client_server_lost())
-      notice = "Connection to serv0r lost...";
-    else if (computer_players_notice()[0])
-      notice = computer_players_notice();
-    draw_status_screen(notice);
+    // The log strip is not on this screen: what to press, who will join, a server gone.
+    char first[LOBBY_LINE_BYTES], second[LOBBY_LINE_BYTES];
+    lobby_lines(lobby_facts(), first, second);
+    draw_status_screen(first, second);
   }
   wait_for_tick();
   if (!is_dedicated)
@@ -104,7 +108,13 @@ int start_dedicated_world() {
   return 0;
 }
 
-// Result 0, or 1 when the level could not be loaded (everything released, message shown).
+int level_failed() {
+  return fatal_exit(GAME_EXIT_LEVEL, "Error loading level\n", "the level \"%s\" could not be loaded from lev/%s/",
+                    level_name, level_name);
+}
+
+// Result 0, or the exit status when the level could not be loaded (everything released, the
+// reason said).
 int start_match() {
   if (!is_server)
     client_start_sending(); // the client's inputs for the first exchange, and the lead's
@@ -112,13 +122,13 @@ int start_match() {
     load_sound_bank();
   log_print("Game spawned...");
   if (dedicated_runs_world() && start_dedicated_world() != 0)
-    return fatal_error("Error loading level\n");
+    return level_failed();
   if (!is_dedicated) {
     fade_in_loading_screen();
     if (load_level(level_name) != 0) {
       free_sound_bank();
       release_display_resources();
-      return fatal_error("Error loading level\n");
+      return level_failed();
     }
     prepare_worms_for_match();
     play_frame_sounds(true);
@@ -127,6 +137,8 @@ int start_match() {
   if (is_server)
     server_stop_listening();
   view.auto_screenshot_at = -1;
+  if (!is_dedicated && settings.Hud != 0)
+    log_strip_clear(); // the start-up's lines leave the log as play begins
   if (!is_dedicated)
     clear_to_color(screen, 0); // the bands of the 640x480 modes stay black from here on
   return 0;
@@ -216,19 +228,25 @@ int leave(bool after_play) {
 int run_matches() {
   while (!player_gives_up()) {
     if (is_server) {
-      if (server_start_match() != 0)
-        return fatal_error("Error spawning serv0r\n");
-      watchers_open();
-      watchers_begin_match();
+      if (play_now)
+        server_begin_match(); // alone: nobody needs the port
+      else if (server_start_match() != 0)
+        return host_failed();
+      if (!play_now) {
+        watchers_open();
+        watchers_begin_match();
+      }
       computer_players_start();
       if (is_dedicated && computer_players_notice()[0])
         log_print(computer_players_notice());
     } else {
       ServerAddress where;
       if (const char *problem = address_problem_message(parse_server_address(server_address, where)))
-        return fatal_error(problem);
+        return fatal_exit(GAME_EXIT_USAGE, problem);
       if (client_connect(server_address) != 0)
-        return fatal_error("Error connecting to serv0r\n");
+        return join_failed(server_address);
+      if (LanPeer server = client_server_peer(); server.port != 0)
+        server_answer_start(server); // whether it is a dedicated server, for the lobby's lines
     }
     game_started = 0;
     frame_undrawn = false;
@@ -236,8 +254,8 @@ int run_matches() {
       lobby_frame();
     if (player_gives_up())
       return leave(false);
-    if (start_match() != 0)
-      return 1;
+    if (int status = start_match())
+      return status;
     recorder_start_match();
     if (is_server)
       watch_feed_start_match();

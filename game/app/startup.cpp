@@ -2,7 +2,9 @@
 #include "app/startup.h"
 
 #include "app/computer_players.h"
+#include "app/exit_reasons.h"
 #include "app/net_events.h"
+#include "app/play_now.h"
 
 #include "render/log_strip.h"
 
@@ -10,12 +12,14 @@
 #include "content/images.h"
 #include "content/level.h"
 #include "core/config.h"
+#include "core/exit_status.h"
 #include "core/frame_timer.h"
 #include "core/headless.h"
 #include "core/keyboard.h"
 #include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/sound_device.h"
 #include "core/version.h"
 #include "render/loading_fades.h"
 #include "screen/buffers.h"
@@ -56,10 +60,11 @@ int start_allegro() {
   }
   if (install_allegro_as_bytes(SYSTEM_AUTODETECT) != 0) {
     // Without a display there is no graphics mode to be had; say so the usual way, with
-    // Allegro's reason on standard error for whoever looks into it.
-    fprintf(stderr, "%s\n", allegro_error);
+    // Allegro's reason.
+    char why[ALLEGRO_ERROR_SIZE];
+    snprintf(why, sizeof why, "%s", allegro_error);
     install_allegro_as_bytes(SYSTEM_NONE);
-    return fatal_error("Error setting video mode\n");
+    return fatal_exit(GAME_EXIT_DISPLAY, "Error setting video mode\n", "no display could be opened: %s", why);
   }
   register_png_file_type();
   install_timer();
@@ -88,10 +93,9 @@ int open_display() {
     h = plain_h;
     opened = set_gfx_mode(driver, w, h, 0, 0) == 0;
   }
-  if (!opened) {
-    fprintf(stderr, "%s\n", allegro_error);
-    return fatal_error("Error setting video mode\n");
-  }
+  if (!opened)
+    return fatal_exit(GAME_EXIT_DISPLAY, "Error setting video mode\n", "a %dx%d %s could not be opened: %s", w, h,
+                      settings.FullScreen ? "full screen" : "window", allegro_error);
   present_scale = scale;
   set_display_switch_mode(SWITCH_BACKGROUND);
   set_color_conversion(COLORCONV_TOTAL);
@@ -113,11 +117,7 @@ void release_display_resources() {
   present_scale = 1;
 }
 
-int fatal_error(const char *message) {
-  set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-  allegro_message("%s", message);
-  return 1;
-}
+int fatal_error(const char *message) { return fatal_exit(GAME_EXIT_FILES, message); }
 
 namespace {
 
@@ -140,8 +140,8 @@ int load_world_for_computer_players() {
 int start_up(const char *argv0) {
   images_set_program_path(argv0);
   net_events_start(); // the network's events become log lines and sounds
-  if (start_allegro() != 0)
-    return 1;
+  if (int status = start_allegro())
+    return status;
   if (!is_dedicated) {
     // Allegro's X keyboard builds its key table from the [xkeymap] in force as it is installed,
     // and again from it on each change of layout: every key by its place, as the launcher binds
@@ -158,16 +158,19 @@ int start_up(const char *argv0) {
     return fatal_error("Error starting the frame timer\n");
   read_late_settings(is_dedicated);
   snprintf(level_name, sizeof level_name, "%s", settings.Map);
+  if (play_now)
+    if (int status = play_now_prepare())
+      return status;
   if (is_dedicated) {
     set_display_switch_mode(SWITCH_BACKGROUND);
     return dedicated_runs_world() ? load_world_for_computer_players() : 0;
   }
 
-  if (open_display() != 0)
-    return 1;
+  if (int status = open_display())
+    return status;
   if (load_loading_image() != 0)
     return fail_loading("Error loading the loading screen\n");
-  install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr); // without a device the game is silent
+  open_sound_device(); // without a device the game is silent
   if (create_stretch_buffers() != 0 || create_screen_buffers() != 0)
     return fail_loading("Error creating the drawing buffers\n");
   log_set_sink(log_strip_append);

@@ -1,7 +1,7 @@
 // Start-up: Allegro, settings, display, images and content.
 #pragma once
 
-// Runs the start-up in its fixed order. Result 0, or 1 after a fatal error whose message has
+// Runs the start-up in its fixed order. Result 0, or the exit status of a fatal error whose reason has
 // been shown and whose resources have been released.
 int start_up(const char *argv0);
 
@@ -9,5 +9,6 @@ int start_up(const char *argv0);
 // images, the drawing buffers. Each is released at most once; what never existed is skipped.
 void release_display_resources();
 
-// Switches to text mode and shows `message`; the caller then ends with status 1.
+// A file of the game could not be read: `message` said as fatal_exit says it (app/exit_reasons.h);
+// the caller then ends with the result, status 1.
 int fatal_error(const char *message);

@@ -38,6 +38,8 @@ const ConfigKey<G> keys[] = {
     key_int<G>("Physics", "Friction", &G::Friction, 890),
     key_int<G>("Physics", "TerminalVelocity", &G::TerminalVelocity, 5000),
     key_int<G>("Physics", "BounceOffFloor", &G::BounceOffFloor, 330),
+    key_added_int<G>("Physics", "JumpBuffer", &G::JumpBuffer, 0),
+    key_added_int<G>("Physics", "JumpGrace", &G::JumpGrace, 0),
     key_int<G>("Rope", "Gravity", &G::RopeGravity, 10),
     key_int<G>("Rope", "HookImage", &G::HookImage, 0),
     key_int<G>("Rope", "Sound", &G::RopeSound, 0),

@@ -39,6 +39,12 @@ struct GameRules {
   int Friction = 890;
   int TerminalVelocity = 5000;
   int BounceOffFloor = 330;
+  // Forgiving jumps, both off at 0 (a press jumps only in its own frame, and only a standing
+  // worm): a press made off the ground is kept for JumpBuffer frames and jumps as soon as the
+  // worm stands; a worm that stopped standing at most JumpGrace frames ago still jumps. A value
+  // below 0 acts as 0.
+  int JumpBuffer = 0;
+  int JumpGrace = 0;
   // section "Rope"
   int RopeGravity = 10; // key Gravity
   int HookImage = 0;

@@ -14,6 +14,10 @@ template <typename R> struct ConfigKey {
   int R::*field;     // an int field, or
   int8_t R::*field8; // a field that keeps the low 8 bits of the number, read as signed
   int def;
+  // A key added after recordings first carried content fingerprints: a fingerprint counts it
+  // only while its value differs from the default, so content that leaves it alone keeps the
+  // fingerprint it had before the key existed.
+  bool added = false;
 };
 
 template <typename R> constexpr ConfigKey<R> key_int(const char *section, const char *name, int R::*f, int def) {
@@ -21,6 +25,11 @@ template <typename R> constexpr ConfigKey<R> key_int(const char *section, const 
 }
 template <typename R> constexpr ConfigKey<R> key_int8(const char *section, const char *name, int8_t R::*f, int def) {
   return ConfigKey<R>{section, name, nullptr, f, def};
+}
+
+// An int key of the kind `added` describes.
+template <typename R> constexpr ConfigKey<R> key_added_int(const char *section, const char *name, int R::*f, int def) {
+  return ConfigKey<R>{section, name, f, nullptr, def, true};
 }
 
 // The key's value in the record as an int.

@@ -12,12 +12,20 @@ bool is_dedicated;
 char server_address[SERVER_ADDRESS_CHARS + 1];
 char playback_file[PLAYBACK_PATH_BYTES];
 char level_name[LEVEL_NAME_BYTES];
+bool play_now;
+int play_now_skill = -1;
 
 void select_mode(int argc, char **argv) {
   program_mode = ProgramMode::PlayingHost;
   server_address[0] = 0;
   playback_file[0] = 0;
-  if (argc >= 2 && strcmp(argv[1], "-dedicated") == 0) {
+  play_now = false;
+  play_now_skill = -1;
+  if (argc >= 2 && strcmp(argv[1], "-playnow") == 0) {
+    play_now = true;
+    if (argc > 2)
+      play_now_skill = strlen(argv[2]) == 1 && argv[2][0] >= '0' && argv[2][0] <= '2' ? argv[2][0] - '0' : -2;
+  } else if (argc >= 2 && strcmp(argv[1], "-dedicated") == 0) {
     program_mode = ProgramMode::Dedicated;
   } else if (argc >= 2 && strcmp(argv[1], "-replay") == 0) {
     program_mode = ProgramMode::Watching;
@@ -41,5 +49,7 @@ void reset_session() {
   is_dedicated = false;
   server_address[0] = 0;
   playback_file[0] = 0;
+  play_now = false;
+  play_now_skill = -1;
   strcpy(level_name, "Default");
 }

@@ -24,11 +24,17 @@ extern bool is_dedicated;                             // no graphics, no sound, 
 extern char server_address[SERVER_ADDRESS_CHARS + 1]; // a client's or a live watcher's server, from the command line
 extern char playback_file[PLAYBACK_PATH_BYTES];       // the recording to watch ("" otherwise)
 extern char level_name[LEVEL_NAME_BYTES];             // the level's directory name; a client takes the server's
+// "-playnow [SKILL]": a playing host alone with computer players, whose match starts at once
+// (app/play_now.h); the skill 0 to 2 given after it, or -1 for the settings' own.
+extern bool play_now;
+extern int play_now_skill;
 
 // Fixes the mode from the first argument: none is a playing host, exactly "-dedicated" a
 // dedicated server, exactly "-replay" watching the recording named by the second argument
 // (playback_file), exactly "-watch" watching live the server named by the second argument
-// (server_address), anything else the address of the server to join.
+// (server_address), exactly "-playnow" a playing host that plays at once (with the skill of the
+// second argument when it is 0, 1 or 2; anything else there is -2, which the program refuses),
+// anything else the address of the server to join.
 void select_mode(int argc, char **argv);
 
 // Whether this dedicated server runs the world: only when it has computer players (the settings'

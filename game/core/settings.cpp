@@ -38,6 +38,7 @@ const ConfigKey<S> display_keys[] = {
     key_int<S>("grubo!", "FullScreen", &S::FullScreen, 1),
     key_int8<S>("grubo!", "Stretch", &S::Stretch, 0),
     key_int<S>("grubo!", "WindowScale", &S::WindowScale, 0),
+    key_int<S>("grubo!", "Hud", &S::Hud, 1),
 };
 
 } // namespace

@@ -24,6 +24,10 @@ struct Settings {
   // fits the desktop (kept within 0 to 4, which is said).
   int WindowScale = 0;
   int8_t InstantReload = 0;
+  // The heads-up display: 0 the plain one (two unlabelled bars, the log under them, the
+  // scoreboard in seat order), anything else the one that tells (names, numbers, a sorted
+  // scoreboard). Drawing only: the world is the same whatever it says.
+  int Hud = 1;
   // Seconds a server waits for a player's input before dropping the player; 0 (or less) waits
   // for ever. Read with AsyncServer: only the settings file decides how the server waits.
   int InputTimeout = 20;

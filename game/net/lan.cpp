@@ -139,6 +139,10 @@ LanAnswer lan_current_answer() {
   a.capacity = MAX_PLAYERS;
   a.flags = (is_dedicated ? LAN_FLAG_DEDICATED : 0) | (!game_started && free_slot ? LAN_FLAG_JOINABLE : 0) |
             LAN_FLAG_KEEPS_EARLY_INPUTS | (watchers_take_more() ? LAN_FLAG_WATCHABLE : 0);
+  // Seated as the game starts: until then a joining player cannot see them.
+  int bots = settings.Bots < 0 ? 0 : (settings.Bots > LAN_FLAG_BOTS_MASK ? LAN_FLAG_BOTS_MASK : settings.Bots);
+  if (!game_started)
+    a.flags |= bots << LAN_FLAG_BOTS_SHIFT;
   if (is_dedicated)
     net_host_name(a.server_name, sizeof a.server_name);
   else

@@ -6,7 +6,8 @@
 //                    Teamplay (1), seated players 0 to 8 (1), capacity 8 (1), flags (1: bit 0
 //                    dedicated, bit 1 a new player can join now, bit 2 the server keeps inputs
 //                    sent ahead, up to 16 per player, bit 3 it takes a watcher now on the TCP
-//                    port + 1), server name (21, NUL-padded),
+//                    port + 1, bits 4 to 6 the computer players that will join when the game
+//                    starts, 0 once it has), server name (21, NUL-padded),
 //                    level name (21, NUL-padded), TCP port (2, little-endian).
 // The answer is never larger than the query, so an answer can never amplify a forged query.
 #pragma once
@@ -21,8 +22,10 @@ constexpr int LAN_ANSWER_BYTES = 57;
 constexpr int LAN_ANSWERS_PER_SECOND = 50; // in all, whoever asks
 constexpr int LAN_FLAG_DEDICATED = 1;
 constexpr int LAN_FLAG_JOINABLE = 2;
-constexpr int LAN_FLAG_WATCHABLE = 8;
 constexpr int LAN_FLAG_KEEPS_EARLY_INPUTS = 4; // a client may send ahead (net/input_queue.h)
+constexpr int LAN_FLAG_WATCHABLE = 8;
+constexpr int LAN_FLAG_BOTS_SHIFT = 4; // bits 4 to 6: computer players that will join
+constexpr int LAN_FLAG_BOTS_MASK = 7;
 
 struct LanAnswer {
   int state; // 0 lobby, 1 playing

@@ -7,6 +7,7 @@
 #include "net/match_flags.h"
 #include "net/net_io.h"
 #include "net/server.h"
+#include "net/server_answer.h"
 #include "net/sockets.h"
 #include "net/upnp.h"
 #include "net/watchers.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 
 void net_reset() {
+  server_answer_reset();
   sockets_reset();
   lan_reset();
   list_heartbeat_reset();

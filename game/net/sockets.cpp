@@ -32,6 +32,8 @@ int lan_fd = -1;
 int probe_fd = -1;
 LanPeer server_peer; // the client's server, as connected to
 bool client_failed;
+int failure_errno;  // why the last client_connect or server_listen failed
+int failure_lookup; // getaddrinfo's result when the name could not be looked up
 bool slot_failed[MAX_PLAYERS];
 
 // The bytes read from one connection and not yet taken, oldest first.
@@ -224,6 +226,7 @@ void net_set_thin_stream(int socket_fd) {
 static int net_round_trip_of(int socket_fd, RoundTrip &out) { return transport ? -1 : tcp_round_trip(socket_fd, out); }
 
 int client_connect(const char *address) {
+  failure_errno = failure_lookup = 0;
   if (net_startup() != 0 || !address)
     return -1;
   ServerAddress where;
@@ -233,8 +236,11 @@ int client_connect(const char *address) {
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   struct addrinfo *found = nullptr;
-  if (getaddrinfo(where.host, nullptr, &hints, &found) != 0 || !found)
+  if (int looked = getaddrinfo(where.host, nullptr, &hints, &found); looked != 0 || !found) {
+    failure_lookup = looked != 0 ? looked : EAI_NONAME;
+    failure_errno = errno;
     return -1;
+  }
   struct sockaddr_in to;
   memcpy(&to, found->ai_addr, sizeof to);
   freeaddrinfo(found);
@@ -243,9 +249,12 @@ int client_connect(const char *address) {
   close_client();
   client_failed = false;
   client_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (client_fd < 0)
+  if (client_fd < 0) {
+    failure_errno = errno;
     return -1;
+  }
   int r = connect(client_fd, reinterpret_cast<struct sockaddr *>(&to), sizeof to);
+  failure_errno = r < 0 ? errno : 0;
   if (r < 0 && errno == EINTR) {
     // The connection goes on in the background; wait for its outcome.
     struct pollfd p = {client_fd, POLLOUT, 0};
@@ -254,6 +263,7 @@ int client_connect(const char *address) {
     int error = 0;
     socklen_t size = sizeof error;
     r = (r > 0 && getsockopt(client_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) ? 0 : -1;
+    failure_errno = r < 0 ? (error ? error : errno) : 0;
   }
   if (r < 0) {
     close_client();
@@ -308,16 +318,21 @@ int send_to_server(const uint8_t *data, int length) {
 }
 
 bool client_connected() { return client_fd >= 0; }
+int net_failure_errno() { return failure_errno; }
+int net_failure_lookup() { return failure_lookup; }
 void client_drop_connection() { close_client(); }
 bool client_send_failed() { return client_failed; }
 
 int server_listen(int port) {
+  failure_errno = failure_lookup = 0;
   if (net_startup() != 0)
     return -1;
   close_fd(listen_fd);
   listen_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listen_fd < 0)
+  if (listen_fd < 0) {
+    failure_errno = errno;
     return -1;
+  }
   // A dedicated server listens again in the same run while old connections linger in
   // TIME_WAIT; on Linux this still refuses a second listener on the port.
   int on = 1;
@@ -328,6 +343,7 @@ int server_listen(int port) {
   at.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(listen_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 ||
       listen(listen_fd, LISTEN_BACKLOG) < 0) {
+    failure_errno = errno;
     close_fd(listen_fd);
     return -1;
   }
@@ -465,6 +481,7 @@ void sockets_reset() {
   close_all(); // through the transport that made the handles
   transport = nullptr;
   last_accepted_slot = 0;
+  failure_errno = failure_lookup = 0;
 }
 
 int lan_socket_open(int port) {
@@ -476,6 +493,22 @@ int lan_socket_open(int port) {
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_ANY);
   at.sin_port = htons(static_cast<uint16_t>(port));
+  if (bind(lan_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0) {
+    close_fd(lan_fd);
+    return -1;
+  }
+  return 0;
+}
+
+int lan_socket_open_any() {
+  close_fd(lan_fd);
+  lan_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (lan_fd < 0)
+    return -1;
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_ANY);
+  at.sin_port = 0;
   if (bind(lan_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0) {
     close_fd(lan_fd);
     return -1;

@@ -69,6 +69,10 @@ int64_t client_newest_bytes_age_ms();
 int send_to_server(const uint8_t *data, int length);
 // Whether the client connection exists.
 bool client_connected();
+// Why the last client_connect or server_listen failed: the system's error number (0 when none
+// was given), and getaddrinfo's result when the server's name could not be looked up (else 0).
+int net_failure_errno();
+int net_failure_lookup();
 // Closes the client connection alone (the server is gone); polls then find nothing.
 void client_drop_connection();
 // Whether a send to the server has failed since the connection was made.
@@ -130,6 +134,8 @@ int net_wait_for_slots(int ms);
 // LAN discovery: one UDP socket on the game port's number, bound to every local address, never
 // waited on. 0, or -1 when the port cannot be bound.
 int lan_socket_open(int port = GAME_PORT);
+// The same socket on a port the system picks: a client's, for asking its own server.
+int lan_socket_open_any();
 void lan_socket_close();
 bool lan_socket_is_open();
 // Takes one waiting datagram: its whole length (a longer one than `size` is cut to `size` bytes

@@ -25,8 +25,16 @@ struct Crc {
     value = crc32(value, bytes, 4);
   }
   template <typename R, typename Keys> void add_keys(const R &record, Keys keys) {
-    for (const auto &k : keys)
-      add(config_key_value(record, k));
+    int32_t place = 0;
+    for (const auto &k : keys) {
+      if (!k.added) {
+        add(config_key_value(record, k));
+      } else if (config_key_value(record, k) != k.def) {
+        add(place); // so that two such keys cannot pass for each other
+        add(config_key_value(record, k));
+      }
+      place++;
+    }
   }
   uint32_t result() const { return static_cast<uint32_t>(value); }
 };

@@ -95,6 +95,8 @@ const char *record_label(const char *field_name) {
     return "part";
   if (strcmp(field_name, "special_objects") == 0)
     return "spec";
+  if (strcmp(field_name, "worm_jumps") == 0)
+    return "jump";
   return field_name;
 }
 

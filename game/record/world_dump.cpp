@@ -16,11 +16,22 @@ namespace {
 
 // " name=value" for one field in its list's order: an array's elements joined by commas, a
 // reference below 0 as "-". The worm's name is left out (the line would no longer split at its
-// spaces), and so is a pool slot's alive flag: only slots in use get a line.
-void put_field(FILE *f, const void *record, const StateField &field) {
+// spaces), and so is a pool slot's alive flag: only slots in use get a line. A field added since
+// dumps were first written shows only while it is not 0, so a world that never sets it dumps
+// as it did before.
+bool all_zero(const void *record, const StateField &field) {
+  for (uint32_t i = 0; i < field.count; i++)
+    if (field_value(record, field, i) != 0)
+      return false;
+  return true;
+}
+
+void put_field(FILE *f, const void *record, const StateField &field, const char *prefix = "") {
   if (field.kind == FieldKind::text || field.kind == FieldKind::in_use || field.kind == FieldKind::records)
     return;
-  fprintf(f, " %s=", field.name);
+  if (field.kind == FieldKind::added_number && all_zero(record, field))
+    return;
+  fprintf(f, " %s%s=", prefix, field.name);
   for (uint32_t i = 0; i < field.count; i++) {
     int value = field_value(record, field, i);
     if (field.kind == FieldKind::reference && value < 0)
@@ -38,6 +49,9 @@ void write_worm(FILE *f, int slot) {
       fprintf(f, " %s=-", field.name); // a slot only while the hook holds a worm
     else
       put_field(f, &w, field);
+  // The worm's jumps, kept apart from its record, on its line.
+  for (const StateField &field : worm_jump_fields())
+    put_field(f, &game.worm_jumps[slot], field, "jump_");
   fputc('\n', f);
 }
 

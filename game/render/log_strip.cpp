@@ -12,6 +12,11 @@ bool bottom_line_kept;
 
 void log_strip_keep_bottom_line(bool on) { bottom_line_kept = on; }
 
+void log_strip_clear() {
+  if (log_buffer)
+    clear_bitmap(log_buffer);
+}
+
 bool log_strip_append(const char *text) {
   if (!log_buffer)
     return false;

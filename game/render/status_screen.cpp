@@ -21,7 +21,7 @@ const char *teamplay_text(int t) { return t == 0 ? "Teamplay OFF" : t == 1 ? "Te
 
 } // namespace
 
-void draw_status_screen(const char *notice) {
+void draw_status_screen(const char *notice, const char *second_notice) {
   BITMAP *b = back_buffer;
   if (!b)
     return;
@@ -51,4 +51,6 @@ void draw_status_screen(const char *notice) {
   }
   if (notice)
     draw_text(b, notice, STATUS_NOTICE_X, STATUS_NOTICE_Y);
+  if (second_notice)
+    draw_text(b, second_notice, STATUS_NOTICE_X, STATUS_SECOND_NOTICE_Y);
 }

@@ -4,6 +4,7 @@
 
 #include "core/limits.h"
 #include "core/settings.h"
+#include "core/window_fit.h"
 #include "screen/buffers.h"
 #include "screen/scalers.h"
 
@@ -149,9 +150,7 @@ __attribute__((target_clones("avx2", "default"))) void narrow_row(const uint32_t
   }
 }
 
-// Room a desktop keeps around a window: its frame and title bar, and a panel.
-constexpr int FRAME_ROOM_W = 32;
-constexpr int FRAME_ROOM_H = 96;
+static_assert(PLAIN_WINDOW_W == FRAME_W && PLAIN_WINDOW_H == FRAME_H, "the plain window shows the frame 1:1");
 
 // The widest row a picture can have: 640 scaled pixels (or 320 doubled) at the largest scale.
 constexpr int WIDEST_ROW = 2 * FRAME_W * MAX_WINDOW_SCALE;
@@ -333,22 +332,16 @@ void blit_32_to_16(BITMAP *src, BITMAP *dst, int s_x, int s_y, int d_x, int d_y,
 
 int present_scale = 1;
 
-void window_size(int stretch, int scale, int &w, int &h) {
-  w = (stretch != 0 ? 640 : FRAME_W) * scale;
-  h = (stretch != 0 ? 480 : FRAME_H) * scale;
-}
+void window_size(int stretch, int scale, int &w, int &h) { game_window_size(stretch, scale, w, h); }
 
 int window_scale_to_use(int configured, int stretch, bool full_screen, int desktop_w, int desktop_h) {
   if (configured >= 1 && configured <= MAX_WINDOW_SCALE)
     return configured;
   if (full_screen || desktop_w <= 0 || desktop_h <= 0)
     return 1;
-  for (int scale = MAX_WINDOW_SCALE; scale > 1; scale--) {
-    int w = 0, h = 0;
-    window_size(stretch, scale, w, h);
-    if (w + FRAME_ROOM_W <= desktop_w && h + FRAME_ROOM_H <= desktop_h)
+  for (int scale = MAX_WINDOW_SCALE; scale > 1; scale--)
+    if (window_fits(stretch, scale, desktop_w, desktop_h))
       return scale;
-  }
   return 1;
 }
 

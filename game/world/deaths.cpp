@@ -117,6 +117,7 @@ void spawn_worm(int slot) {
   w.rope_out = 0;
   w.hook_fixed = 0;
   w.hook_on_worm = 0;
+  game.worm_jumps[slot] = WormJump{};
   if (settings.InstantReload) {
     for (int s = 0; s < WEAPON_SLOTS; s++) {
       const WeaponDef *d = weapon_def(w.weapons[s]);

@@ -108,6 +108,17 @@ struct SpecialObject {
   bool operator==(const SpecialObject &) const = default;
 };
 
+// A worm's forgiving jumps (the rules' JumpBuffer and JumpGrace), frame counts that run down to
+// 0: frames a press made off the ground is still kept, and frames a worm that stopped standing
+// may still jump. Both stay 0 under rules that leave the two off. They lie apart from Worm, at
+// the end of the world, so every byte before them lies where it did before they existed.
+struct WormJump {
+  int32_t buffer_frames;
+  int32_t grace_frames;
+
+  bool operator==(const WormJump &) const = default;
+};
+
 struct GameState {
   int32_t frame_counter;
   int32_t player_count;
@@ -117,6 +128,7 @@ struct GameState {
   SpecialObject special_objects[MAX_SPECIAL_OBJECTS];
   int32_t random_cursor;
   int32_t next_start_point;
+  WormJump worm_jumps[MAX_PLAYERS]; // by slot
 
   bool operator==(const GameState &) const = default;
 };

@@ -18,7 +18,7 @@ void prepare_worms_for_match() {
     if (w.join_state == JOIN_EMPTY)
       continue;
     spawn_worm(i);
-    w.lives = 10;
+    w.lives = MATCH_LIVES;
     for (int s = 0; s < WEAPON_SLOTS; s++) {
       const WeaponDef *d = weapon_def(w.weapons[s]);
       w.ammo[s] = d ? d->Ammo : 0;

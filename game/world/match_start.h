@@ -1,6 +1,9 @@
 // Readying the worms of the seated players when play begins.
 #pragma once
 
+// The lives every worm starts a match with; each death takes one, in both game types.
+constexpr int MATCH_LIVES = 10;
+
 // Every empty slot's worm back to a fresh record; then for every occupied slot below player_count,
 // in slot order: spawned at the next start point, ten lives and every weapon slot loaded with its
 // weapon's Ammo (0 for a weapon number outside the table); then no automatic screenshot is pending.

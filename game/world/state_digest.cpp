@@ -32,22 +32,39 @@ void hash_name(Hasher &k, const unsigned char *name, uint32_t size) {
   k.byte(0);
 }
 
+// Only the elements that are not 0, each after its place (the record's index in its array, the
+// field's position in its list, the element's index), so that no two such values can pass for
+// each other; a field that stays 0 adds nothing.
+void hash_added_number(Hasher &k, const unsigned char *record, uint32_t record_index,
+                       std::span<const StateField> fields, const StateField &f) {
+  const int64_t position = &f - fields.data();
+  for (uint32_t i = 0; i < f.count; i++)
+    if (int32_t v = field_value(record, f, i); v != 0) {
+      k.value(static_cast<int64_t>(record_index) << 40 | position << 20 | i);
+      k.value(v);
+    }
+}
+
 // A record's single values in list order, then its arrays, then the records inside it: the
 // order in which every digest log so far was written, so it stays.
-void hash_record(Hasher &k, const unsigned char *record, std::span<const StateField> fields) {
+// `record_index`: the record's index in the array it belongs to.
+void hash_record(Hasher &k, const unsigned char *record, std::span<const StateField> fields,
+                 uint32_t record_index = 0) {
   for (const StateField &f : fields)
     if (f.kind == FieldKind::text)
       hash_name(k, record + f.offset, f.count);
+    else if (f.kind == FieldKind::added_number)
+      hash_added_number(k, record, record_index, fields, f);
     else if (f.kind != FieldKind::records && f.count == 1)
       k.value(field_value(record, f));
   for (const StateField &f : fields)
-    if (f.kind != FieldKind::text && f.kind != FieldKind::records && f.count > 1)
+    if (f.kind != FieldKind::text && f.kind != FieldKind::records && f.kind != FieldKind::added_number && f.count > 1)
       for (uint32_t i = 0; i < f.count; i++)
         k.value(field_value(record, f, i));
   for (const StateField &f : fields)
     if (f.kind == FieldKind::records)
       for (uint32_t i = 0; i < f.count; i++)
-        hash_record(k, record + f.offset + i * f.element_size, f.element_fields);
+        hash_record(k, record + f.offset + i * f.element_size, f.element_fields, i);
 }
 
 } // namespace

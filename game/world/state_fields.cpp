@@ -99,6 +99,11 @@ constexpr StateField special_object_list[] = {
     FIELD(SpecialObject, py, number),    FIELD(SpecialObject, born_at, number),
 };
 
+constexpr StateField worm_jump_list[] = {
+    FIELD(WormJump, buffer_frames, added_number),
+    FIELD(WormJump, grace_frames, added_number),
+};
+
 constexpr StateField game_state_list[] = {
     FIELD(GameState, frame_counter, number),
     FIELD(GameState, player_count, number),
@@ -108,6 +113,7 @@ constexpr StateField game_state_list[] = {
     RECORDS(special_objects, special_object_list),
     FIELD(GameState, random_cursor, number),
     FIELD(GameState, next_start_point, number),
+    RECORDS(worm_jumps, worm_jump_list),
 };
 
 #undef FIELD
@@ -119,4 +125,5 @@ std::span<const StateField> worm_fields() { return worm_list; }
 std::span<const StateField> weapon_object_fields() { return weapon_object_list; }
 std::span<const StateField> particle_fields() { return particle_list; }
 std::span<const StateField> special_object_fields() { return special_object_list; }
+std::span<const StateField> worm_jump_fields() { return worm_jump_list; }
 std::span<const StateField> game_state_fields() { return game_state_list; }

@@ -8,7 +8,10 @@
 #include <span>
 
 enum class FieldKind : uint8_t {
-  number,    // a signed integer, or an array of them
+  number, // a signed integer, or an array of them
+  // A number added to its record after digest logs were first written: the digest counts it
+  // only while it is not 0, so a world that never sets it digests as it did before.
+  added_number,
   reference, // a worm slot or a definition number; negative means none
   in_use,    // a pool slot's alive flag: a dump lists the slots in use and leaves it out
   text,      // the worm's name: NUL-terminated, the bytes after the terminator count for nothing
@@ -28,7 +31,9 @@ std::span<const StateField> worm_fields();
 std::span<const StateField> weapon_object_fields();
 std::span<const StateField> particle_fields();
 std::span<const StateField> special_object_fields();
-// The counters, and the worms and the three pools, each array as one field of kind records.
+std::span<const StateField> worm_jump_fields();
+// The counters, and the worms, the three pools and the worms' jumps, each array as one field of
+// kind records.
 std::span<const StateField> game_state_fields();
 
 // Element `index` of a number, reference, in_use or text field of the record at `record`, as a

@@ -26,6 +26,39 @@ int solid_column(int x, int y0, int y1) {
   return n;
 }
 
+// The rules' forgiving jumps, after the jump of a standing worm's press (`jumped`): a press made
+// off the ground is kept, and a worm that has just stopped standing still jumps. Only a living
+// worm's press without Change (a rope throw is no jump) counts. A worm stands at rest when it
+// stands and is not rising, so a worm still standing in the frame after its jump, or brushing a
+// ledge on the way up, gets no second jump.
+void forgiving_jump(Worm &w, WormJump &j, bool pressed, bool jumped) {
+  const bool buffering = rules.JumpBuffer > 0, grace = rules.JumpGrace > 0;
+  if (!buffering && !grace)
+    return;
+  if (w.health <= 0) {
+    j = WormJump{};
+    return;
+  }
+  const bool press = pressed && w.controls[CTRL_CHANGE] == 0 && !jumped;
+  const bool at_rest = w.standing == 1 && w.vy >= 0;
+  if (!jumped && ((press && j.grace_frames > 0) || (j.buffer_frames > 0 && at_rest))) {
+    w.vy = sub32(w.vy, rules.JumpForce);
+    jumped = true;
+  }
+  if (jumped) {
+    j = WormJump{};
+    return;
+  }
+  if (press && buffering)
+    j.buffer_frames = rules.JumpBuffer;
+  else if (j.buffer_frames > 0)
+    j.buffer_frames--;
+  if (at_rest && grace)
+    j.grace_frames = rules.JumpGrace;
+  else if (j.grace_frames > 0)
+    j.grace_frames--;
+}
+
 void pixel_position(Worm &w) {
   w.px = w.x / 1000;
   w.py = w.y / 1000;
@@ -145,8 +178,11 @@ void move_worms() {
     pixel_position(w);
     worm_material_test(w);
     pixel_position(w);
-    if (w.controls[CTRL_JUMP] == 1 && w.jump_released == 1 && w.standing == 1)
+    const bool pressed = w.controls[CTRL_JUMP] == 1 && w.jump_released == 1;
+    const bool jumped = pressed && w.standing == 1;
+    if (jumped)
       w.vy = sub32(w.vy, rules.JumpForce);
+    forgiving_jump(w, game.worm_jumps[i], pressed, jumped);
   }
 }
 

@@ -1,6 +1,9 @@
 // The game program as a user runs it: modes, window sizes, leaving, fatal start-up errors.
 #include "process.h"
 
+#include "core/exit_status.h"
+#include "core/version.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -56,7 +59,7 @@ protected:
     bool restarted = false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
-      std::string w = find_window(x, "Grubo! alpha 60", 500);
+      std::string w = find_window(x, GRUBO_WINDOW_TITLE, 500);
       if (!w.empty())
         return w;
       if (wait_child(game, 0) >= 0) {
@@ -257,7 +260,10 @@ TEST_F(GameProgram, EachMissingImageEndsWithItsMessageAndStatusOne) {
     EXPECT_EQ(run_game_to_end(
                   game, [&] { return start(); }, 20000),
               1);
-    EXPECT_EQ(game.out, r.message);
+    // Its one fatal message, after whatever the start-up logged (a machine without a sound
+    // device says so).
+    EXPECT_EQ(last_line(game.out) + "\n", r.message);
+    EXPECT_EQ(all_but_last_line(game.out).find("Error"), std::string::npos) << game.out;
     kill_child(game);
     fs::rename(moved, folder + "/" + r.file);
   }
@@ -268,8 +274,9 @@ TEST_F(GameProgram, NoDisplayEndsWithTheVideoModeMessage) {
   o.cwd = folder;
   o.env.push_back("DISPLAY=:999");
   game = spawn_child({folder + "/Grubo!"}, o);
-  EXPECT_EQ(wait_child(game, 20000), 1);
+  EXPECT_EQ(wait_child(game, 20000), GAME_EXIT_DISPLAY);
   EXPECT_EQ(game.out, "Error setting video mode\n");
+  EXPECT_EQ(reason_line(game.err).rfind("Grubo!: no display could be opened: ", 0), 0u) << game.err;
   kill_child(game);
 }
 
@@ -293,8 +300,9 @@ TEST_F(GameProgram, AMissingLevelEndsTheMatchStartWithTheLevelMessage) {
   std::string window = game_window();
   ASSERT_TRUE(!window.empty() && wait_for_lobby(window));
   press_key(x, window, "F1");
-  EXPECT_EQ(wait_child(game, 20000), 1);
+  EXPECT_EQ(wait_child(game, 20000), GAME_EXIT_LEVEL);
   EXPECT_EQ(last_line(game.out), "Error loading level");
+  EXPECT_EQ(reason_line(game.err), "Grubo!: the level \"NoSuchLevel\" could not be loaded from lev/NoSuchLevel/");
   EXPECT_NE(all_but_last_line(game.out).find("Game spawned...\n"), std::string::npos) << "the log came before";
   EXPECT_EQ(all_but_last_line(game.out).find("Error"), std::string::npos) << "one fatal message";
 }
@@ -428,7 +436,8 @@ TEST_F(DedicatedServer, AFirstArgumentThatIsNotExactlyDedicatedIsAServerAddress)
     o.cwd = folder;
     o.env.push_back("DISPLAY=");
     server = spawn_child({folder + "/Grubo!", arg}, o);
-    EXPECT_EQ(wait_child(server, 20000), 1);
+    // Not a dedicated server: a client, which finds no display.
+    EXPECT_EQ(wait_child(server, 20000), GAME_EXIT_DISPLAY);
     kill_child(server);
   }
 }

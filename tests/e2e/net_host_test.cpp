@@ -3,8 +3,11 @@
 #include "process.h"
 #include "raw_peer.h"
 
+#include "core/exit_status.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -84,21 +87,38 @@ TEST_F(NetHost, AHostWhosePortIsTakenEndsWithTheSpawnMessage) {
   ASSERT_EQ(listen(blocker, 1), 0);
   EXPECT_EQ(run_game_to_end(
                 host, [&] { return start_game(host_folder); }, 30000),
-            1);
+            GAME_EXIT_CANNOT_HOST);
   EXPECT_EQ(last_line(host.out), "Error spawning serv0r");
   EXPECT_EQ(all_but_last_line(host.out).find("Error"), std::string::npos) << "one fatal message";
+  EXPECT_EQ(reason_line(host.err),
+            "Grubo!: cannot host a game: TCP port 2778 is in use by another program (another game on this computer?)");
   close(blocker);
 }
 
-TEST_F(NetHost, AClientThatCannotConnectEndsWithTheConnectMessage) {
+TEST_F(NetHost, AClientThatCannotConnectEndsWithTheConnectMessageAndSaysWhy) {
   // Nothing listens, and "-Dedicated" is not the dedicated switch but an address.
-  for (const char *address : {"127.0.0.1", "-Dedicated"}) {
-    SCOPED_TRACE(address);
+  // A name the name service must be asked about is not found where it answers, and cannot be
+  // looked up where it does not (this test's own network has none).
+  const std::string unknown = "Grubo!: cannot join no-such-host.invalid: the name ";
+  struct Row {
+    const char *address;
+    int status;
+    std::vector<std::string> reasons; // one of these
+  } rows[] = {
+      {"127.0.0.1", GAME_EXIT_REFUSED, {"Grubo!: cannot join 127.0.0.1: no game at that address (Connection refused)"}},
+      {"-Dedicated", GAME_EXIT_NAME_NOT_FOUND, {"Grubo!: cannot join -Dedicated: the name was not found"}},
+      {"no-such-host.invalid",
+       GAME_EXIT_NAME_NOT_FOUND,
+       {unknown + "was not found", unknown + "could not be looked up (no answer from the name service)"}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.address);
     EXPECT_EQ(run_game_to_end(
-                  client, [&] { return start_game(host_folder, {address}); }, 30000),
-              1);
+                  client, [&] { return start_game(host_folder, {r.address}); }, 30000),
+              r.status);
     EXPECT_EQ(last_line(client.out), "Error connecting to serv0r");
     EXPECT_EQ(all_but_last_line(client.out).find("Error"), std::string::npos) << "one fatal message";
+    EXPECT_NE(std::find(r.reasons.begin(), r.reasons.end(), reason_line(client.err)), r.reasons.end()) << client.err;
     kill_child(client);
   }
 }
@@ -218,16 +238,17 @@ TEST_F(NetHost, AHostAndAClientJoinPlayInLockStepAndLeaveWithZero) {
   EXPECT_EQ(leave_with_escape(x, host_window, host), 0) << host.out << host.err;
 }
 
-// Lit pixels of the status screen's notice line (below the slot rows) in a 320x200 window.
-int notice_pixels(const XServer &x, const std::string &window) {
+// The status screen's notice line (below the slot rows) in a 320x200 window: '#' for each lit
+// pixel, '.' for each dark one; "" without a picture.
+std::string notice_line(const XServer &x, const std::string &window) {
   WindowImage shot;
   if (!grab_window(x, window, shot) || shot.width != 320 || shot.height < 200)
-    return -1;
-  int lit = 0;
+    return "";
+  std::string line;
   for (int py = 186; py < 192; py++)
-    for (int px = 10; px < 10 + 4 * 28; px++)
-      lit += shot.at(px, py) != 0;
-  return lit;
+    for (int px = 10; px < 10 + 4 * 64; px++)
+      line += shot.at(px, py) != 0 ? '#' : '.';
+  return line;
 }
 
 TEST_F(NetHost, AClientInTheLobbyWhoseServerGoesSaysSoOnItsScreenAndLeavesOnEscape) {
@@ -239,14 +260,16 @@ TEST_F(NetHost, AClientInTheLobbyWhoseServerGoesSaysSoOnItsScreenAndLeavesOnEsca
   ASSERT_FALSE(client_window.empty()) << client.out << client.err;
   run_tool({"xdotool", "windowmove", "--sync", client_window, "400", "300"}, x);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  EXPECT_EQ(notice_pixels(x, client_window), 0) << "nothing below the rows while the server is there";
+  const std::string before = notice_line(x, client_window);
+  EXPECT_GT(std::count(before.begin(), before.end(), '#'), 40) << "what to press, while the server is there";
 
   kill_child(host);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int lit = 0;
-  while ((lit = notice_pixels(x, client_window)) <= 0 && std::chrono::steady_clock::now() < deadline)
+  std::string after;
+  while ((after = notice_line(x, client_window)) == before && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_GT(lit, 40) << "the notice is drawn";
+  EXPECT_NE(after, before) << "the notice says the server is lost";
+  EXPECT_GT(std::count(after.begin(), after.end(), '#'), 40);
   EXPECT_TRUE(wait_for_output(client, "Connection to serv0r lost...", 1000)) << client.out;
   EXPECT_LT(wait_child(client, 0), 0) << "it waits for Escape";
   EXPECT_EQ(leave_with_escape(x, client_window, client), 0) << client.out << client.err;

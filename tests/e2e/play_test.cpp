@@ -117,7 +117,8 @@ protected:
     ASSERT_GE(x.display, 0);
     for (int p = 0; p < 2; p++) {
       folder[p] = make_game_folder();
-      prepend_settings(folder[p] + "/Grubo!.cfg", "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit");
+      // The plain heads-up display, whose bars and log lie where the frame checks look.
+      prepend_settings(folder[p] + "/Grubo!.cfg", "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\nHud=0");
       set_player(folder[p], p == 0 ? "Hostess" : "Guest");
     }
   }

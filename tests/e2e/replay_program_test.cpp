@@ -1,6 +1,7 @@
 // grubo-replay as a program: its dump, its digests of a long battle run twice, its refusals, and
 // a live host's own recording replayed into the digests that host logged.
 #include "battle_script.h"
+#include "core/version.h"
 #include "process.h"
 
 #include <allegro.h>
@@ -495,7 +496,7 @@ TEST_F(LiveHost, AndItsClientLogTheSameWorldAndBothReplayIntoTheirLogs) {
     EXPECT_NE(names[0].find("_Default.rec"), std::string::npos) << names[0];
     folder_recordings[i] = names[0];
     std::string text = read_file(names[0]);
-    EXPECT_NE(text.find("\nversion alpha 60\ncontent "), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("\nversion ") + GRUBO_VERSION + "\ncontent "), std::string::npos) << text;
     EXPECT_NE(text.find("\ndate 20"), std::string::npos) << text;
     ASSERT_EQ(replay({"--digests", peers[i].second, names[0]}), 0) << child.err;
     EXPECT_EQ(lines_of(child.out), logs[i]);

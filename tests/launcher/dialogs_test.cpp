@@ -10,6 +10,8 @@
 #include "ui_common.h"
 #include "worm_setup_dialog.h"
 
+#include "core/version.h"
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -73,6 +75,7 @@ private slots:
     dir = new QTemporaryDir;
     folder = dir->path();
     QVERIFY(stand_in_places(folder, places, ended));
+    GraphicsKeysDialog::alt_gr_warned = false; // as in a fresh run
   }
   void cleanup() {
     close_top_level_windows();
@@ -253,8 +256,8 @@ private slots:
     QCOMPARE(ended, 1);
   }
 
-  // The window's first thirteen controls where they have always been; the computer players' row
-  // inside the window, clear of them.
+  // The window's first eleven controls where they have always been; the computer players' row
+  // inside the window, clear of them, and above Go! and Cancel, which moved down for it.
   void new_game_controls_keep_their_places() {
     make_folder();
     NewGameDialog d(places);
@@ -282,8 +285,8 @@ private slots:
         {"delay", d.delay, 3240, 1440, 1335, 255},
         {"Choose a map", label("Choose a map"), 120, 1800, 4455, 255},
         {"levels", d.levels, 120, 2160, 4455, 1425},
-        {"Go!", d.go_button, 120, 3720, 2175, 375},
-        {"Cancel", d.cancel_button, 2400, 3720, 2175, 375},
+        {"Go!", d.go_button, 120, 4200, 2175, 375},
+        {"Cancel", d.cancel_button, 2400, 4200, 2175, 375},
     };
     for (const Spot &s : kept) {
       QVERIFY2(s.widget, s.what);
@@ -298,6 +301,8 @@ private slots:
         QVERIFY2(!w->geometry().intersects(s.widget->geometry()), s.what);
       for (QWidget *other : added)
         QVERIFY(other == w || !w->geometry().intersects(other->geometry()));
+      QVERIFY(w->geometry().bottom() < d.go_button->geometry().top());
+      QVERIFY(w->geometry().top() > d.levels->geometry().bottom());
     }
     QStringList skills;
     for (int i = 0; i < d.bot_skill->count(); i++)
@@ -441,6 +446,7 @@ private slots:
     auto *d = new WormSetupDialog(places);
     d->show();
     d->load();
+    d->show_player_file->setChecked(true);
     QVERIFY(d->weapons[3]->currentIndex() < 0); // 50 names no weapon
     QVERIFY(d->weapons[4]->currentIndex() < 0); // no line
     QCOMPARE(d->weapons[2]->currentText(), QString("Shotgun"));
@@ -495,6 +501,7 @@ private slots:
     auto *d = new WormSetupDialog(places);
     d->show();
     d->load();
+    d->show_player_file->setChecked(true);
     d->name->clear();
     QGuiApplication::clipboard()->setText(pasted);
     d->name->paste();
@@ -515,6 +522,51 @@ private slots:
       QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Debug"));
       QCOMPARE(file_bytes(folder, "Player.cfg"), QByteArray(SMALL_PLAYER).replace("PlayerName=Tester", saved) + "\r\n");
     }
+  }
+
+  // The new player file is shown before it is written only when the box asking for it is ticked;
+  // it is written either way. Both dialogs that write the player file have the box, unticked.
+  void the_player_file_is_shown_before_saving_only_when_asked_data() {
+    QTest::addColumn<bool>("keys"); // the graphics and keys dialog, else the worm setup
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("worm setup, not asked") << false << false;
+    QTest::newRow("worm setup, asked") << false << true;
+    QTest::newRow("keys, not asked") << true << false;
+    QTest::newRow("keys, asked") << true << true;
+  }
+  void the_player_file_is_shown_before_saving_only_when_asked() {
+    QFETCH(bool, keys);
+    QFETCH(bool, ticked);
+    make_folder();
+    BoxAnswerer boxes;
+    boxes.ok();
+    QCheckBox *box = nullptr;
+    QPushButton *ok = nullptr;
+    if (keys) {
+      auto *d = new GraphicsKeysDialog(places);
+      d->load();
+      d->show();
+      box = d->show_player_file;
+      ok = d->ok_button;
+    } else {
+      auto *d = new WormSetupDialog(places);
+      d->show();
+      d->load();
+      d->name->setText("Shown");
+      box = d->show_player_file;
+      ok = d->ok_button;
+    }
+    QCOMPARE(box->text(), QString("Show the new player file before saving"));
+    QVERIFY(!box->isChecked());
+    box->setChecked(ticked);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), size_t(ticked ? 1 : 0));
+    if (ticked) {
+      QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Debug"));
+    }
+    QVERIFY(file_exists(folder, "backup.cfg"));
+    QCOMPARE(file_bytes(folder, "backup.cfg"), SMALL_PLAYER);
+    QVERIFY(file_bytes(folder, "Player.cfg") != SMALL_PLAYER);
   }
 
   void worm_setup_cancel_writes_nothing() {
@@ -552,14 +604,9 @@ private slots:
   void graphics_loads_display_and_keys() {
     make_folder();
     BoxAnswerer boxes;
-    boxes.ok();
     GraphicsKeysDialog d(places);
     d.load();
-    QCOMPARE(boxes.seen.size(), size_t(1));
-    QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Warning"));
-    QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
-    QVERIFY(boxes.seen[0].text.endsWith("To choose this key as a game control, press left-ALT and choose to use the "
-                                        "right ALT when asked."));
+    QCOMPARE(boxes.seen.size(), size_t(0)); // no warning as it opens
     QCOMPARE(d.display_type->currentText(), QString("Windowed"));
     QCOMPARE(d.resolution->currentText(), QString("640x480 (universally compatible)"));
     QCOMPARE(d.processing->currentText(), QString("Use 2xSal renderer (better looking)"));
@@ -600,7 +647,6 @@ private slots:
     QFETCH(QString, label);
     make_folder();
     BoxAnswerer boxes;
-    boxes.ok();
     auto *d = new GraphicsKeysDialog(places);
     d->load();
     d->show();
@@ -612,15 +658,25 @@ private slots:
     QVERIFY(!d->change_buttons[0]->isEnabled());
     QVERIFY(!d->display_type->isEnabled());
     QVERIFY(!d->processing->isEnabled());
+    // An Alt key asks which one, after the Alt Gr warning (the first time in a run).
+    const bool alt = question == "ALT";
+    if (alt)
+      boxes.ok();
     if (!question.isEmpty())
       boxes.answer({yes ? QMessageBox::Yes : QMessageBox::No, true, {}});
     QTest::keyClick(d, Qt::Key(qt_key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(boxes.unexpected, 0);
-    QCOMPARE(boxes.seen.size(), size_t(question.isEmpty() ? 1 : 2));
+    QCOMPARE(boxes.seen.size(), size_t((question.isEmpty() ? 0 : 1) + (alt ? 1 : 0)));
+    if (alt) {
+      QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Warning"));
+      QVERIFY(boxes.seen[0].text.endsWith("To choose this key as a game control, press left-ALT and choose to use "
+                                          "the right ALT when asked."));
+    }
     if (!question.isEmpty()) {
-      QCOMPARE(boxes.seen[1].title, QString("Uncertain key"));
-      QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
-      QVERIFY(boxes.seen[1].text.contains(question));
+      const SeenBox &asked = boxes.seen[alt ? 1 : 0];
+      QCOMPARE(asked.title, QString("Uncertain key"));
+      QCOMPARE(asked.icon, QMessageBox::Question);
+      QVERIFY(asked.text.contains(question));
     }
     QCOMPARE(d->key_number(4), number);
     QCOMPARE(d->key_labels[4]->text(), label);
@@ -673,7 +729,6 @@ private slots:
     QFETCH(QString, label);
     make_folder();
     BoxAnswerer boxes;
-    boxes.ok();
     auto *d = new GraphicsKeysDialog(places);
     d->by_keycode = true;
     d->load();
@@ -682,7 +737,7 @@ private slots:
     QCOMPARE(d->waiting_for(), 6);
     QKeyEvent press(QEvent::KeyPress, qt_key, keypad ? Qt::KeypadModifier : Qt::NoModifier, quint32(keycode), 0, 0);
     QApplication::sendEvent(d, &press);
-    QCOMPARE(boxes.seen.size(), size_t(1)); // the Alt Gr warning only: nothing asked
+    QCOMPARE(boxes.seen.size(), size_t(0)); // nothing asked, and no Alt Gr warning: by its place it binds
     QCOMPARE(boxes.unexpected, 0);
     QCOMPARE(d->waiting_for(), -1);
     QCOMPARE(d->key_number(6), number);
@@ -698,10 +753,10 @@ private slots:
              "KeyFire=12\r\nKeyDown=85\r\nKeyLeft=82\r\nKeyRight=83\r\nKeyChange=10\r\n"
              "KeyChat=20\r\nTeam=3\r\nPlayerNote=after\r\n");
     BoxAnswerer boxes;
-    boxes.ok();
     auto *d = new GraphicsKeysDialog(places);
     d->load();
     d->show();
+    d->show_player_file->setChecked(true);
     d->display_type->setCurrentIndex(1);
     d->resolution->setCurrentIndex(0);
     QCOMPARE(d->processing->currentText(), QString("None (best performance)"));
@@ -719,8 +774,8 @@ private slots:
              QByteArray("[grubo!]\r\nPlayerName=Tester\r\nKeyJump=11\r\nKeyFire=105\r\nKeyChange=10\r\nKeyLeft=82\r\n"
                         "KeyRight=83\r\nKeyUp=84\r\nKeyDown=85\r\nKeyChat=20\r\nWeapon.0=1\r\nTeam=3\r\n"
                         "PlayerNote=after\r\n\r\n"));
-    QCOMPARE(boxes.seen.size(), size_t(3));
-    QCOMPARE(boxes.seen[2].title, QString("Grubo! Launcher Debug"));
+    QCOMPARE(boxes.seen.size(), size_t(2)); // the Ctrl question and the new player file
+    QCOMPARE(boxes.seen[1].title, QString("Grubo! Launcher Debug"));
     QVERIFY(top_level<GraphicsKeysDialog>() == nullptr);
   }
 
@@ -742,15 +797,14 @@ private slots:
     make_folder();
     put_file(folder, "Grubo!.cfg", "[grubo!]\r\n" + line + "\r\n");
     BoxAnswerer boxes;
-    boxes.ok();
     GraphicsKeysDialog d(places);
     d.load();
     QCOMPARE(d.resolution->currentIndex(), resolution);
     QCOMPARE(d.processing->currentIndex(), processing);
     QCOMPARE(d.processing->isEnabled(), processing_enabled);
     // Saving with no resolution chosen leaves the line as it was.
-    boxes.ok();
     d.save();
+    QCOMPARE(boxes.seen.size(), size_t(0));
     QCOMPARE(file_bytes(folder, "Grubo!.cfg"),
              resolution < 0 ? "[grubo!]\r\n" + line + "\r\n" : file_bytes(folder, "w-backup.cfg"));
   }
@@ -786,15 +840,15 @@ private slots:
     const QByteArray before = QByteArray(SMALL_SETTINGS).replace("Stretch=2\r\n", "Stretch=2\r\n" + lines) + other;
     put_file(folder, "Grubo!.cfg", before);
     BoxAnswerer boxes;
-    boxes.ok(); // the Alt Gr warning
     GraphicsKeysDialog d(places);
+    d.desktop = QSize(3840, 2160); // every size fits
     d.load();
     QCOMPARE(d.window_size->currentIndex(), shown);
     QCOMPARE(d.window_size->count(), 5);
     QCOMPARE(d.window_size->itemText(0), QString("Fit to screen"));
     d.window_size->setCurrentIndex(chosen);
-    boxes.ok(); // the debug box
     d.save();
+    QCOMPARE(boxes.seen.size(), size_t(0));
     QByteArray want = before;
     if (written.startsWith("AFTER:"))
       want.replace("DeathCamDelay=25\r\n", "DeathCamDelay=25\r\n" + written.mid(6));
@@ -824,7 +878,6 @@ private slots:
     QVERIFY(!game.death_cam->isChecked());
     QCOMPARE(game.delay->value(), 25);
 
-    boxes.ok(); // the Alt Gr warning
     GraphicsKeysDialog keys(places);
     keys.load();
     QCOMPARE(keys.display_type->currentIndex(), 0);
@@ -832,7 +885,6 @@ private slots:
     QCOMPARE(keys.processing->currentIndex(), 1);
     QCOMPARE(keys.key_number(4), 12);
 
-    boxes.ok(); // the debug box
     auto *worm = new WormSetupDialog(places);
     worm->show();
     worm->load();
@@ -844,10 +896,94 @@ private slots:
     QCOMPARE(file_bytes(folder, "Player.cfg"), SMALL_PLAYER + stale + "\r\n");
   }
 
+  // The window sizes offered are those whose game window fits the desktop (with room for its
+  // frame and a panel, as the game fits it), for the resolution chosen.
+  void graphics_offers_the_window_sizes_that_fit_data() {
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<QStringList>("offered");
+    const QStringList all{"Fit to screen", "1x", "2x", "3x", "4x"};
+    QTest::newRow("1920x1080, 320x200") << QSize(1920, 1080) << 0 << all;
+    QTest::newRow("1920x1080, 640x480: 3x is 1920x1440")
+        << QSize(1920, 1080) << 1 << QStringList{"Fit to screen", "1x", "2x"};
+    QTest::newRow("1280x1024, 320x200: 4x is 1280 wide")
+        << QSize(1280, 1024) << 0 << QStringList{"Fit to screen", "1x", "2x", "3x"};
+    QTest::newRow("1280x1024, 640x480") << QSize(1280, 1024) << 1 << QStringList{"Fit to screen", "1x"};
+    QTest::newRow("a tiny screen still has 1x") << QSize(300, 200) << 1 << QStringList{"Fit to screen", "1x"};
+  }
+  void graphics_offers_the_window_sizes_that_fit() {
+    QFETCH(QSize, desktop);
+    QFETCH(int, resolution);
+    QFETCH(QStringList, offered);
+    make_folder();
+    BoxAnswerer boxes;
+    GraphicsKeysDialog d(places);
+    d.desktop = desktop;
+    d.load();
+    d.resolution->setCurrentIndex(resolution);
+    QStringList shown;
+    for (int i = 0; i < d.window_size->count(); i++)
+      shown << d.window_size->itemText(i);
+    QCOMPARE(shown, offered);
+    for (int i = 1; i < d.window_size->count(); i++)
+      QCOMPARE(d.window_size->itemData(i).toInt(), shown[i].left(1).toInt());
+  }
+
+  // A stored size that does not fit this desktop is not offered: fitting is chosen, and said.
+  void graphics_a_stored_window_size_that_does_not_fit_falls_back_to_fit() {
+    make_folder();
+    put_file(folder, "Grubo!.cfg",
+             QByteArray(SMALL_SETTINGS).replace("Stretch=2\r\n", "Stretch=2\r\nWindowScale=3\r\n"));
+    BoxAnswerer boxes;
+    boxes.ok();
+    GraphicsKeysDialog d(places);
+    d.desktop = QSize(1920, 1080);
+    d.load();
+    QCOMPARE(d.window_size->currentText(), QString("Fit to screen"));
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].text, QString("The window size 3x stored in Grubo!.cfg does not fit this screen "
+                                         "(1920x1080): \"Fit to screen\" is chosen instead."));
+    d.save();
+    QVERIFY(file_bytes(folder, "Grubo!.cfg").contains("\r\nWindowScale=0\r\n"));
+  }
+
+  // The Alt Gr warning comes with the first Alt key bound by what it types, and only once a run.
+  void graphics_warns_of_alt_gr_once() {
+    make_folder();
+    BoxAnswerer boxes;
+    auto *d = new GraphicsKeysDialog(places);
+    d->by_keycode = false;
+    d->load();
+    d->show();
+    QCOMPARE(boxes.seen.size(), size_t(0));
+    for (int round = 0; round < 2; round++) {
+      if (round == 0)
+        boxes.ok(); // the warning
+      boxes.answer({QMessageBox::Yes, true, {}});
+      QTest::mouseClick(d->change_buttons[5], Qt::LeftButton);
+      QTest::keyClick(d, Qt::Key_Alt);
+      QCOMPARE(d->key_number(5), 108);
+    }
+    QCOMPARE(boxes.unexpected, 0);
+    QCOMPARE(boxes.seen.size(), size_t(3));
+    QCOMPARE(boxes.seen[0].title, QString("Grubo! Launcher Warning"));
+    QCOMPARE(boxes.seen[1].title, QString("Uncertain key"));
+    QCOMPARE(boxes.seen[2].title, QString("Uncertain key"));
+    // A new dialog in the same run does not warn again.
+    auto *again = new GraphicsKeysDialog(places);
+    again->by_keycode = false;
+    again->load();
+    again->show();
+    boxes.answer({QMessageBox::No, true, {}});
+    QTest::mouseClick(again->change_buttons[5], Qt::LeftButton);
+    QTest::keyClick(again, Qt::Key_Alt);
+    QCOMPARE(boxes.seen.size(), size_t(4));
+    QCOMPARE(again->key_number(5), 107);
+  }
+
   void graphics_cancel_writes_nothing() {
     make_folder();
     BoxAnswerer boxes;
-    boxes.ok();
     auto *d = new GraphicsKeysDialog(places);
     d->load();
     d->show();
@@ -863,7 +999,6 @@ private slots:
   void main_menu_configuration_dialogs_hide_it_until_they_close() {
     make_folder();
     BoxAnswerer boxes;
-    boxes.ok(); // the Alt Gr warning
     QPointer<MainMenu> menu = new MainMenu(places);
     menu->show();
     QTest::mouseClick(menu->worm_button, Qt::LeftButton);
@@ -878,12 +1013,24 @@ private slots:
     QVERIFY(keys != nullptr);
     QTest::mouseClick(keys->cancel_button, Qt::LeftButton);
     QVERIFY(menu->isVisible());
-    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen.size(), size_t(0)); // opening the keys warns of nothing
     QTest::mouseClick(menu->exit_button, Qt::LeftButton);
     QCOMPARE(ended, 1);
     QTest::qWait(20);
     QVERIFY(menu.isNull());
     QVERIFY(!file_exists(folder, "backup.cfg"));
+  }
+
+  // The title names the launcher with the game's own version, and it fits its place: every word
+  // within the width, every line within the height.
+  void main_menu_title_names_the_version_and_fits() {
+    MainMenu menu(places);
+    QCOMPARE(menu.title->text(), QString("Grubo! Launcher ") + GRUBO_VERSION);
+    QFontMetrics m(menu.title->font());
+    const QRect room(0, 0, menu.title->width() - 4, menu.title->height());
+    for (const QString &word : menu.title->text().split(' '))
+      QVERIFY2(m.horizontalAdvance(word) <= room.width(), qPrintable(word));
+    QVERIFY(m.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, menu.title->text()).height() <= room.height());
   }
 
   void main_menu_host_shows_the_addresses_then_the_new_game_dialog() {

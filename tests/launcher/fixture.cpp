@@ -1,6 +1,8 @@
 // Launcher test fixtures.
 #include "fixture.h"
 
+#include "game_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,9 +62,16 @@ const QByteArray SMALL_PLAYER = "[grubo!]\r\n"
                                 "Weapon.4=1\r\n"
                                 "Team=3\r\n";
 
+bool wait_for_game_to_end(int ms) {
+  for (int waited = 0; waited < ms && game_run().running(); waited += 20)
+    QTest::qWait(20);
+  return !game_run().running();
+}
+
 bool stand_in_record(const QString &folder, QString &cwd, QStringList &arguments) {
   for (int waited = 0; waited < 5000 && !file_exists(folder, "stand-in-record.txt"); waited += 20)
     QTest::qWait(20);
+  wait_for_game_to_end();
   QByteArray record = file_bytes(folder, "stand-in-record.txt");
   if (record == "<missing>")
     return false;
@@ -84,6 +93,7 @@ bool stand_in_places(const QString &folder, Places &places, int &ended) {
 }
 
 void close_top_level_windows() {
+  wait_for_game_to_end();
   QList<QPointer<QWidget>> open;
   for (QWidget *w : QApplication::topLevelWidgets())
     if (!w->parentWidget())

@@ -31,12 +31,15 @@ template <class T> T *top_level() {
   return nullptr;
 }
 
+// Waits up to `ms` until the launcher's game run has seen its game end; false if it still runs.
+bool wait_for_game_to_end(int ms = 5000);
 // Waits up to five seconds for the stand-in game's record in `folder`: the working directory
-// it ran in and its arguments. False when it never ran.
+// it ran in and its arguments, and for the launcher to see the game end. False when it never ran.
 bool stand_in_record(const QString &folder, QString &cwd, QStringList &arguments);
 
 // Copies the stand-in game into `folder` as its program and finds the launcher's places there (the
 // user's folders under "xdg"), their `end` counting into `ended`. False when the copy failed.
 bool stand_in_places(const QString &folder, Places &places, int &ended);
-// Deletes every window a test left open; a window's own pop-ups go with it.
+// Waits for a game the test started to end, then deletes every window a test left open; a
+// window's own pop-ups go with it.
 void close_top_level_windows();

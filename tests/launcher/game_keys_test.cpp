@@ -7,6 +7,7 @@
 #include "new_game_dialog.h"
 #include "places.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
@@ -24,16 +25,16 @@ private slots:
     put_file(dir.path(), "Player.cfg", SMALL_PLAYER);
     Places places = find_places(dir.path(), dir.path() + "/xdg");
     BoxAnswerer boxes;
-    boxes.ok();                                // the Alt Gr warning
     boxes.answer({QMessageBox::No, true, {}}); // not the right Ctrl
-    boxes.ok();                                // the debug box
+    boxes.ok();                                // the new player file
     auto *d = new GraphicsKeysDialog(places);
     d->load();
     d->show();
+    d->show_player_file->setChecked(true);
     QTest::mouseClick(d->change_buttons[4], Qt::LeftButton);
     QTest::keyClick(d, Qt::Key_Control, Qt::ControlModifier);
     QTest::mouseClick(d->ok_button, Qt::LeftButton);
-    QCOMPARE(boxes.seen.size(), size_t(3));
+    QCOMPARE(boxes.seen.size(), size_t(2));
     QVERIFY(file_bytes(dir.path(), "Player.cfg").contains("\r\nKeyFire=105\r\n"));
 
     GameProfileKeys keys;

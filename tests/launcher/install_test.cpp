@@ -1,5 +1,6 @@
 // Installing for every user into a scratch prefix: the desktop entry validates, and the installed
 // launcher seeds a fresh user folder and hosts a real game there under Xvfb.
+#include "core/version.h"
 #include "places.h"
 #include "process.h"
 
@@ -178,17 +179,16 @@ private slots:
       QVERIFY(QDir(user + "/sound").entryList(QDir::Files).size() > 0);
 
       // "Host a new game of Grubo!", the address box's OK, then "Go!".
-      click_at_twips(x, menu, {967, 2287}, {3495, 4215});
+      click_at_twips(x, menu, {967, 2287}, {3495, 4815});
       std::string address_box = find_window(x, "Your IP address", 10000);
       QVERIFY(!address_box.empty());
       run_tool({"xdotool", "windowfocus", "--sync", address_box}, x);
       run_tool({"xdotool", "key", "Return"}, x);
       std::string new_game = find_window(x, "New Game", 10000);
       QVERIFY(!new_game.empty());
-      click_at_twips(x, new_game, {1207, 3907}, {4695, 4635});
-      int launcher_status = wait_child(launcher, 10000);
-      drain(launcher);
-      QVERIFY2(launcher_status == 0, (launcher.out + launcher.err).c_str());
+      click_at_twips(x, new_game, {1207, 4387}, {4695, 4635});
+      for (int waited = 0; waited < 10000 && !QFileInfo::exists(user + "/w-backup.cfg"); waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       QVERIFY(QFileInfo::exists(user + "/w-backup.cfg"));
 
       // The game hosts: it runs in the user's folder and listens on the game port.
@@ -204,6 +204,11 @@ private slots:
       break;
     }
     pid_t game = started.game = games.first();
+    // The launcher waits for the game with no window of its own showing.
+    drain(launcher);
+    QVERIFY2(wait_child(launcher, 0) < 0, (launcher.out + launcher.err).c_str());
+    QCOMPARE(run_tool({"xdotool", "search", "--onlyvisible", "--name", "^(Grubo! Launcher|New Game)$"}, x),
+             std::string());
     QCOMPARE(QFileInfo(QString("/proc/%1/cwd").arg(game)).canonicalFilePath(), QFileInfo(user).canonicalFilePath());
     bool listening = false;
     for (int waited = 0; waited < 30000 && !listening && alive(game); waited += 100) {
@@ -214,7 +219,7 @@ private slots:
     drain(launcher);
     QVERIFY2(listening, (launcher.out + launcher.err).c_str());
     // F1 starts the match, which loads the level and the sounds through the user's folder.
-    std::string window = find_window(x, "Grubo! alpha 60", 10000);
+    std::string window = find_window(x, GRUBO_WINDOW_TITLE, 10000);
     QVERIFY(!window.empty());
     press_key(x, window, "F1");
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -223,6 +228,10 @@ private slots:
     press_key(x, window, "Escape");
     for (int waited = 0; waited < 10000 && alive(game); waited += 100)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The game left well: the main menu is back, with nothing to say.
+    QVERIFY(!alive(game));
+    QVERIFY(!find_window(x, "Grubo! Launcher", 10000).empty());
+    QCOMPARE(wait_child(launcher, 0), -1);
   }
 };
 

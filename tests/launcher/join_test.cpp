@@ -321,13 +321,13 @@ private slots:
     QCOMPARE(typed_address(typed), address);
   }
 
-  // The address box as the old input box was: its prompt, caption and default; a typed address
-  // is the game's one argument, started with no shell.
+  // The address box as the old input box was, its prompt and caption, but empty with a hint; a
+  // typed address is the game's one argument, started with no shell.
   void a_typed_address_is_joined_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("by_enter");
     QTest::addColumn<QString>("argument");
-    QTest::newRow("the default, by the Join button") << QString() << false << "127.0.0.1";
+    QTest::newRow("this computer, by the Join button") << "127.0.0.1" << false << "127.0.0.1";
     QTest::newRow("pasted with blanks, by Enter") << " 192.0.2.50\r\n" << true << "192.0.2.50";
     QTest::newRow("shell syntax stays text")
         << "$(touch${IFS}pwned);touch${IFS}pwned2 x" << false << "$(touch${IFS}pwned);touch${IFS}pwned2";
@@ -345,7 +345,9 @@ private slots:
     for (QLabel *l : frame->findChildren<QLabel *>())
       labels << l->text();
     QCOMPARE(labels, QStringList{JOIN_PROMPT});
-    QCOMPARE(w->address->text(), QString("127.0.0.1"));
+    QCOMPARE(w->address->text(), QString());
+    QCOMPARE(w->address->placeholderText(), JOIN_HINT);
+    QVERIFY(!w->join_button->isEnabled());
     QCOMPARE(w->heading->text(), QString("Looking for games on your network..."));
     if (!typed.isEmpty())
       w->address->setText(typed);

@@ -72,7 +72,6 @@ private slots:
     put_file(dir.path(), "Player.cfg", SMALL_PLAYER);
     Places places = find_places(dir.path(), dir.path() + "/xdg");
     BoxAnswerer boxes;
-    boxes.ok(); // the Alt Gr warning
     GraphicsKeysDialog d(places);
     QVERIFY(d.by_keycode);
     d.load();
@@ -94,7 +93,7 @@ private slots:
       press(keycode);
     QTest::qWait(100);
     QCOMPARE(wrong, QStringList());
-    QCOMPARE(boxes.seen.size(), size_t(1)); // nothing asked
+    QCOMPARE(boxes.seen.size(), size_t(0)); // nothing asked, nothing warned of
     QCOMPARE(d.key_labels[6]->text(), QString("Jump = MENU"));
   }
 };

@@ -132,6 +132,29 @@ private slots:
         << QByteArray("PlayerName=Ada\r\nTeam=5\r\n# a note\r\n");
   }
 
+  // A runnable folder's player file that its installation has just copied (marked new) gets the
+  // name and a look as a user's own folder's does, on the launcher's first start only.
+  void a_runnable_folders_new_player_file_gets_the_name_and_look_once() {
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    put_file(folder, "Player.cfg", SHIPPED_PLAYER);
+    put_file(folder, NEW_PLAYER_MARK, "new\n");
+    QString why;
+    QCOMPARE(welcome_new_player(folder, NewPlayer{"Ada", 7}, why), 0);
+    const QByteArray named = "[grubo!]\r\nPlayerName=Ada\r\nKeyJump=11\r\nWeapon.0=1\r\nTeam=7\r\n";
+    QCOMPARE(file_bytes(folder, "Player.cfg"), named);
+    QVERIFY(!file_exists(folder, NEW_PLAYER_MARK));
+    // The next start finds no mark: the player's file stays the player's.
+    QCOMPARE(welcome_new_player(folder, NewPlayer{"Bob", 2}, why), 0);
+    QCOMPARE(file_bytes(folder, "Player.cfg"), named);
+    // A mark whose file cannot be written stays, and the reason is said.
+    put_file(folder, NEW_PLAYER_MARK, "new\n");
+    QFile::remove(folder + "/Player.cfg");
+    QCOMPARE(welcome_new_player(folder, NewPlayer{"Bob", 2}, why), 1);
+    QVERIFY(why.contains("Player.cfg"));
+    QVERIFY(file_exists(folder, NEW_PLAYER_MARK));
+  }
+
   void the_users_own_player_file_is_never_touched() {
     QFETCH(QString, spelling);
     QTemporaryDir dir;

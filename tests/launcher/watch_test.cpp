@@ -197,12 +197,13 @@ private slots:
     QVERIFY(!file_exists(folder, "stand-in-record.txt"));
   }
 
-  // The menu's four buttons and Exit keep their places; the new one overlaps none of them.
+  // The menu's four buttons keep their places in their frames and Exit its place below them (a
+  // row lower, for Play now); the new button overlaps none of them.
   void the_menu_keeps_its_four_buttons_and_exit_where_they_were() {
     MainMenu menu(places);
     const QWidget *kept[] = {menu.host_button, menu.join_button, menu.worm_button, menu.keys_button, menu.exit_button};
     const QRect was[] = {QRect(120, 240, 1455, 495), QRect(1680, 240, 1455, 495), QRect(120, 240, 1455, 495),
-                         QRect(1680, 240, 1455, 495), QRect(120, 3720, 3255, 375)};
+                         QRect(1680, 240, 1455, 495), QRect(120, 4320, 3255, 375)};
     for (int i = 0; i < 5; i++) {
       const QRect &t = was[i];
       QCOMPARE(kept[i]->geometry(), QRect(px(t.x()), px(t.y()), px(t.width()), px(t.height())));

@@ -1,6 +1,9 @@
 // Child processes, a private Xvfb, xdotool and xwd for the end-to-end tests.
 #include "process.h"
 
+#include "core/exit_status.h"
+#include "core/version.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -166,7 +169,7 @@ void kill_child(Child &c) {
 }
 
 bool could_not_open_display(const Child &c) {
-  return c.pid < 0 && c.status == 1 && c.out == "Error setting video mode\n";
+  return c.pid < 0 && c.status == GAME_EXIT_DISPLAY && c.out == "Error setting video mode\n";
 }
 
 int run_game_to_end(Child &c, const std::function<Child()> &start, int ms) {
@@ -369,7 +372,7 @@ std::string start_game_window(Child &c, const std::function<Child()> &start, con
   bool restarted = false;
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   while (Clock::now() < deadline) {
-    std::istringstream ids(run_tool({"xdotool", "search", "--name", "^Grubo! alpha 60$"}, x));
+    std::istringstream ids(run_tool({"xdotool", "search", "--name", std::string("^") + GRUBO_WINDOW_TITLE + "$"}, x));
     for (std::string id; std::getline(ids, id);)
       if (!id.empty() && std::find(taken.begin(), taken.end(), id) == taken.end())
         return id;
@@ -481,6 +484,15 @@ std::string last_line(const std::string &out) {
     text.pop_back();
   size_t at = text.rfind('\n');
   return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+std::string reason_line(const std::string &err) {
+  std::string found;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(GAME_REASON_PREFIX, 0) == 0)
+      found = line;
+  return found;
 }
 
 std::string all_but_last_line(const std::string &out) {

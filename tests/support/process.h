@@ -59,7 +59,7 @@ void stop_xvfb(XServer &x);
 std::string run_tool(const std::vector<std::string> &argv, const XServer &x, int *status = nullptr);
 // Waits up to `ms` for a window whose title is `title`; its id, or "" if none appeared.
 std::string find_window(const XServer &x, const std::string &title, int ms);
-// Starts a game with `start` into `c` and waits up to `ms` for a window titled "Grubo! alpha 60"
+// Starts a game with `start` into `c` and waits up to `ms` for a window titled GRUBO_WINDOW_TITLE
 // that is none of `taken` (the windows of the games already up): its id, or "" if none came, the
 // game's output drained then. A game that could not open its display is started once more.
 std::string start_game_window(Child &c, const std::function<Child()> &start, const XServer &x,
@@ -90,6 +90,8 @@ void remove_folder(const std::string &path);
 // The last line of `out` (without its line break), and the lines before it.
 std::string last_line(const std::string &out);
 std::string all_but_last_line(const std::string &out);
+// The last line of a game's standard error that says why it ended badly ("Grubo!: ..."), or "".
+std::string reason_line(const std::string &err);
 
 // A free display number and a scratch directory helper.
 std::string scratch_dir(const std::string &prefix);

@@ -613,6 +613,8 @@ std::string rules_file() {
   o.key("Friction", physics::FRICTION);
   o.key("TerminalVelocity", physics::TERMINAL_VELOCITY);
   o.key("BounceOffFloor", physics::BOUNCE_OFF_FLOOR);
+  o.key("JumpBuffer", physics::JUMP_BUFFER);
+  o.key("JumpGrace", physics::JUMP_GRACE);
   o.line("");
   o.line("[Rope]");
   o.key("Gravity", 12);

@@ -49,13 +49,15 @@ int main(int argc, char **argv) {
   if (int status = measure::open_game_folder("measure_movement", argv[1]))
     return status;
   std::vector<std::string> names = measure::levels_to_measure(argc, argv);
-  printf("# JumpForce %d, Gravity %d, AirControl %d, Friction %d, BounceOffFloor %d\n", rules.JumpForce, rules.Gravity,
-         rules.AirControl, rules.Friction, rules.BounceOffFloor);
+  printf("# JumpForce %d, Gravity %d, AirControl %d, Friction %d, BounceOffFloor %d, JumpBuffer %d, JumpGrace %d\n",
+         rules.JumpForce, rules.Gravity, rules.AirControl, rules.Friction, rules.BounceOffFloor, rules.JumpBuffer,
+         rules.JumpGrace);
   printf("# crossing: one screen (320 px) on foot from each start point, each way; paced: runs that got 64 px or\n"
          "# more, timed per screen at the pace kept to their farthest point; walking: the median at the pace of\n"
          "# the frames in which they got on after a run-up of 24 px (leaving out the time they stood stuck or dug);\n"
          "# seconds at 40 frames a second\n");
-  printf("# jumps: Jump pressed while walking on the ground to the eye; lost when it does not lift the worm;\n"
+  printf("# jumps: Jump pressed while walking on the ground to the eye; lost when it does not lift the worm (in its "
+         "frame or, kept by JumpBuffer, soon after);\n"
          "# at wall: pressed where the worm has just walked into a wall or step (stopped, facing it or thrown back)\n");
   printf("%-14s %4s %7s %5s %8s %9s %8s %7s %5s %6s %7s %5s\n", "level", "runs", "crossed", "paced", "median",
          "slowest", "walking", "presses", "lost", "lost%", "at wall", "lost");

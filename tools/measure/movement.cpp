@@ -108,6 +108,11 @@ Run walk(int start, int dir, bool jumping, int limit, int series) {
   int trail[WALKING_FRAMES] = {}; // px of the last frames
   bool landed = true;             // stood on the ground since the last time it was lifted
   bool rising = false;            // lifted by a jump and still going up
+  // The last press not yet seen to lift the worm: frames it may still do so in (the press frame
+  // and the rules' JumpBuffer after it), and whether it was made at a wall.
+  int pending = 0;
+  bool pending_at_wall = false;
+  const int keep = 1 + (rules.JumpBuffer > 0 ? rules.JumpBuffer : 0);
   for (int f = 0; f < limit; f++) {
     bool exchange = game.frame_counter % 2 != 0;
     bool press = false, at_wall = false;
@@ -138,11 +143,20 @@ Run walk(int start, int dir, bool jumping, int limit, int series) {
     world_frame(table);
     game.frame_counter++;
     clear_sound_requests();
-    if (press && jumping && !(w.vy < vy_before - rules.JumpForce / 2))
-      (at_wall ? run.wall_lost : run.lost)++;
+    const bool lifted = w.vy < vy_before - rules.JumpForce / 2;
+    if (press && jumping) {
+      if (pending > 0) // an earlier press that never lifted the worm
+        (pending_at_wall ? run.wall_lost : run.lost)++;
+      pending = keep;
+      pending_at_wall = at_wall;
+    }
+    if (pending > 0 && lifted)
+      pending = 0;
+    else if (pending > 0 && --pending == 0)
+      (pending_at_wall ? run.wall_lost : run.lost)++;
     // A worm brushing a ledge on the way up is not back on the ground: landing counts only once
     // the jump has stopped rising.
-    if (w.vy < vy_before - rules.JumpForce / 2) {
+    if (lifted) {
       landed = false;
       rising = true;
     } else {
@@ -169,6 +183,9 @@ Run walk(int start, int dir, bool jumping, int limit, int series) {
     if (f - best_at >= GIVE_UP_FRAMES || w.health <= 0)
       break;
   }
+  // A press the run ended on before it could tell is no press.
+  if (pending > 0)
+    (pending_at_wall ? run.wall_presses : run.presses)--;
   run.farthest = best;
   run.farthest_at = best_at + 1;
   run.crossed = run.crossed || (!jumping && run.distance >= SCREEN_WIDTH);

@@ -7,10 +7,11 @@
 //     stopped rising: a press in the flight of a jump is no press made while walking) and looks to
 //     be on the ground (a worm-solid pixel in its feet row or the row below); a press is lost when
 //     the frame it falls in does not lift the worm (its vertical speed does not drop by at least
-//     half of JumpForce). Presses made where the worm has just walked into a wall or a step (it
-//     has not got on in the last 2 frames, faces a step of 2 pixels or more, or was thrown back)
-//     are counted apart: the world's climb lifts a worm pushing against a wall a pixel at a time,
-//     and a jump there is lost while it is lifted.
+//     half of JumpForce), nor, under the rules' JumpBuffer, any of the JumpBuffer frames after it
+//     (the world keeps such a press and jumps as soon as the worm stands). Presses made where the worm has just walked
+//     into a wall or a step (it has not got on in the last 2 frames, faces a step of 2 pixels or more, or was thrown
+//     back) are counted apart: the world's climb lifts a worm pushing against a wall a pixel at a time, and a jump
+//     there is lost while it is lifted.
 #pragma once
 
 #include "core/limits.h"

@@ -11,6 +11,7 @@
 #include "bots/bot.h"
 #include "bots/nav_graph.h"
 #include "bots/roster.h"
+#include "content/game_rules.h"
 #include "content/images.h"
 #include "content/level.h"
 #include "content/special_defs.h"
@@ -223,6 +224,43 @@ TEST_F(Bots, ThrowsTheRopeOutOfAPitItCannotLeave) {
   uint8_t inputs[MAX_PLAYERS] = {};
   inputs[0] = static_cast<uint8_t>(bot_think(0));
   EXPECT_EQ(inputs[0], CHANGE | UP);
+}
+
+// Hopping in place is no way out: in front of a rock wall too high to jump, its jumps lift it and
+// drop it back where it stood, and it goes on to its rope and to turning away.
+TEST_F(Bots, HopsInPlaceDoNotCountAsAWayOut) {
+  make_level({"#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "#.......................##############", "#.......................##############",
+              "######################################"});
+  rules.JumpGrace = 3;   // the wall's climb lifts it a pixel at a time; with a grace it still jumps
+  Worm &w = bot(21, 19); // standing on the floor, row 28
+  seat_worm(1, 36, 0);   // beyond the wall
+  bool hopped = false, roped = false, turned = false;
+  game.frame_counter = 1;
+  for (int exchange = 0; exchange < 400 && !(roped && turned); exchange++) {
+    uint8_t inputs[MAX_PLAYERS] = {};
+    inputs[0] = static_cast<uint8_t>(bot_think(0));
+    roped = roped || (inputs[0] & (CHANGE | JUMP)) == (CHANGE | JUMP);
+    turned = turned || (!(inputs[0] & CHANGE) && (inputs[0] & LEFT) && !(inputs[0] & RIGHT) && w.px < 18);
+    tick_and_move(inputs);
+    hopped = hopped || w.py <= 19 - 10;
+    tick_and_move(inputs);
+  }
+  EXPECT_TRUE(hopped) << "it jumped in place";
+  EXPECT_TRUE(roped) << "then it threw its rope";
+  EXPECT_TRUE(turned) << "and at last went the other way";
 }
 
 TEST_F(Bots, PressesChangeWhenDeadAfterNoticing) {

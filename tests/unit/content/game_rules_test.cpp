@@ -141,8 +141,8 @@ TEST_F(GameRulesFile, TheTableNamesEachFieldOnce) {
     EXPECT_EQ(std::count(fields.begin(), fields.end(), f), 0) << r.name;
     fields.push_back(f);
   }
-  // Every rule but the rope colours and their count: 36 single values.
-  EXPECT_EQ(fields.size(), 36u);
+  // Every rule but the rope colours and their count: 38 single values.
+  EXPECT_EQ(fields.size(), 38u);
 }
 
 } // namespace

@@ -70,6 +70,7 @@ const OverrideRow override_rows[] = {
     {"Bots", 3, 5, false, true, 0, [] { return settings.Bots; }},
     {"BotSkill", 2, 0, false, true, 1, [] { return settings.BotSkill; }},
     {"WindowScale", 1, 2, true, false, 0, [] { return settings.WindowScale; }},
+    {"Hud", 0, 2, true, false, 1, [] { return settings.Hud; }},
     {"AutoRecord", 0, 1, false, true, 1, [] { return settings.AutoRecord; }},
     {"KeepRecordings", 7, 9, false, true, 50, [] { return settings.KeepRecordings; }},
     {"ListHeartbeat", 5, 9, false, true, 15, [] { return settings.ListHeartbeat; }},

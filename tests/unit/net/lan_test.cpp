@@ -182,6 +182,7 @@ TEST_F(LanServer, WhatAServerSaysAboutItself) {
     int seated_clients;
     bool started;
     int players, state, flags;
+    int bots = 0; // the server's Bots
   };
   const Row rows[] = {
       // Every server of ours keeps the inputs a client sends ahead, in the lobby and in play.
@@ -190,6 +191,12 @@ TEST_F(LanServer, WhatAServerSaysAboutItself) {
        LAN_FLAG_DEDICATED | LAN_FLAG_JOINABLE | LAN_FLAG_KEEPS_EARLY_INPUTS},
       {"a dedicated server in play", true, 2, true, 2, 1, LAN_FLAG_DEDICATED | LAN_FLAG_KEEPS_EARLY_INPUTS},
       {"a full lobby", false, 7, false, 8, 0, LAN_FLAG_KEEPS_EARLY_INPUTS},
+      {"a lobby that three computer players will join", true, 1, false, 1, 0,
+       LAN_FLAG_DEDICATED | LAN_FLAG_JOINABLE | LAN_FLAG_KEEPS_EARLY_INPUTS | 3 << LAN_FLAG_BOTS_SHIFT, 3},
+      {"seven, the most", false, 0, false, 1, 0,
+       LAN_FLAG_JOINABLE | LAN_FLAG_KEEPS_EARLY_INPUTS | 7 << LAN_FLAG_BOTS_SHIFT, 7},
+      {"in play they have joined: none to come", true, 1, true, 1, 1, LAN_FLAG_DEDICATED | LAN_FLAG_KEEPS_EARLY_INPUTS,
+       3},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);
@@ -201,6 +208,7 @@ TEST_F(LanServer, WhatAServerSaysAboutItself) {
     strcpy(level_name, "Pit");
     settings.GameType = 0;
     settings.Teamplay = 1;
+    settings.Bots = r.bots;
     server_begin_match();
     int first = r.dedicated ? 0 : 1;
     for (int i = 0; i < r.seated_clients; i++) {

@@ -1,6 +1,7 @@
 // The live game's recorder in one process: every match into "recordings/" beside the digest log
 // and a file of its own, the oldest recordings deleted beyond KeepRecordings, and files that
 // cannot be written costing the match nothing.
+#include "core/version.h"
 #include "record/digest_log.h"
 #include "record/recorder.h"
 #include "record/recording.h"
@@ -125,7 +126,7 @@ TEST_F(Recorder, EveryMatchGoesIntoTheFolderWithItsHeaderAndReplaysToTheSameDige
   EXPECT_EQ(back.quits[0].exchange, 120);
   EXPECT_TRUE(back.has_game);
   EXPECT_EQ(back.game_type, settings.GameType);
-  EXPECT_STREQ(back.version, "alpha 60");
+  EXPECT_STREQ(back.version, GRUBO_VERSION);
   // The date line and the file name tell the same second.
   std::string stamp = names[0].substr(0, 19);
   stamp[10] = ' ';

@@ -69,6 +69,8 @@ TEST_F(Compare, EachPartOfTheFingerprintFollowsWhatTheWorldReadsAndNothingElse) 
       {"a weapon's Damage", [] { weapon_defs[9].Damage++; }, true, false, false},
       {"the weapon count", [] { weapon_count--; }, true, false, false},
       {"a rule", [] { rules.MaxHealth++; }, false, true, false},
+      {"the jump buffer", [] { rules.JumpBuffer += 3; }, false, true, false},
+      {"the jump grace", [] { rules.JumpGrace += 3; }, false, true, false},
       {"the game type", [] { settings.GameType = 1 - settings.GameType; }, false, true, false},
       {"friendly fire", [] { settings.FriendlyFire++; }, false, true, false},
       {"a level pixel", [] { set_image_pixel(level.image, 3, 4, image_pixel(level.image, 3, 4) ^ 1); }, false, false,
@@ -91,6 +93,23 @@ TEST_F(Compare, EachPartOfTheFingerprintFollowsWhatTheWorldReadsAndNothingElse) 
     EXPECT_EQ(now.level != base.level, row.level);
     EXPECT_EQ(now.all != base.all, row.definitions || row.rules || row.level);
   }
+}
+
+// The jump rules count only away from 0 (so rules without them keep their fingerprint), and
+// the one cannot pass for the other.
+TEST_F(Compare, TheJumpRulesCannotPassForEachOtherInTheFingerprint) {
+  const Recording r = battle_recording("Pit", 2, 1, 1);
+  fingerprint_of(r);
+  rules.JumpBuffer = rules.JumpGrace = 0;
+  const uint32_t off = content_fingerprint().rules;
+  rules.JumpBuffer = 4;
+  const uint32_t buffer = content_fingerprint().rules;
+  rules.JumpBuffer = 0;
+  rules.JumpGrace = 4;
+  const uint32_t grace = content_fingerprint().rules;
+  EXPECT_NE(buffer, grace);
+  EXPECT_NE(buffer, off);
+  EXPECT_NE(grace, off);
 }
 
 TEST_F(Compare, ARecordingOfOtherContentIsRefusedInOneLineAndItsComparisonSaysSoFirst) {

@@ -227,4 +227,20 @@ TEST_F(DrawingInLockStep, APeerThatDrawsAndOneThatDoesNotReachTheSameWorldEveryF
   EXPECT_NE(drawn.front(), drawn.back());
 }
 
+// The heads-up display that tells draws more, and draws nothing from the random table beyond the
+// plain one's: a match drawn with either has the same digest after every frame.
+TEST_F(DrawingInLockStep, AMatchsDigestsAreTheSameWhicheverHeadsUpDisplayDrawsIt) {
+  const int frames = 600;
+  std::vector<uint64_t> by_hud[2];
+  for (int hud = 0; hud < 2; hud++) {
+    start(true);
+    settings.Hud = hud;
+    by_hud[hud] = play(frames, true);
+  }
+  ASSERT_EQ(by_hud[0].size(), by_hud[1].size());
+  for (int f = 0; f < frames; f++)
+    ASSERT_EQ(by_hud[0][f], by_hud[1][f]) << "the worlds part at frame " << f;
+  EXPECT_NE(by_hud[1].front(), by_hud[1].back()) << "the match moved";
+}
+
 } // namespace

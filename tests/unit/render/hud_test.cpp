@@ -5,6 +5,7 @@
 
 #include "render/compose.h"
 #include "render/hud.h"
+#include "render/log_strip.h"
 #include "render/world_steps.h"
 #include "render/world_view.h"
 #include "world/world_update.h"
@@ -26,10 +27,12 @@ int bar_end(int row, int colour) {
   return x - 1;
 }
 
+// The plain display (Hud 0), exactly as designed; the one that tells has its own tests below.
 class DrawHud : public DrawTest {
 protected:
   void SetUp() override {
     DrawTest::SetUp();
+    settings.Hud = 0;
     WeaponDef &d = weapon(0);
     d.Ammo = 7;
     d.LoadTime = 10;
@@ -342,6 +345,157 @@ TEST_F(DrawHud, AFlashWithoutDimTimeStaysSolidToItsEnd) {
   seat(0, 100, 50);
   draw_hud(false);
   EXPECT_EQ(getpixel(back_buffer, 5, 5), WHITE);
+}
+
+// --- The heads-up display that tells (Hud 1, the default) ------------------------------------
+
+// The panel over the log strip's top rows (150 to 163): on line 151 the weapon's name, its bar
+// (rows 153 and 154) and its rounds; on line 157 kills and lives, the health bar (rows 159 and
+// 160) and health. The ranked scoreboard while Tab is held.
+class DrawTellingHud : public DrawHud {
+protected:
+  void SetUp() override {
+    DrawHud::SetUp();
+    settings.Hud = 1;
+  }
+};
+
+TEST_F(DrawTellingHud, ThePanelNamesTheWeaponAndSaysItsRoundsHealthKillsAndLives) {
+  struct Row {
+    const char *what;
+    int game_type, ammo, progress, health, kills, lives;
+    const char *rounds, *left, *right;
+    int weapon_colour, weapon_end, health_colour, health_end;
+  } rows[] = {
+      {"3 of 7 rounds", 0, 3, 0, 100, 2, 10, "3/7", "Kills 2 Lives 10", "100", GREEN, 149, HEALTH, 234},
+      {"reloading half way, hurt", 0, 0, 5, 40, 0, 3, "reload", "Kills 0 Lives 3", "40", RED, 160, HEALTH, 145},
+      {"free for all, lives used up", 1, 7, 0, 100, -1, 0, "7/7", "Kills -1 No lives", "100", GREEN, 234, HEALTH, 234},
+      {"lives game, out of lives: no respawn bar", 0, 7, 0, 0, 4, 0, "7/7", "Kills 4 No lives", "dead", GREEN, 234, RED,
+       84},
+      {"free for all, dead: the respawn bar", 1, 7, 0, 0, 4, -3, "7/7", "Kills 4 No lives", "dead", GREEN, 234, RED,
+       85 + 112},
+  };
+  rules.ForcedRespawn = 200;
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    clear_bitmap(back_buffer);
+    settings.GameType = r.game_type;
+    game.frame_counter = 1000;
+    Worm &w = seat(0, 100, 50);
+    w.current_slot = 0;
+    w.ammo[0] = r.ammo;
+    w.reload_progress[0] = r.progress;
+    w.health = r.health;
+    w.kills = r.kills;
+    w.lives = r.lives;
+    w.respawn_at = 1050; // 150 of 200 frames waited: length 112
+    draw_hud(false);
+    EXPECT_EQ(read_text(back_buffer, 2, 151, 8), "Blaster~");
+    EXPECT_EQ(read_text(back_buffer, 239, 151, 7), std::string(r.rounds) + std::string(7 - strlen(r.rounds), '~'));
+    EXPECT_EQ(read_text(back_buffer, 2, 157, 20), std::string(r.left) + std::string(20 - strlen(r.left), '~'));
+    EXPECT_EQ(read_text(back_buffer, 239, 157, 5), std::string(r.right) + std::string(5 - strlen(r.right), '~'));
+    for (int row : {153, 154})
+      EXPECT_EQ(bar_end(row, r.weapon_colour), r.weapon_end) << "row " << row;
+    for (int row : {159, 160})
+      EXPECT_EQ(bar_end(row, r.health_colour), r.health_end) << "row " << row;
+    for (int row : {153, 154, 159, 160}) {
+      EXPECT_EQ(getpixel(back_buffer, 84, row), WHITE) << "row " << row;
+      EXPECT_EQ(getpixel(back_buffer, 235, row), WHITE) << "row " << row;
+    }
+    for (int row : {152, 155, 158, 161})
+      EXPECT_EQ(getpixel(back_buffer, 100, row), 0) << "nothing beside a bar, row " << row;
+  }
+}
+
+TEST_F(DrawTellingHud, TheLongestNameAndAHugeScoreStopShortOfTheBracket) {
+  snprintf(weapon(0).Name, sizeof weapon(0).Name, "%s", std::string(WEAPON_NAME_CHARS, 'W').c_str());
+  Worm &w = seat(0, 100, 50);
+  w.kills = 123456789;
+  w.lives = 10;
+  draw_hud(false);
+  EXPECT_EQ(read_text(back_buffer, 2, 151, 20), std::string(WEAPON_NAME_CHARS, 'W') + "~");
+  EXPECT_EQ(read_text(back_buffer, 2, 157, 21), "Kills 123456789 Live~");
+  for (int y : {151, 157})
+    EXPECT_EQ(getpixel(back_buffer, 83, y), 0);
+}
+
+TEST_F(DrawTellingHud, ThePanelCoversTheLogsOldestLinesAndNoLineRunsUnderTheBars) {
+  // Eight full lines of '#', then one of '@' (glyphs no panel text holds): the strip is full.
+  for (int i = 0; i < 8; i++)
+    log_strip_append(std::string(80, '#').c_str());
+  log_strip_append(std::string(80, '@').c_str());
+  clear_to_color(view_buffer, 0x202020);
+  weapon(0).LaserSight = -1;
+  Worm &w = seat(0, 10, 10);
+  w.ammo[0] = 7;
+  compose_frame();
+  draw_hud(false);
+  for (int y = 150; y <= 163; y++)
+    for (int x = 0; x < FRAME_W; x++) {
+      int c = getpixel(back_buffer, x, y);
+      ASSERT_TRUE(c != glyph_colour('#') && c != glyph_colour('@')) << "a log line at (" << x << "," << y << ")";
+    }
+  EXPECT_EQ(read_text(back_buffer, 0, 164, 3), "###") << "the six newest lines show below it";
+  EXPECT_EQ(read_text(back_buffer, 0, 194, 3), "@@@");
+}
+
+TEST_F(DrawTellingHud, ThePanelLeavesTheZoomWindowAlone) {
+  weapon(0).LaserSight = 0xFF0000;
+  clear_to_color(zoom_buffer, GREY);
+  sniper_image = create_bitmap_ex(32, 49, 49);
+  clear_to_color(sniper_image, 0);
+  seat(0, 10, 10);
+  compose_frame();
+  ASSERT_EQ(getpixel(back_buffer, 280, 155), GREY);
+  draw_hud(false);
+  EXPECT_EQ(getpixel(back_buffer, 280, 155), GREY);
+  EXPECT_EQ(getpixel(back_buffer, 271, 151), GREY);
+  destroy_bitmap(sniper_image);
+  sniper_image = nullptr;
+}
+
+TEST_F(DrawTellingHud, TabRanksTheWormsByKillsThenDeathsOnADarkPanelAndMarksTheLocalRow) {
+  game.player_count = 5;
+  struct Seat {
+    int slot;
+    const char *name;
+    int kills, lives;
+  } seats[] = {{0, "Host", 1, 10}, {1, "Tied A", 3, 6}, {2, "Tied B", 3, 8}, {3, "Leader", 9, 2}, {4, "Out", -2, 0}};
+  for (const Seat &t : seats) {
+    Worm &w = seat(t.slot, 10, 10);
+    w.kills = t.kills;
+    w.lives = t.lives;
+    name(t.slot, t.name);
+  }
+  game.worms[4].health = 0;
+  view.local_slot = 2;
+  draw_hud(true);
+  EXPECT_EQ(read_text(back_buffer, 55, 10, 5), "NAME~");
+  EXPECT_EQ(read_text(back_buffer, 155, 10, 6), "KILLS~");
+  EXPECT_EQ(read_text(back_buffer, 195, 10, 7), "DEATHS~");
+  EXPECT_EQ(read_text(back_buffer, 245, 10, 6), "LIVES~");
+  struct Line {
+    const char *name, *kills, *deaths, *lives;
+  } lines[] = {
+      {"Leader", "9", "8", "2"}, {"Tied B", "3", "2", "8"},   {"Tied A", "3", "4", "6"},
+      {"Host", "1", "0", "10"},  {"Out", "-2", "10", "none"},
+  };
+  auto padded = [](const char *t, int n) { return std::string(t) + std::string(n - strlen(t), '~'); };
+  for (int i = 0; i < 5; i++) {
+    SCOPED_TRACE(lines[i].name);
+    int y = 30 + 10 * i;
+    EXPECT_EQ(read_text(back_buffer, 55, y, 7), padded(lines[i].name, 7));
+    EXPECT_EQ(read_text(back_buffer, 155, y, 3), padded(lines[i].kills, 3));
+    EXPECT_EQ(read_text(back_buffer, 195, y, 3), padded(lines[i].deaths, 3));
+    EXPECT_EQ(read_text(back_buffer, 245, y, 5), padded(lines[i].lives, 5));
+  }
+  EXPECT_EQ(read_text(back_buffer, 55, 80, 1), "~");
+  const int panel = getpixel(back_buffer, 50, 20), marked = getpixel(back_buffer, 50, 42);
+  EXPECT_NE(panel, 0) << "a dark panel behind the list";
+  EXPECT_EQ(getpixel(back_buffer, 50, 62), panel) << "other rows on the panel";
+  EXPECT_NE(marked, panel) << "the local worm's row (Tied B, second) is marked";
+  EXPECT_EQ((panel >> 16 & 0xFF) + (panel >> 8 & 0xFF) + (panel & 0xFF) < 3 * 0x40, true) << "dark";
+  EXPECT_EQ(getpixel(back_buffer, 40, 20), 0) << "the panel's left edge";
 }
 
 class ComposeFrame : public DrawTest {

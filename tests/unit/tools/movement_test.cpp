@@ -48,16 +48,19 @@ TEST_F(MeasureMovement, TimesAScreenOnFootAsTheFrictionAllows) {
 TEST_F(MeasureMovement, CountsTheJumpsThatLandingHopsSwallow) {
   struct Row {
     const char *what;
-    int bounce;
+    int bounce, buffer;
     bool some_lost;
-  } rows[] = {{"no bounce: every press on the ground jumps", 0, false},
-              {"a bounce of 300 makes the worm hop after landing", 300, true}};
+    int fewest_presses; // a worm that jumps more often is less often on the ground to press
+  } rows[] = {{"no bounce: every press on the ground jumps", 0, 0, false, 8},
+              {"a bounce of 300 makes the worm hop after landing", 300, 0, true, 8},
+              {"a press the world keeps through the hop (JumpBuffer) jumps at its end", 300, 12, false, 5}};
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);
     flat();
     rules.BounceOffFloor = r.bounce;
+    rules.JumpBuffer = r.buffer;
     measure::Run run = measure::walk(0, 1, true, 560);
-    EXPECT_GE(run.presses, 8);
+    EXPECT_GE(run.presses, r.fewest_presses);
     EXPECT_EQ(run.lost > 0, r.some_lost) << run.lost << " of " << run.presses;
     EXPECT_LE(run.lost, run.presses);
   }
@@ -80,6 +83,20 @@ TEST_F(MeasureMovement, PressesAtAWallAreCountedApart) {
   EXPECT_EQ(f.lost, 0) << "of " << f.presses << " presses on the flat";
   EXPECT_GT(f.wall_presses, 0);
   EXPECT_GT(f.wall_lost, 0) << "of " << f.wall_presses << " presses at the walls";
+}
+
+TEST_F(MeasureMovement, PressesAtAWallAreCountedApart_AndTheForgivingJumpsKeepThem) {
+  flat();
+  rectfill(level.material, 680, 20, 700, 96, MAT_OBJECT_SOLID | MAT_WORM_SOLID);
+  rectfill(level.material, 500, 20, 520, 96, MAT_OBJECT_SOLID | MAT_WORM_SOLID);
+  level.start_point_count = 12;
+  for (int i = 0; i < level.start_point_count; i++)
+    level.start_points[i] = StartPoint{540 + 11 * i, 91};
+  rules.JumpBuffer = rules.JumpGrace = 3;
+  measure::LevelFigures f = measure::measure_level(400, 600);
+  EXPECT_GT(f.wall_presses, 0);
+  EXPECT_EQ(f.wall_lost, 0) << "of " << f.wall_presses << " presses at the walls";
+  EXPECT_EQ(f.lost, 0) << "of " << f.presses << " presses on the flat";
 }
 
 TEST_F(MeasureMovement, AWallEndsTheRunShortOfAScreen) {

@@ -79,6 +79,22 @@ TEST_F(StateDigest, EveryWormFieldByteCounts) {
                  worm_fields(), sizeof(Worm));
 }
 
+// The forgiving jumps' count-downs count like any field while they are not 0; at 0 they add
+// nothing (the pinned digests below hold with them at 0), and one cannot pass for another.
+TEST_F(StateDigest, EveryWormJumpByteCountsAndNoneCanPassForAnother) {
+  for (int slot = 0; slot < MAX_PLAYERS; slot++)
+    check_record(("worm jump " + std::to_string(slot)).c_str(),
+                 offsetof(GameState, worm_jumps) + slot * sizeof(WormJump), worm_jump_fields(), sizeof(WormJump));
+  auto a = std::make_unique<GameState>(), b = std::make_unique<GameState>(), c = std::make_unique<GameState>(),
+       zero = std::make_unique<GameState>();
+  a->worm_jumps[2].buffer_frames = 5;
+  b->worm_jumps[2].grace_frames = 5;
+  c->worm_jumps[3].buffer_frames = 5;
+  EXPECT_NE(state_digest(*a), state_digest(*b));
+  EXPECT_NE(state_digest(*a), state_digest(*c));
+  EXPECT_NE(state_digest(*a), state_digest(*zero));
+}
+
 TEST_F(StateDigest, EveryPoolSlotByteCounts) {
   for (int slot : {0, 1, MAX_WEAPON_OBJECTS / 2, MAX_WEAPON_OBJECTS - 1})
     check_record(("weapon object " + std::to_string(slot)).c_str(),
@@ -150,6 +166,9 @@ void build_world(GameState &g, unsigned char junk) {
     }
     w.current_slot = 2;
   }
+  // Added since the digests were pinned: 0 in every world from before them.
+  for (WormJump &j : g.worm_jumps)
+    j = WormJump{};
   for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
     WeaponObject &o = g.weapon_objects[i];
     o.alive = static_cast<int8_t>(i & 1);
@@ -186,6 +205,8 @@ TEST(StateDigestEquality, KnownWorldsKeepTheirDigests) {
     memset(w.name, 'A', sizeof w.name);
     w.name[NAME_BYTES - 1] = 0;
   }
+  for (WormJump &j : patterned->worm_jumps)
+    j = WormJump{};
   EXPECT_EQ(state_digest(*built), 0xdbea6610a7119850ull);
   EXPECT_EQ(state_digest(*zero), 0x91339a0a6ad6b59aull);
   EXPECT_EQ(state_digest(*patterned), 0x8846211ffd58651aull);

@@ -62,6 +62,7 @@ TEST(StateFields, EachListNamesEveryFieldOfItsRecordOnceInRecordOrder) {
   expect_list_covers_record<WeaponObject>("WeaponObject", weapon_object_fields());
   expect_list_covers_record<Particle>("Particle", particle_fields());
   expect_list_covers_record<SpecialObject>("SpecialObject", special_object_fields());
+  expect_list_covers_record<WormJump>("WormJump", worm_jump_fields());
   expect_list_covers_record<GameState>("GameState", game_state_fields());
 }
 
@@ -75,6 +76,7 @@ TEST(StateFields, TheWorldsArraysOfRecordsPointToTheirRecordsLists) {
       {"weapon_objects", weapon_object_fields(), sizeof(WeaponObject), MAX_WEAPON_OBJECTS},
       {"particles", particle_fields(), sizeof(Particle), MAX_PARTICLES},
       {"special_objects", special_object_fields(), sizeof(SpecialObject), MAX_SPECIAL_OBJECTS},
+      {"worm_jumps", worm_jump_fields(), sizeof(WormJump), MAX_PLAYERS},
   };
   int records = 0;
   for (const StateField &f : game_state_fields()) {
@@ -90,7 +92,7 @@ TEST(StateFields, TheWorldsArraysOfRecordsPointToTheirRecordsLists) {
     EXPECT_EQ(f.element_size, row->size) << f.name;
     EXPECT_EQ(f.count, row->count) << f.name;
   }
-  EXPECT_EQ(records, 4);
+  EXPECT_EQ(records, 5);
 }
 
 TEST(StateFields, AFieldReadsAsTheSignedValueItHolds) {

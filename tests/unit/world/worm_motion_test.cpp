@@ -290,6 +290,99 @@ TEST_F(WorldWormMotion, ADeadWormDoesNotMoveButStillMeetsBordersAndMaterial) {
   EXPECT_EQ(w.standing, 1);
 }
 
+// --- Forgiving jumps (the rules' JumpGrace and JumpBuffer) -----------------------------------
+
+// Frames run with Jump pressed in frame `press_at` (an odd frame, as the exchange reads it) and
+// nothing pressed otherwise, up to and including frame `last`.
+void run_with_press_at(int press_at, int last) {
+  const uint8_t jump = input_byte({CTRL_JUMP}), none = 0;
+  while (game.frame_counter <= last)
+    tick_and_move(game.frame_counter == press_at ? &jump : &none);
+}
+
+// The worm stands at rest in frame 1, the ground is then dug away under it, and Jump is pressed
+// n frames after that last standing frame. It falls by Gravity (40) a frame, so without a jump
+// its vy after the press frame is 40 n; a jump takes JumpForce (1000) off.
+TEST_F(WorldWormMotion, JumpGraceLetsAWormThatJustLeftTheGroundJump) {
+  struct Row {
+    int grace, n;
+    bool jumps;
+  } rows[] = {
+      {0, 1, false}, // the plain jump: only a standing worm
+      {1, 1, true},  {1, 2, false}, {2, 2, true}, {3, 2, true}, {3, 3, true}, {3, 4, false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(testing::Message() << "JumpGrace " << r.grace << ", pressed " << r.n << " frames after");
+    reset_game_state();
+    make_open_level(40, 30, GROUND_ROW);
+    rules.JumpGrace = r.grace;
+    Worm &w = grounded(0, 20);
+    // The last standing frame is odd when the press comes an even number of frames after it.
+    game.frame_counter = r.n % 2 == 0 ? 1 : 2;
+    const int stood_at = game.frame_counter;
+    run_with_press_at(-1, stood_at);
+    EXPECT_EQ(w.standing, 1);
+    for (int y = GROUND_ROW; y < 30; y++)
+      for (int x = 15; x < 26; x++)
+        set_image_pixel(level.material, x, y, 0);
+    run_with_press_at(stood_at + r.n, stood_at + r.n);
+    EXPECT_EQ(w.vy, 40 * r.n - (r.jumps ? 1000 : 0));
+    if (r.grace == 0) {
+      EXPECT_EQ(game.worm_jumps[0], WormJump{}) << "the rule off writes nothing";
+    }
+  }
+}
+
+// The worm falls one pixel a frame (Gravity 0, no bounce off the floor) and lands k frames after
+// the frame in which Jump was pressed in the air.
+TEST_F(WorldWormMotion, JumpBufferKeepsAPressMadeInTheAirUntilTheWormLands) {
+  struct Row {
+    int buffer, k;
+    bool jumps;
+  } rows[] = {
+      {0, 1, false}, // the plain jump: the press is gone by the landing
+      {1, 1, true},  {1, 2, false}, {2, 2, true}, {3, 2, true}, {4, 4, true}, {4, 5, false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(testing::Message() << "JumpBuffer " << r.buffer << ", landing " << r.k << " frames after");
+    reset_game_state();
+    make_open_level(40, 30, GROUND_ROW);
+    rules.JumpBuffer = r.buffer;
+    rules.Gravity = 0;
+    rules.BounceOffFloor = 0;
+    // In the press frame it moves one pixel down, and one more in each frame after.
+    Worm &w = seat_worm(0, 20, REST_PY - r.k - 1);
+    w.vy = 1000;
+    w.airborne = 1;
+    game.frame_counter = 1;
+    run_with_press_at(1, 1 + r.k - 1);
+    EXPECT_EQ(w.standing, 0) << "still in the air the frame before the landing";
+    run_with_press_at(1, 1 + r.k);
+    EXPECT_EQ(w.py, REST_PY);
+    EXPECT_EQ(w.vy, r.jumps ? -1000 : 0);
+    // One press, one jump: it falls back, lands and stays.
+    rules.Gravity = 40;
+    run_with_press_at(1, 200);
+    EXPECT_EQ(w.vy, 0);
+    EXPECT_EQ(w.standing, 1);
+    EXPECT_EQ(game.worm_jumps[0], WormJump{});
+  }
+}
+
+// A press in the air just after a jump is no second jump, however long the grace.
+TEST_F(WorldWormMotion, JumpGraceGivesNoSecondJumpInTheAir) {
+  rules.JumpGrace = 6;
+  Worm &w = grounded(0, 20);
+  game.frame_counter = 1;
+  run_with_press_at(3, 3);
+  EXPECT_EQ(w.vy, -1000) << "the plain jump";
+  run_with_press_at(-1, 6); // Jump let go
+  const int32_t vy = w.vy;
+  run_with_press_at(7, 7);
+  EXPECT_EQ(w.standing, 0);
+  EXPECT_EQ(w.vy, vy + 40) << "only gravity";
+}
+
 // --- Controls -----------------------------------------------------------------------------
 
 class WorldControls : public WorldWormMotion {};

@@ -1,11 +1,28 @@
 // The nine images beside the program, loaded once at start-up and kept for the whole run.
 #pragma once
 
+#include <cstdint>
+
 struct BITMAP;
 
 constexpr int FIRE_FRAMES = 9;
 constexpr int MAX_HOLE_STAMPS = 255;
 constexpr int HOLE_SIZE = 16;
+// Hole stamp colours: magenta leaves the level alone, white digs, any other colour scorches.
+constexpr int32_t HOLE_KEEP = 0xFF00FF;
+constexpr int32_t HOLE_DIG = 0xFFFFFF;
+
+// The pixels of one hole stamp that act, in the order a cut visits them (row by row, each from
+// left to right); the magenta ones, which do nothing, are left out. Made when the stamps load, so
+// that a cut looks only at these.
+struct StampPixel {
+  uint8_t x, y;   // within the stamp
+  int32_t colour; // HOLE_DIG, or the scorch colour
+};
+struct StampPixels {
+  int count;
+  StampPixel pixels[HOLE_SIZE * HOLE_SIZE];
+};
 
 extern BITMAP *loading_image;
 extern BITMAP *worm_image;
@@ -43,3 +60,8 @@ void free_images();
 
 // A hole stamp by number, or null when no stamp was cut for that number.
 BITMAP *hole_stamp(int number);
+// The acting pixels of a hole stamp, or null when no stamp was cut for that number.
+const StampPixels *hole_stamp_pixels(int number);
+// Makes the acting pixels of stamps 0 to hole_stamp_count - 1 from their bitmaps again: the
+// stamps' loader does it; code that puts stamps in place by hand (tests) calls it after.
+void index_hole_stamps();

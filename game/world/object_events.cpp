@@ -59,6 +59,12 @@ int spawn_particle_burst(int owner, int x, int y, int vx, int vy, int def, int w
     return -1;
   int result = -1;
   for (int n = 0; n < count; n++) {
+    if (find_particle_slot() < 0) {
+      // Nothing frees a slot during a burst: each particle left would only take its three draws
+      // and create nothing, whatever the count a modder gave.
+      random_skip(int64_t{DRAWS_PER_BURST_PARTICLE} * (count - n));
+      return -1;
+    }
     int a = abs32(random_draw()) * 33 / 1000;
     int32_t side = random_draw();
     int32_t speed = add32(mul32(abs32(random_draw()), o->SpeedVariation) / 1000, o->InitialSpeed);

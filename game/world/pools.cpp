@@ -49,6 +49,12 @@ int find_weapon_object_slot() {
   return i < MAX_WEAPON_OBJECTS ? i : MAX_WEAPON_OBJECTS - 1;
 }
 
+bool weapon_objects_full() {
+  check_hint(game.weapon_objects, hints.weapon_object);
+  hints.weapon_object = first_free(game.weapon_objects, hints.weapon_object);
+  return hints.weapon_object >= MAX_WEAPON_OBJECTS;
+}
+
 int find_particle_slot() {
   check_hint(game.particles, hints.particle);
   int i = first_free(game.particles, hints.particle);

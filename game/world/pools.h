@@ -9,6 +9,8 @@
 
 // First free weapon-object slot; with all 512 alive, slot 511 (which is then overwritten).
 int find_weapon_object_slot();
+// Whether all 512 weapon-object slots are alive.
+bool weapon_objects_full();
 // First free particle slot; with all 2048 alive, -1 (nothing is spawned).
 int find_particle_slot();
 // First free special-object slot; with all 1024 alive, slot 1023 (which is then overwritten).

@@ -668,6 +668,7 @@ void run_busy_battle(int frames, std::vector<uint32_t> &log) {
   circle(stamp, 8, 8, 6, 0x303030);
   hole_stamps[0] = stamp;
   hole_stamp_count = 1;
+  index_hole_stamps();
   rules.DirtObject = 2;
   rules.BloodObject = 2;
   rules.FleshObject = 2;

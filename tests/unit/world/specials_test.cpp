@@ -82,6 +82,7 @@ void make_stamp(int colour, int centre = -1) {
     putpixel(b, 8, 8, centre);
   hole_stamps[0] = b;
   hole_stamp_count = 1;
+  index_hole_stamps();
 }
 
 class WorldSpecials : public WorldTest {

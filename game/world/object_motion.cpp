@@ -9,6 +9,7 @@
 #include "world/live_object_defs.h"
 #include "world/material.h"
 #include "world/pools.h"
+#include "world/reach_cells.h"
 #include "world/specials.h"
 
 #include <algorithm>
@@ -145,41 +146,6 @@ inline bool worm_in_reach(const Worm &w, int32_t px, int32_t py, int32_t detect_
 
 inline bool worm_present_alive(const Worm &w) { return w.join_state != JOIN_EMPTY && w.health > 0; }
 
-// The rectangle around every living worm's pixel, taken when an object loop starts, so that an
-// object far from all worms skips the worm test. Worms do not move during the object loops (hits
-// change their health, velocity and score, never their position), and none comes to life there,
-// so the rectangle holds for the whole loop.
-struct WormSpan {
-  bool any;
-  int64_t x0, x1, y0, y1;
-};
-WormSpan worm_span;
-
-void take_worm_span() {
-  worm_span = WormSpan{false, INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
-  int players = slots_in_use();
-  for (int j = 0; j < players; j++) {
-    const Worm &w = game.worms[j];
-    if (!worm_present_alive(w))
-      continue;
-    worm_span.any = true;
-    worm_span.x0 = std::min<int64_t>(worm_span.x0, w.px);
-    worm_span.x1 = std::max<int64_t>(worm_span.x1, w.px);
-    worm_span.y0 = std::min<int64_t>(worm_span.y0, w.py);
-    worm_span.y1 = std::max<int64_t>(worm_span.y1, w.py);
-  }
-}
-
-// Whether some worm might be within reach of an object at (px, py); false only when none can be.
-inline bool worms_near(int32_t px, int32_t py, int32_t detect_dist) {
-  if (!worm_span.any)
-    return false;
-  int64_t rx = detect_dist == 0 ? 4 : detect_dist;
-  int64_t ry = detect_dist == 0 ? 5 : detect_dist;
-  int64_t cy = static_cast<int64_t>(py) - 4;
-  return px + rx >= worm_span.x0 && px - rx <= worm_span.x1 && cy + ry >= worm_span.y0 && cy - ry <= worm_span.y1;
-}
-
 // Pushes a worm by a blow; the vertical part lifts only an airborne worm, but always pulls up.
 inline void push_worm(Worm &w, int32_t bx, int32_t by) {
   w.vx = add32(w.vx, bx);
@@ -236,9 +202,9 @@ void weapon_object_step(int slot) {
   o.prev_y = o.y;
   set_pixel_position(b);
 
-  // Worms: the test goes on over every worm even after the object is gone.
-  int players = worms_near(o.px, o.py, ph.DetectDist) ? slots_in_use() : 0;
-  for (int j = 0; j < players; j++) {
+  // Worms, in slot order: the test goes on over every worm even after the object is gone.
+  for (uint32_t near = worms_maybe_in_reach(o.px, o.py, ph.DetectDist); near != 0; near &= near - 1) {
+    const int j = __builtin_ctz(near);
     Worm &wm = game.worms[j];
     if (!worm_present_alive(wm) || !worm_in_reach(wm, o.px, o.py, ph.DetectDist))
       continue;
@@ -293,8 +259,8 @@ void particle_worms(int slot) {
   const ObjectDef *d = obj_def(p.def);
   if (!d)
     return;
-  int players = worms_near(p.px, p.py, d->DetectDist) ? slots_in_use() : 0;
-  for (int j = 0; j < players; j++) {
+  for (uint32_t near = worms_maybe_in_reach(p.px, p.py, d->DetectDist); near != 0; near &= near - 1) {
+    const int j = __builtin_ctz(near);
     Worm &wm = game.worms[j];
     if (!worm_present_alive(wm) || !worm_in_reach(wm, p.px, p.py, d->DetectDist))
       continue;
@@ -334,7 +300,7 @@ void particle_step(int slot) {
 } // namespace
 
 void move_weapon_objects() {
-  take_worm_span();
+  mark_reach_cells();
   for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
     WeaponObject &o = game.weapon_objects[i];
     if (!o.alive)
@@ -347,10 +313,11 @@ void move_weapon_objects() {
     for (int step = 0; step < w->PhysicsLoop && o.alive; step++)
       weapon_object_step(i);
   }
+  clear_reach_cells();
 }
 
 void move_particles() {
-  take_worm_span();
+  mark_reach_cells();
   for (int i = 0; i < MAX_PARTICLES; i++) {
     Particle &p = game.particles[i];
     if (!p.alive)
@@ -363,4 +330,5 @@ void move_particles() {
     for (int step = 0; step < d->PhysicsLoop && p.alive; step++)
       particle_step(i);
   }
+  clear_reach_cells();
 }

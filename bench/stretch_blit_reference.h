@@ -1,6 +1,9 @@
 // R, the unit the world, drawing and presentation figures are given in: Allegro's stretch_blit of
 // a 320x200 frame to 640x400 (the doubling the game's first presentation did), timed in the same
-// iterations as the work it is set against, so both see the same load of a shared machine.
+// run as the work it is set against, once every few of its iterations, so both see the same load
+// of a shared machine. Only every few: the blit writes a megabyte, which would leave the caches
+// cold for the next iteration, and frames run back to back (catching up, seeking) are the case
+// the world's figures are for; the median leaves the few iterations after a blit out.
 #pragma once
 
 #include <allegro.h>
@@ -28,9 +31,11 @@ public:
   StretchBlitReference(const StretchBlitReference &) = delete;
   StretchBlitReference &operator=(const StretchBlitReference &) = delete;
 
-  // One iteration: the benchmark's own time for it, and one timed stretch_blit beside it.
+  // One iteration: the benchmark's own time for it, and every EVERY-th a timed stretch_blit.
   void add(double own_seconds) {
     own_us_.push_back(own_seconds * 1e6);
+    if (own_us_.size() % EVERY != 1)
+      return;
     auto t0 = std::chrono::steady_clock::now();
     stretch_blit(frame_, doubled_, 0, 0, frame_->w, frame_->h, 0, 0, doubled_->w, doubled_->h);
     reference_us_.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
@@ -46,6 +51,8 @@ public:
   }
 
 private:
+  static constexpr size_t EVERY = 16;
+
   static double median(std::vector<double> v) {
     if (v.empty())
       return 0;

@@ -95,6 +95,7 @@ int spawn_weapon_object(int x, int y, int owner, int weapon, int vx, int vy) {
   int i = find_weapon_object_slot();
   WeaponObject &o = game.weapon_objects[i];
   o.alive = 1;
+  weapon_object_spawned(i);
   o.x = o.prev_x = x;
   o.y = o.prev_y = y;
   o.px = x / 1000;

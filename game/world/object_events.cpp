@@ -37,6 +37,7 @@ int spawn_particle(int owner, int x, int y, int vx, int vy, int def, int weapon)
     return -1;
   Particle &p = game.particles[slot];
   p.alive = 1;
+  particle_spawned(slot);
   p.owner = static_cast<int8_t>(owner);
   p.weapon = static_cast<int16_t>(weapon);
   p.def = static_cast<int16_t>(def);
@@ -128,10 +129,12 @@ void weapon_object_events() {
   lv.zoom_on_object = 0;
   const Worm &lw = game.worms[local];
   int local_weapon = lw.current_slot >= 0 && lw.current_slot < WEAPON_SLOTS ? lw.weapons[lw.current_slot] : -1;
+  int highest_live = -1;
   for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
     WeaponObject &o = game.weapon_objects[i];
     if (!o.alive)
       continue;
+    highest_live = i;
     const WeaponDef *w = weap_def(o.def);
     if (!w)
       continue;
@@ -151,13 +154,16 @@ void weapon_object_events() {
       spawn_particle_burst(o.owner, o.x, o.y, tvx, tvy, w->ObjectTrail, o.def, 1);
     }
   }
+  weapon_object_events_passed(highest_live);
 }
 
 void particle_events() {
+  int highest_live = -1;
   for (int i = 0; i < MAX_PARTICLES; i++) {
     Particle &p = game.particles[i];
     if (!p.alive)
       continue;
+    highest_live = i;
     // The definition that began the turn drives it; an explosion may refill the slot, and the
     // trails then read the new particle's fields.
     const ObjectDef *d = obj_def(p.def);
@@ -174,4 +180,5 @@ void particle_events() {
       spawn_particle_burst(p.owner, p.x, p.y, tvx, tvy, d->ObjectTrail, p.weapon, 1);
     }
   }
+  particle_events_passed(highest_live);
 }

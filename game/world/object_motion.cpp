@@ -301,7 +301,8 @@ void particle_step(int slot) {
 
 void move_weapon_objects() {
   mark_reach_cells();
-  for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
+  // Read at every slot: a spawn during the loop may raise it.
+  for (int i = 0; i < weapon_object_extent(); i++) {
     WeaponObject &o = game.weapon_objects[i];
     if (!o.alive)
       continue;
@@ -318,7 +319,7 @@ void move_weapon_objects() {
 
 void move_particles() {
   mark_reach_cells();
-  for (int i = 0; i < MAX_PARTICLES; i++) {
+  for (int i = 0; i < particle_extent(); i++) {
     Particle &p = game.particles[i];
     if (!p.alive)
       continue;

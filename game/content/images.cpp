@@ -152,15 +152,18 @@ const StampPixels *hole_stamp_pixels(int number) { return hole_stamp(number) ? &
 void index_hole_stamps() {
   for (int n = 0; n < hole_stamp_count && n < MAX_HOLE_STAMPS; n++) {
     StampPixels &list = hole_stamp_lists[n];
-    list.count = 0;
+    list.digs = list.count = 0;
     BITMAP *b = hole_stamps[n];
     // getpixel reads -1 outside a smaller bitmap: a colour that scorches, as a cut would read it.
-    for (int y = 0; b && y < HOLE_SIZE; y++)
-      for (int x = 0; x < HOLE_SIZE; x++) {
-        int32_t colour = getpixel(b, x, y);
-        if (colour != HOLE_KEEP)
-          list.pixels[list.count++] = StampPixel{static_cast<uint8_t>(x), static_cast<uint8_t>(y), colour};
-      }
+    for (int pass = 0; pass < 2; pass++)
+      for (int y = 0; b && y < HOLE_SIZE; y++)
+        for (int x = 0; x < HOLE_SIZE; x++) {
+          const int32_t colour = getpixel(b, x, y);
+          if (colour != HOLE_KEEP && (colour == HOLE_DIG) == (pass == 0))
+            list.pixels[list.count++] = StampPixel{static_cast<uint8_t>(x), static_cast<uint8_t>(y), colour};
+        }
+    for (int k = 0; k < list.count && list.pixels[k].colour == HOLE_DIG; k++)
+      list.digs = k + 1;
   }
 }
 

@@ -12,15 +12,17 @@ constexpr int HOLE_SIZE = 16;
 constexpr int32_t HOLE_KEEP = 0xFF00FF;
 constexpr int32_t HOLE_DIG = 0xFFFFFF;
 
-// The pixels of one hole stamp that act, in the order a cut visits them (row by row, each from
-// left to right); the magenta ones, which do nothing, are left out. Made when the stamps load, so
-// that a cut looks only at these.
+// The pixels of one hole stamp that act, made when the stamps load so that a cut looks only at
+// these: first the white ones, which dig, row by row and each row from left to right (the order
+// a cut takes their draws in), then the others, which scorch. Magenta ones do nothing and are left
+// out. A scorched pixel is never a dug one and takes no draw, so a cut may take the scorching
+// after all the digging.
 struct StampPixel {
   uint8_t x, y;   // within the stamp
   int32_t colour; // HOLE_DIG, or the scorch colour
 };
 struct StampPixels {
-  int count;
+  int digs, count; // pixels[0, digs) dig, pixels[digs, count) scorch
   StampPixel pixels[HOLE_SIZE * HOLE_SIZE];
 };
 

@@ -168,6 +168,12 @@ void cut_inside(const StampPixels &s, int x0, int y0) {
   for (int j = 0; j < HOLE_SIZE; j++) {
     material[j] = reinterpret_cast<uint32_t *>(level.material->line[y0 + j]) + x0;
     image[j] = reinterpret_cast<uint32_t *>(level.image->line[y0 + j]) + x0;
+    // A busy frame cuts its holes all over the level: all rows are asked for at once rather than
+    // waited for one by one.
+    __builtin_prefetch(material[j]);
+    __builtin_prefetch(material[j] + HOLE_SIZE - 1);
+    __builtin_prefetch(image[j], 1);
+    __builtin_prefetch(image[j] + HOLE_SIZE - 1, 1);
   }
   const int32_t chance = rules.DirtChance;
   const bool dirt_exists = object_def(rules.DirtObject) != nullptr;
@@ -175,17 +181,12 @@ void cut_inside(const StampPixels &s, int x0, int y0) {
   // burst then only takes its draws.
   bool particles_full = find_particle_slot() < 0;
   int32_t cursor = game.random_cursor;
-  for (int k = 0; k < s.count; k++) {
+  for (int k = 0; k < s.digs; k++) {
     const StampPixel p = s.pixels[k];
     uint32_t &m = material[p.y][p.x];
     if (!(m & MAT_DIGGABLE))
       continue;
     uint32_t &img = image[p.y][p.x];
-    if (p.colour != HOLE_DIG) {
-      if (static_cast<int32_t>(img) != SEE_THROUGH)
-        img = static_cast<uint32_t>(blend_half_trans(p.colour, static_cast<int32_t>(img))); // scorch
-      continue;
-    }
     m = 0;
     const int32_t was = static_cast<int32_t>(img);
     img = SEE_THROUGH; // before the dirt's burst, which never reads the images
@@ -202,6 +203,12 @@ void cut_inside(const StampPixels &s, int x0, int y0) {
     }
   }
   game.random_cursor = cursor;
+  for (int k = s.digs; k < s.count; k++) {
+    const StampPixel p = s.pixels[k];
+    const uint32_t img = image[p.y][p.x];
+    if ((material[p.y][p.x] & MAT_DIGGABLE) && static_cast<int32_t>(img) != SEE_THROUGH)
+      image[p.y][p.x] = static_cast<uint32_t>(blend_half_trans(p.colour, static_cast<int32_t>(img))); // scorch
+  }
 }
 
 } // namespace

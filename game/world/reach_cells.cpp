@@ -5,15 +5,13 @@
 
 #include <algorithm>
 
+uint8_t reach_cells[REACH_CELLS_DOWN][REACH_CELLS_ACROSS];
+
 namespace {
 
-constexpr int CELL_SHIFT = 3; // 8x8 pixels
-// The cells cover 4096 x 4096 pixels from (0, 0), more than any level needs; an object beyond
-// them tests every worm.
-constexpr int CELLS_ACROSS = 512;
-constexpr int CELLS_DOWN = 512;
-
-uint8_t cells[CELLS_DOWN][CELLS_ACROSS];
+constexpr int CELL_SHIFT = REACH_CELL_SHIFT;
+constexpr int CELLS_ACROSS = REACH_CELLS_ACROSS;
+constexpr int CELLS_DOWN = REACH_CELLS_DOWN;
 
 // The cells each worm marked, to clear them again.
 struct CellRect {
@@ -35,7 +33,7 @@ bool cell_span(int64_t from, int64_t to, int cells_in_all, int &first, int &last
 void fill(const CellRect &r, uint8_t bit, bool set) {
   for (int y = r.y0; y <= r.y1; y++)
     for (int x = r.x0; x <= r.x1; x++)
-      cells[y][x] = set ? static_cast<uint8_t>(cells[y][x] | bit) : 0;
+      reach_cells[y][x] = set ? static_cast<uint8_t>(reach_cells[y][x] | bit) : 0;
 }
 
 } // namespace
@@ -63,11 +61,4 @@ void clear_reach_cells() {
   for (int i = 0; i < marked_count; i++)
     fill(marked[i], 0, false);
   marked_count = 0;
-}
-
-uint32_t worms_maybe_in_reach(int32_t px, int32_t py, int32_t detect_dist) {
-  if (detect_dist <= REACH_CELLS_REACH && px >= 0 && py >= 0 && px < (CELLS_ACROSS << CELL_SHIFT) &&
-      py < (CELLS_DOWN << CELL_SHIFT))
-    return cells[py >> CELL_SHIFT][px >> CELL_SHIFT];
-  return (1u << slots_in_use()) - 1;
 }

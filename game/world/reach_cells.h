@@ -7,6 +7,8 @@
 // marked; the worm test itself still skips it.
 #pragma once
 
+#include "world/game_state.h"
+
 #include <cstdint>
 
 // Objects whose reach (`DetectDist`, or the +-4 x +-5 box for 0) is at most this many pixels each
@@ -17,7 +19,19 @@ constexpr int REACH_CELLS_REACH = 8;
 void mark_reach_cells();
 void clear_reach_cells();
 
+// The cells cover 4096 x 4096 pixels from (0, 0) in cells of 8 x 8, more than any level needs; an
+// object beyond them tests every worm. A bit per worm slot in each.
+constexpr int REACH_CELL_SHIFT = 3;
+constexpr int REACH_CELLS_ACROSS = 512;
+constexpr int REACH_CELLS_DOWN = 512;
+extern uint8_t reach_cells[REACH_CELLS_DOWN][REACH_CELLS_ACROSS];
+
 // A bit per worm slot (bit j for slot j, below slots_in_use()) for every worm an object at pixel
 // (px, py) with `detect_dist` might reach; a worm left out cannot be hit from there. Outside the
-// cells, and for a long reach, every slot in use.
-uint32_t worms_maybe_in_reach(int32_t px, int32_t py, int32_t detect_dist);
+// cells, and for a long reach, every slot in use. Inline: every physics step of every object asks.
+inline uint32_t worms_maybe_in_reach(int32_t px, int32_t py, int32_t detect_dist) {
+  if (detect_dist <= REACH_CELLS_REACH && px >= 0 && py >= 0 && px < (REACH_CELLS_ACROSS << REACH_CELL_SHIFT) &&
+      py < (REACH_CELLS_DOWN << REACH_CELL_SHIFT))
+    return reach_cells[py >> REACH_CELL_SHIFT][px >> REACH_CELL_SHIFT];
+  return (1u << slots_in_use()) - 1;
+}

@@ -12,6 +12,7 @@
 #include "content/special_defs.h"
 #include "content/weapon_defs.h"
 #include "core/config.h"
+#include "core/limits.h"
 #include "core/settings.h"
 
 #include <allegro.h>
@@ -400,6 +401,27 @@ inline void check_levels(Report &r, const std::string &map) {
 
 // Checks the game folder `folder`. Allegro must be installed; the 32-bit colour layout must be
 // 0x00RRGGBB. The working directory is restored afterwards. Returns the problems found.
+// Counts of one shot, burst or body that the pools cannot hold: the game takes the draws of
+// what does not fit without making it, so such a count only wastes the modder's intent.
+inline void check_loop_counts(Report &r) {
+  auto above = [&r](const std::string &file, const std::string &section, const char *key, int count, int pool,
+                    const char *what) {
+    if (count > pool)
+      r.add(file, section, key,
+            std::to_string(count) + " is more than the " + std::to_string(pool) + " " + what +
+                " the game holds at once: those beyond them are never made");
+  };
+  for (int n = 0; n < weapon_count; n++) {
+    const std::string s = "Weapon." + std::to_string(n);
+    above("Grubo!.cfg", s, "NumBullets", weapon_defs[n].NumBullets, MAX_WEAPON_OBJECTS, "weapon objects");
+    above("Grubo!.cfg", s, "ShrapnelCount", weapon_defs[n].ShrapnelCount, MAX_PARTICLES, "particles");
+  }
+  for (int n = 0; n < object_count; n++)
+    above("Grubo!.cfg", "Object." + std::to_string(n), "ShrapnelCount", object_defs[n].ShrapnelCount, MAX_PARTICLES,
+          "particles");
+  above("data/grubo!.cfg", "grubo!", "FleshCount", rules.FleshCount, MAX_PARTICLES, "particles");
+}
+
 inline std::vector<std::string> check_folder(const std::string &folder) {
   Report r;
   char previous[4096];
@@ -591,6 +613,7 @@ inline std::vector<std::string> check_folder(const std::string &folder) {
     reference(r, "Player.cfg", "grubo!", ("Weapon." + std::to_string(i)).c_str(), profile.Weapons[i], weapon_count,
               "weapon", "weapons", false);
 
+  check_loop_counts(r);
   check_levels(r, map);
 
   reset_program_state();

@@ -6,13 +6,20 @@
 #include "fixtures.h"
 #include "record/replay.h"
 #include "record/world_dump.h"
+#include "world/camera.h"
 #include "world/game_state.h"
+#include "world/game_tick.h"
+#include "world/laser_trace.h"
+#include "world/pools.h"
 #include "world/sound_requests.h"
 #include "world/state_digest.h"
+#include "world/world_update.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -138,6 +145,52 @@ TEST_F(BattleDigests, LongBattlesGiveTheRecordedDigests) {
       EXPECT_EQ(image_crc(level.material), b.material_long);
     }
   }
+}
+
+// The steps of a frame one by one, outside world_frame: there the motion loops visit every slot of
+// their pools, as they did before a frame knew how far up its live objects reach.
+void frame_step_by_step(const uint8_t *inputs) {
+  rebuild_pool_hints();
+  game_tick(inputs);
+  world_update();
+  update_camera();
+  trace_laser_sights();
+}
+
+TEST_F(BattleDigests, AFrameGivesWhatItsStepsGiveOneByOne) {
+  const Battle &b = BATTLES[0];
+  Recording r = battle_recording(b.level, b.players, (SHORT_FRAMES + LONG_FRAMES / 2 - 1) / 2, b.seed, b.fire_quarters);
+  std::vector<uint64_t> framed, stepped;
+  for (bool whole : {true, false}) {
+    reset_game_state();
+    ReplayCursor cursor;
+    char error[RECORDING_ERROR_BYTES];
+    ASSERT_EQ(replay_start_match(r, cursor, error), 0) << error;
+    std::vector<uint64_t> &digests = whole ? framed : stepped;
+    for (;;) {
+      if (whole) {
+        if (!replay_frame(r, cursor))
+          break;
+      } else {
+        if (game.frame_counter % 2 != 0) {
+          if (cursor.exchange >= recording_exchange_count(r))
+            break;
+          memcpy(cursor.table, recording_exchange(r, cursor.exchange), static_cast<size_t>(r.player_count));
+          cursor.exchange++;
+        }
+        frame_step_by_step(cursor.table);
+      }
+      digests.push_back(state_digest(game));
+      clear_sound_requests();
+      game.frame_counter++;
+    }
+  }
+  ASSERT_EQ(framed.size(), stepped.size());
+  size_t first_difference = framed.size();
+  for (size_t f = 0; f < framed.size() && first_difference == framed.size(); f++)
+    if (framed[f] != stepped[f])
+      first_difference = f;
+  EXPECT_EQ(first_difference, framed.size()) << "they part at frame " << first_difference;
 }
 
 } // namespace

@@ -196,6 +196,54 @@ __attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t
   }
 }
 
+// `n` 16-bit pixels widened to 32 bits, each written `factor` times (1 to 8): the scaled modes'
+// widening and enlarging in one pass over the row. The layouts are those layouts_of knows.
+template <bool swapped> inline Pixels4 widen_fixed4(Pixels4 p) {
+  const Pixels4 hi = p >> 11, g = p >> 5 & 0x3F, lo = p & 0x1F;
+  const Pixels4 hi8 = hi << 3 | hi >> 2, g8 = g << 2 | g >> 4, lo8 = lo << 3 | lo >> 2;
+  return swapped ? (lo8 << 16 | g8 << 8 | hi8) : (hi8 << 16 | g8 << 8 | lo8);
+}
+
+template <bool swapped> inline void widen_repeat(const uint16_t *in, uint32_t *out, int n, int factor) {
+  int i = 0;
+  if (factor <= 3) {
+    for (; i + 4 <= n; i += 4) {
+      const Pixels4 v = widen_fixed4<swapped>(Pixels4{in[i], in[i + 1], in[i + 2], in[i + 3]});
+      if (factor == 1) {
+        std::memcpy(out + i, &v, sizeof v);
+      } else if (factor == 2) {
+        Pixels4 parts[2] = {__builtin_shufflevector(v, v, 0, 0, 1, 1), __builtin_shufflevector(v, v, 2, 2, 3, 3)};
+        std::memcpy(out + 2 * i, parts, sizeof parts);
+      } else {
+        Pixels4 parts[3] = {__builtin_shufflevector(v, v, 0, 0, 0, 1), __builtin_shufflevector(v, v, 1, 1, 2, 2),
+                            __builtin_shufflevector(v, v, 2, 3, 3, 3)};
+        std::memcpy(out + 3 * i, parts, sizeof parts);
+      }
+    }
+  }
+  for (; i < n; i++) {
+    const uint32_t p = widen_fixed<swapped>(in[i]);
+    if (factor < 4) {
+      for (int k = 0; k < factor; k++)
+        out[factor * i + k] = p;
+      continue;
+    }
+    const Pixels4 v = {p, p, p, p};
+    uint32_t *block = out + factor * i;
+    std::memcpy(block, &v, sizeof v);
+    if (factor > 4)
+      std::memcpy(block + factor - 4, &v, sizeof v);
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void widen_repeat_row(const uint16_t *in, uint32_t *out, int n,
+                                                                        int factor, bool swapped) {
+  if (swapped)
+    widen_repeat<true>(in, out, n, factor);
+  else
+    widen_repeat<false>(in, out, n, factor);
+}
+
 // `n` pixels from column 0 onto `count` target rows from `y`, within the target's clip rectangle.
 void put_rows(BITMAP *target, const uint32_t *row, int n, int y, int count) {
   const int x0 = std::max(0, target->cl), x1 = std::min(n, target->cr);
@@ -255,8 +303,22 @@ struct ScaledOut {
 void carry_scaled_rows(void *context, int first_row) {
   const ScaledOut &o = *static_cast<const ScaledOut *>(context);
   const int n = o.scaled->w;
+  const Layouts layouts = o.bit_repetition ? layouts_of(o.shifts) : Layouts::OTHER;
   for (int row = first_row; row < first_row + 2 && row < SCALED_ROWS_SHOWN; row++) {
     auto in = reinterpret_cast<const uint16_t *>(o.scaled->line[row]);
+    const int y = o.top + row * o.factor;
+    BITMAP *t = o.target;
+    if (layouts != Layouts::OTHER && o.factor <= 8 && t->cl <= 0 && t->cr >= n * o.factor && t->ct <= y &&
+        t->cb >= y + o.factor) {
+      // Widened and enlarged in one pass into the block's first row, copied to the others while
+      // it is still in the cache.
+      auto first = reinterpret_cast<uint32_t *>(bmp_write_line(t, y));
+      widen_repeat_row(in, first, n, o.factor, layouts == Layouts::SWAPPED);
+      for (int r = 1; r < o.factor; r++)
+        std::memcpy(reinterpret_cast<uint32_t *>(bmp_write_line(t, y + r)), first,
+                    sizeof(uint32_t) * static_cast<size_t>(n * o.factor));
+      continue;
+    }
     if (o.bit_repetition) {
       widen_row(in, widened_row, n, o.shifts);
     } else {
@@ -264,11 +326,11 @@ void carry_scaled_rows(void *context, int first_row) {
       for (int i = 0; i < n; i++)
         widened_row[i] = static_cast<uint32_t>(makecol32(getr16(in[i]), getg16(in[i]), getb16(in[i])));
     }
-    put_enlarged(o.target, widened_row, n, o.factor, o.top + row * o.factor);
+    put_enlarged(o.target, widened_row, n, o.factor, y);
   }
 }
 
-void present_scaled(BITMAP *target, int scale,
+void present_scaled(BITMAP *target, int scale, int top,
                     void (*scaler)(const uint8_t *, int, BITMAP *, int, int, const ScaledRowSink &)) {
   if (!stretch_buffer || !scaled_buffer || stretch_buffer->w < back_buffer->w || stretch_buffer->h < back_buffer->h)
     return;
@@ -277,10 +339,9 @@ void present_scaled(BITMAP *target, int scale,
     // Not a target of this game's screen depth: Allegro converts.
     const ScaledRowSink none{[](void *, int) {}, nullptr};
     scaler(stretch_buffer->line[0], 2 * stretch_buffer->w, scaled_buffer, back_buffer->w, back_buffer->h, none);
-    blit(scaled_buffer, target, 0, 0, 0, PRESENT_TOP, scaled_buffer->w, SCALED_ROWS_SHOWN);
+    blit(scaled_buffer, target, 0, 0, 0, top, scaled_buffer->w, SCALED_ROWS_SHOWN);
     return;
   }
-  const int top = PRESENT_TOP * scale;
   ScaledOut out{scaled_buffer, target, top, scale, current_shifts(), widening_is_bit_repetition()};
   const ScaledRowSink sink{carry_scaled_rows, &out};
   scaler(stretch_buffer->line[0], 2 * stretch_buffer->w, scaled_buffer, back_buffer->w, back_buffer->h, sink);
@@ -352,21 +413,23 @@ int window_scale_to_use(int configured, int stretch, bool full_screen, int deskt
   return 1;
 }
 
-void present_frame() { present_frame_to(screen); }
+namespace {
 
-void present_frame_to(BITMAP *target) {
-  if (!target || !back_buffer)
-    return;
-  // The enlarged paths write 32-bit pixels themselves.
-  const int scale = bitmap_color_depth(target) == 32 && bitmap_color_depth(back_buffer) == 32
-                        ? std::clamp(present_scale, 1, MAX_WINDOW_SCALE)
-                        : 1;
+// The scale a target takes: the enlarged paths write 32-bit pixels themselves.
+int scale_for(BITMAP *target) {
+  return bitmap_color_depth(target) == 32 && bitmap_color_depth(back_buffer) == 32
+             ? std::clamp(present_scale, 1, MAX_WINDOW_SCALE)
+             : 1;
+}
+
+// The picture at `scale` onto `target` with its first row at `top`.
+void present_picture(BITMAP *target, int scale, int top) {
   switch (effective_stretch()) {
   case 0:
     if (scale == 1)
-      blit(back_buffer, target, 0, 0, 0, 0, FRAME_W, FRAME_H);
+      blit(back_buffer, target, 0, 0, 0, top, FRAME_W, FRAME_H);
     else
-      present_enlarged(back_buffer, target, 0, scale);
+      present_enlarged(back_buffer, target, top, scale);
     break;
   case 1:
     if (!stretch_buffer)
@@ -374,19 +437,58 @@ void present_frame_to(BITMAP *target) {
     if (scale == 1) {
       stretch_blit(back_buffer, stretch_buffer, 0, 0, back_buffer->w, back_buffer->h, 0, 0, stretch_buffer->w,
                    stretch_buffer->h);
-      blit(stretch_buffer, target, 0, 0, 0, PRESENT_TOP, stretch_buffer->w, stretch_buffer->h);
+      blit(stretch_buffer, target, 0, 0, 0, top, stretch_buffer->w, stretch_buffer->h);
     } else {
       // Doubling and enlarging in one: each frame pixel becomes a block twice the scale square.
-      present_enlarged(back_buffer, target, PRESENT_TOP * scale, 2 * scale);
+      present_enlarged(back_buffer, target, top, 2 * scale);
     }
     break;
   case 2:
-    present_scaled(target, scale, scale_2xsai_rows);
+    present_scaled(target, scale, top, scale_2xsai_rows);
     break;
   case 3:
-    present_scaled(target, scale, scale_super2xsai_rows);
+    present_scaled(target, scale, top, scale_super2xsai_rows);
     break;
   default:
     break;
   }
+}
+
+} // namespace
+
+void picture_place(int stretch, int scale, int &top, int &w, int &rows) {
+  int window_h = 0;
+  window_size(stretch, scale, w, window_h);
+  top = stretch != 0 ? PRESENT_TOP * scale : 0;
+  rows = (stretch == 0 ? FRAME_H : (stretch == 2 || stretch == 3) ? SCALED_ROWS_SHOWN : 2 * FRAME_H) * scale;
+}
+
+bool picture_written_by_rows(int stretch, int scale) { return scale > 1 || stretch == 2 || stretch == 3; }
+
+void present_frame() {
+  if (picture_buffer && screen && bitmap_color_depth(screen) == 32)
+    present_frame_through(picture_buffer, screen);
+  else
+    present_frame_to(screen);
+}
+
+void present_frame_to(BITMAP *target) {
+  if (!target || !back_buffer)
+    return;
+  const int scale = scale_for(target);
+  present_picture(target, scale, effective_stretch() != 0 ? PRESENT_TOP * scale : 0);
+}
+
+void present_frame_through(BITMAP *picture, BITMAP *target) {
+  if (!picture || !target || !back_buffer)
+    return;
+  const int scale = scale_for(picture);
+  int top = 0, w = 0, rows = 0;
+  picture_place(effective_stretch(), scale, top, w, rows);
+  if (picture->w != w || picture->h < rows) {
+    present_frame_to(target); // not this picture's size: straight onto the target, as ever
+    return;
+  }
+  present_picture(picture, scale, 0);
+  blit(picture, target, 0, 0, 0, top, w, rows);
 }

@@ -197,6 +197,7 @@ void BM_PresentAtScale(benchmark::State &state) {
   int top = 0, picture_w = 0, rows = 0;
   picture_place(stretch, scale, top, picture_w, rows);
   BITMAP *picture = create_bitmap(picture_w, rows);
+  share_block_rows(picture, stretch, scale); // as the game's picture buffer
   std::vector<double> at_scale_us, through_us, one_us, stretch_us, same_size_us;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();

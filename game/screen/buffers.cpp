@@ -39,6 +39,7 @@ int create_picture_buffer() {
   if (!picture_buffer)
     return 1;
   clear_bitmap(picture_buffer);
+  share_block_rows(picture_buffer, stretch, scale);
   return 0;
 }
 

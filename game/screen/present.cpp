@@ -244,6 +244,16 @@ __attribute__((target_clones("avx2", "default"))) void widen_repeat_row(const ui
     widen_repeat<false>(in, out, n, factor);
 }
 
+// A block's first row (`first`, target row `y`) onto its other `count` - 1 rows. A picture buffer
+// whose block rows share one row's memory (share_block_rows) needs no copy.
+void copy_block_rows(BITMAP *target, const uint32_t *first, int y, int count, int pixels) {
+  for (int r = 1; r < count; r++) {
+    auto row = reinterpret_cast<uint32_t *>(bmp_write_line(target, y + r));
+    if (row != first)
+      std::memcpy(row, first, sizeof(uint32_t) * static_cast<size_t>(pixels));
+  }
+}
+
 // `n` pixels from column 0 onto `count` target rows from `y`, within the target's clip rectangle.
 void put_rows(BITMAP *target, const uint32_t *row, int n, int y, int count) {
   const int x0 = std::max(0, target->cl), x1 = std::min(n, target->cr);
@@ -265,9 +275,7 @@ void put_enlarged(BITMAP *target, const uint32_t *pixels, int n, int factor, int
       std::memcpy(first, pixels, sizeof(uint32_t) * static_cast<size_t>(n));
     else
       repeat_row(pixels, first, n, factor);
-    for (int r = 1; r < factor; r++)
-      std::memcpy(reinterpret_cast<uint32_t *>(bmp_write_line(target, y + r)), first,
-                  sizeof(uint32_t) * static_cast<size_t>(w));
+    copy_block_rows(target, first, y, factor, w);
     return;
   }
   if (factor == 1) {
@@ -314,9 +322,7 @@ void carry_scaled_rows(void *context, int first_row) {
       // it is still in the cache.
       auto first = reinterpret_cast<uint32_t *>(bmp_write_line(t, y));
       widen_repeat_row(in, first, n, o.factor, layouts == Layouts::SWAPPED);
-      for (int r = 1; r < o.factor; r++)
-        std::memcpy(reinterpret_cast<uint32_t *>(bmp_write_line(t, y + r)), first,
-                    sizeof(uint32_t) * static_cast<size_t>(n * o.factor));
+      copy_block_rows(t, first, y, o.factor, n * o.factor);
       continue;
     }
     if (o.bit_repetition) {
@@ -464,6 +470,13 @@ void picture_place(int stretch, int scale, int &top, int &w, int &rows) {
 }
 
 bool picture_written_by_rows(int stretch, int scale) { return scale > 1 || stretch == 2 || stretch == 3; }
+
+void share_block_rows(BITMAP *picture, int stretch, int scale) {
+  // Stretch 1 doubles each frame pixel before the enlargement; the scalers' rows are their own.
+  const int block = (stretch == 1 ? 2 : 1) * scale;
+  for (int y = 0; y < picture->h; y++)
+    picture->line[y] = picture->line[y - y % block];
+}
 
 void present_frame() {
   if (picture_buffer && screen && bitmap_color_depth(screen) == 32)

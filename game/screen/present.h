@@ -39,6 +39,11 @@ void picture_place(int stretch, int scale, int &top, int &w, int &rows);
 // Whether that picture is written row by row (enlarged or scaled): then it is best made in memory
 // and handed to the screen whole; the plain 1x and doubled pictures are one blit already.
 bool picture_written_by_rows(int stretch, int scale);
+// Points every row of each block of rows the enlargement repeats at the block's first row, so
+// that a picture bitmap takes each repeated row once (written once, read as often as the block is
+// high by the blit that hands it over): half the memory traffic at scale 2. Only for a memory
+// bitmap that nothing but present_frame_through writes.
+void share_block_rows(BITMAP *picture, int stretch, int scale);
 
 // Exactly the pixels Allegro's `blit` gives from a 16-bit onto a 32-bit bitmap, clipped the same way,
 // without its per-pixel colour calls: the widening the scaled modes give each row they hand over.

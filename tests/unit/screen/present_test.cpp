@@ -296,8 +296,9 @@ TEST_F(Presentation, EachStretchIsEnlargedByWholePixels) {
 }
 
 // The picture made whole in memory and handed over in one blit shows exactly what writing it
-// onto the target row by row shows, bands and the unshown last scaled row included; a picture
-// bitmap of another size falls back to the rows.
+// onto the target row by row shows, bands and the unshown last scaled row included, also from a
+// picture whose repeated rows share their memory; a picture bitmap of another size falls back to
+// the rows.
 TEST_F(Presentation, APictureMadeInMemoryShowsWhatItsRowsShow) {
   for (int stretch = 0; stretch <= 3; stretch++)
     for (int scale = 1; scale <= MAX_WINDOW_SCALE; scale++) {
@@ -311,14 +312,18 @@ TEST_F(Presentation, APictureMadeInMemoryShowsWhatItsRowsShow) {
       EXPECT_EQ(pw, w);
       EXPECT_LE(top + rows, h);
       Bitmap by_rows(32, w, h), whole(32, w, h), picture(32, pw, rows), odd(32, pw, rows - 1), fallback(32, w, h);
-      for (BITMAP *b : {by_rows.bmp, whole.bmp, picture.bmp, odd.bmp, fallback.bmp})
+      Bitmap shared_rows(32, pw, rows), from_shared(32, w, h);
+      for (BITMAP *b : {by_rows.bmp, whole.bmp, picture.bmp, odd.bmp, fallback.bmp, shared_rows.bmp, from_shared.bmp})
         clear_to_color(b, SENTINEL);
+      share_block_rows(shared_rows.bmp, stretch, scale);
       present_scale = scale;
       present_frame_to(by_rows.bmp);
       present_frame_through(picture.bmp, whole.bmp);
       present_frame_through(odd.bmp, fallback.bmp);
+      present_frame_through(shared_rows.bmp, from_shared.bmp);
       present_scale = 1;
       EXPECT_EQ(differing_rows(by_rows.bmp, whole.bmp), 0);
+      EXPECT_EQ(differing_rows(by_rows.bmp, from_shared.bmp), 0);
       EXPECT_EQ(differing_rows(by_rows.bmp, fallback.bmp), 0);
       EXPECT_EQ(count_rows_not(whole.bmp, top + rows, top + rows, SENTINEL), top + rows < h ? 0 : w)
           << "the row below the picture";

@@ -165,8 +165,7 @@ typedef uint32_t Pixels4 __attribute__((vector_size(16)));
 // `n` pixels each repeated `factor` times (1 to 8). Whole vectors are stored where they can be:
 // a pixel repeated 4 or more times is one or two stores of it four times (overlapping where the
 // factor is not a multiple of 4); twice and three times, shuffles of four pixels.
-__attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t *in, uint32_t *out, int n,
-                                                                  int factor) {
+inline void repeat_pixels(const uint32_t *in, uint32_t *out, int n, int factor) {
   int i = 0;
   if (factor == 2 || factor == 3) {
     for (; i + 4 <= n; i += 4) {
@@ -196,43 +195,24 @@ __attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t
   }
 }
 
-// `n` 16-bit pixels widened to 32 bits, each written `factor` times (1 to 8): the scaled modes'
-// widening and enlarging in one pass over the row. The layouts are those layouts_of knows.
-template <bool swapped> inline Pixels4 widen_fixed4(Pixels4 p) {
-  const Pixels4 hi = p >> 11, g = p >> 5 & 0x3F, lo = p & 0x1F;
-  const Pixels4 hi8 = hi << 3 | hi >> 2, g8 = g << 2 | g >> 4, lo8 = lo << 3 | lo >> 2;
-  return swapped ? (lo8 << 16 | g8 << 8 | hi8) : (hi8 << 16 | g8 << 8 | lo8);
+__attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t *in, uint32_t *out, int n,
+                                                                  int factor) {
+  repeat_pixels(in, out, n, factor);
 }
 
+// `n` 16-bit pixels widened to 32 bits, each written `factor` times (1 to 8): the scaled modes'
+// widening and enlarging in one pass over the row, a run at a time (widened into a few
+// registers' worth, then stored repeated). The layouts are those layouts_of knows.
 template <bool swapped> inline void widen_repeat(const uint16_t *in, uint32_t *out, int n, int factor) {
-  int i = 0;
-  if (factor <= 3) {
-    for (; i + 4 <= n; i += 4) {
-      const Pixels4 v = widen_fixed4<swapped>(Pixels4{in[i], in[i + 1], in[i + 2], in[i + 3]});
-      if (factor == 1) {
-        std::memcpy(out + i, &v, sizeof v);
-      } else if (factor == 2) {
-        Pixels4 parts[2] = {__builtin_shufflevector(v, v, 0, 0, 1, 1), __builtin_shufflevector(v, v, 2, 2, 3, 3)};
-        std::memcpy(out + 2 * i, parts, sizeof parts);
-      } else {
-        Pixels4 parts[3] = {__builtin_shufflevector(v, v, 0, 0, 0, 1), __builtin_shufflevector(v, v, 1, 1, 2, 2),
-                            __builtin_shufflevector(v, v, 2, 3, 3, 3)};
-        std::memcpy(out + 3 * i, parts, sizeof parts);
-      }
-    }
+  if (factor == 1) {
+    convert_row(in, out, n, widen_fixed<swapped>);
+    return;
   }
-  for (; i < n; i++) {
-    const uint32_t p = widen_fixed<swapped>(in[i]);
-    if (factor < 4) {
-      for (int k = 0; k < factor; k++)
-        out[factor * i + k] = p;
-      continue;
-    }
-    const Pixels4 v = {p, p, p, p};
-    uint32_t *block = out + factor * i;
-    std::memcpy(block, &v, sizeof v);
-    if (factor > 4)
-      std::memcpy(block + factor - 4, &v, sizeof v);
+  uint32_t run[RUN];
+  for (int i = 0; i < n; i += RUN) {
+    const int m = std::min(RUN, n - i);
+    convert_row(in + i, run, m, widen_fixed<swapped>);
+    repeat_pixels(run, out + factor * i, m, factor);
   }
 }
 

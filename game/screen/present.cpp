@@ -200,30 +200,6 @@ __attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t
   repeat_pixels(in, out, n, factor);
 }
 
-// `n` 16-bit pixels widened to 32 bits, each written `factor` times (1 to 8): the scaled modes'
-// widening and enlarging in one pass over the row, a run at a time (widened into a few
-// registers' worth, then stored repeated). The layouts are those layouts_of knows.
-template <bool swapped> inline void widen_repeat(const uint16_t *in, uint32_t *out, int n, int factor) {
-  if (factor == 1) {
-    convert_row(in, out, n, widen_fixed<swapped>);
-    return;
-  }
-  uint32_t run[RUN];
-  for (int i = 0; i < n; i += RUN) {
-    const int m = std::min(RUN, n - i);
-    convert_row(in + i, run, m, widen_fixed<swapped>);
-    repeat_pixels(run, out + factor * i, m, factor);
-  }
-}
-
-__attribute__((target_clones("avx2", "default"))) void widen_repeat_row(const uint16_t *in, uint32_t *out, int n,
-                                                                        int factor, bool swapped) {
-  if (swapped)
-    widen_repeat<true>(in, out, n, factor);
-  else
-    widen_repeat<false>(in, out, n, factor);
-}
-
 // A block's first row (`first`, target row `y`) onto its other `count` - 1 rows. A picture buffer
 // whose block rows share one row's memory (share_block_rows) needs no copy.
 void copy_block_rows(BITMAP *target, const uint32_t *first, int y, int count, int pixels) {
@@ -291,18 +267,14 @@ struct ScaledOut {
 void carry_scaled_rows(void *context, int first_row) {
   const ScaledOut &o = *static_cast<const ScaledOut *>(context);
   const int n = o.scaled->w;
-  const Layouts layouts = o.bit_repetition ? layouts_of(o.shifts) : Layouts::OTHER;
   for (int row = first_row; row < first_row + 2 && row < SCALED_ROWS_SHOWN; row++) {
     auto in = reinterpret_cast<const uint16_t *>(o.scaled->line[row]);
     const int y = o.top + row * o.factor;
     BITMAP *t = o.target;
-    if (layouts != Layouts::OTHER && o.factor <= 8 && t->cl <= 0 && t->cr >= n * o.factor && t->ct <= y &&
-        t->cb >= y + o.factor) {
-      // Widened and enlarged in one pass into the block's first row, copied to the others while
-      // it is still in the cache.
-      auto first = reinterpret_cast<uint32_t *>(bmp_write_line(t, y));
-      widen_repeat_row(in, first, n, o.factor, layouts == Layouts::SWAPPED);
-      copy_block_rows(t, first, y, o.factor, n * o.factor);
+    if (o.bit_repetition && o.factor == 1 && t->cl <= 0 && t->cr >= n && t->ct <= y && t->cb > y) {
+      // At 1x the row is widened straight into its place. Enlarged, it is widened into a row that
+      // stays in the cache and repeated from there: a loop doing both at once measured slower.
+      widen_row(in, reinterpret_cast<uint32_t *>(bmp_write_line(t, y)), n, o.shifts);
       continue;
     }
     if (o.bit_repetition) {

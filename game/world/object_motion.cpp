@@ -12,8 +12,6 @@
 #include "world/reach_cells.h"
 #include "world/specials.h"
 
-#include <algorithm>
-
 namespace {
 
 // The level's edge keeps objects 3 pixels inside the left and top, 4 inside the right and bottom.

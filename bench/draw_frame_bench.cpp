@@ -1,6 +1,6 @@
 // Drawing one play frame from the shipped content: the view, the zoom window, all three pools
 // full, eight worms with ropes and laser dots, the heads-up display; against the 25 ms frame
-// budget at 40 frames per second (target: at most 1 ms).
+// budget at 40 frames per second (target: at most 1 ms), and against R in the same run.
 #include "app/program_state.h"
 #include "content/content_load.h"
 #include "content/images.h"
@@ -23,6 +23,9 @@
 #include <loadpng.h>
 #include <unistd.h>
 
+#include "stretch_blit_reference.h"
+
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -135,13 +138,19 @@ void BM_DrawFrame(benchmark::State &state) {
     return;
   }
   fill_scene(state.range(0) != 0);
+  StretchBlitReference r_unit;
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     draw_frame();
     benchmark::DoNotOptimize(back_buffer->line[0][0]);
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(t);
+    r_unit.add(t);
   }
+  r_unit.report(state);
   reset_program_state();
 }
-BENCHMARK(BM_DrawFrame)->ArgName("all_in_view")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFrame)->ArgName("all_in_view")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

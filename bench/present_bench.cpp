@@ -175,8 +175,10 @@ BENCHMARK(BM_PresentFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 // The whole present at each WindowScale, measured back to back in each iteration with the 1x present
 // and with Allegro's stretch_blit of the same frame (320x200 to 640x400, the doubling the game used
 // to do, and to the enlarged picture's own size), so all see the same machine load. Arguments:
-// Stretch, scale. Counters: medians in microseconds and the ratios "vs_1x", "vs_stretch_blit" and
-// "vs_stretch_blit_same_size".
+// Stretch, scale. Counters: medians in microseconds ("present_us" row by row onto the target,
+// "through_us" made whole in a picture bitmap and handed over in one blit, as the game presents
+// to a 32-bit screen) and the ratios "vs_1x", "vs_stretch_blit", "vs_stretch_blit_same_size" and
+// "through_vs_stretch_blit".
 void BM_PresentAtScale(benchmark::State &state) {
   const int stretch = static_cast<int>(state.range(0)), scale = static_cast<int>(state.range(1));
   settings.Stretch = static_cast<int8_t>(stretch);
@@ -192,12 +194,19 @@ void BM_PresentAtScale(benchmark::State &state) {
   // The enlarged picture's own size: the frame doubled for Stretch 1 to 3.
   const int pic_w = (stretch ? 2 : 1) * FRAME_W * scale, pic_h = (stretch ? 2 : 1) * FRAME_H * scale;
   BITMAP *doubled = create_bitmap(2 * FRAME_W, 2 * FRAME_H), *same_size = create_bitmap(pic_w, pic_h);
-  std::vector<double> at_scale_us, one_us, stretch_us, same_size_us;
+  int top = 0, picture_w = 0, rows = 0;
+  picture_place(stretch, scale, top, picture_w, rows);
+  BITMAP *picture = create_bitmap(picture_w, rows);
+  share_block_rows(picture, stretch, scale); // as the game's picture buffer
+  std::vector<double> at_scale_us, through_us, one_us, stretch_us, same_size_us;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     present_scale = scale;
     present_frame_to(target);
     at_scale_us.push_back(micros_since(t0));
+    auto tw = std::chrono::steady_clock::now();
+    present_frame_through(picture, target);
+    through_us.push_back(micros_since(tw));
     auto t1 = std::chrono::steady_clock::now();
     present_scale = 1;
     present_frame_to(one);
@@ -214,7 +223,10 @@ void BM_PresentAtScale(benchmark::State &state) {
     benchmark::DoNotOptimize(same_size->line[0][0]);
   }
   const double k = median(at_scale_us), o = median(one_us), d = median(stretch_us), z = median(same_size_us);
+  const double t = median(through_us);
   state.counters["present_us"] = k;
+  state.counters["through_us"] = t;
+  state.counters["through_vs_stretch_blit"] = d > 0 ? t / d : 0;
   state.counters["present_1x_us"] = o;
   state.counters["stretch_blit_us"] = d;
   state.counters["stretch_blit_same_size_us"] = z;
@@ -222,7 +234,7 @@ void BM_PresentAtScale(benchmark::State &state) {
   state.counters["vs_stretch_blit"] = d > 0 ? k / d : 0;
   state.counters["vs_stretch_blit_same_size"] = z > 0 ? k / z : 0;
   present_scale = 1;
-  for (BITMAP *b : {one, target, doubled, same_size})
+  for (BITMAP *b : {one, target, doubled, same_size, picture})
     destroy_bitmap(b);
   destroy_bitmap(back_buffer);
   back_buffer = nullptr;

@@ -1,7 +1,12 @@
 // One full world frame (the tick, the world updates, the camera's draws and the laser traces) on
-// the shipped content: a typical eight-worm battle, and the worst case with every pool full.
-// Every allocation made during the measured frames is counted and reported.
+// the shipped content: a typical eight-worm battle, and the worst cases with every pool full, one
+// digging with the shipped weapon that digs most, one digging with every hole stamp. Every
+// allocation made during the measured frames is counted and reported, and every figure is set
+// against R (stretch_blit_reference.h) in the same run.
+#include "content/images.h"
 #include "content/level.h"
+#include "content/special_defs.h"
+#include "content/weapon_defs.h"
 #include "core/headless.h"
 #include "core/message_log.h"
 #include "record/replay.h"
@@ -13,6 +18,7 @@
 #include "world/view_state.h"
 
 #include "../tests/support/battle_script.h"
+#include "stretch_blit_reference.h"
 
 #include <allegro.h>
 #include <benchmark/benchmark.h>
@@ -141,6 +147,7 @@ void BM_WorldFrame_TypicalBattle(benchmark::State &state) {
   }
   run_until(r, cursor, 400);
   FrameCounts counts;
+  StretchBlitReference r_unit;
   long objects = 0;
   for (auto _ : state) {
     if (game.frame_counter % 2 != 0 && cursor.exchange >= recording_exchange_count(r)) {
@@ -151,10 +158,13 @@ void BM_WorldFrame_TypicalBattle(benchmark::State &state) {
       memcpy(cursor.table, recording_exchange(r, cursor.exchange), static_cast<size_t>(r.player_count));
       cursor.exchange++;
     }
-    state.SetIterationTime(timed_frame(cursor.table, counts));
+    const double t = timed_frame(cursor.table, counts);
+    state.SetIterationTime(t);
+    r_unit.add(t);
     objects += live_objects();
   }
   report(state, counts);
+  r_unit.report(state);
   state.counters["live_objects"] =
       counts.frames ? static_cast<double>(objects) / static_cast<double>(counts.frames) : 0;
 }
@@ -163,8 +173,11 @@ BENCHMARK(BM_WorldFrame_TypicalBattle)->UseManualTime()->Unit(benchmark::kMicros
 // (b) The worst case: a heavy battle until its pools are busy, then every free slot of all three
 // pools filled with a copy of a live object of the same pool, moved a little, so that all 512
 // weapon objects, 2048 particles and 1024 special objects are alive; every worm alive and aiming
-// a weapon with a laser sight. Each measured frame starts from that same saved world (and
-// level images), so the objects that hit the ground cut their holes in every measured frame.
+// a weapon with a laser sight. Every fourth weapon object lies still on diggable ground as a
+// projectile that explodes there, so 128 explosions cut their holes in every measured frame: with
+// the shipped weapon whose explosion digs most (b), or each with one of every hole stamp in turn
+// (c), through a weapon and explosion made for each stamp from that one. Each measured frame
+// starts from the same saved world (and level images).
 struct WorstCase {
   std::unique_ptr<GameState> saved = std::make_unique<GameState>();
   BITMAP *image = nullptr, *material = nullptr;
@@ -188,21 +201,75 @@ template <typename T, int N> void fill_pool(T (&pool)[N], uint32_t &seed) {
   }
 }
 
-WorstCase &worst_case() {
-  static WorstCase w;
-  if (w.ready)
-    return w;
+int digging_pixels(int stamp) {
+  BITMAP *h = hole_stamp(stamp);
+  int n = 0;
+  for (int y = 0; h && y < HOLE_SIZE; y++)
+    for (int x = 0; x < HOLE_SIZE; x++)
+      n += getpixel(h, x, y) == 0xFFFFFF;
+  return n;
+}
+
+// The shipped weapon that goes off where it lies whose explosion's stamp digs the most pixels.
+int heaviest_digger() {
+  int best = -1, most = 0;
+  for (int n = 0; n < weapon_count; n++) {
+    const WeaponDef &w = weapon_defs[n];
+    const SpecialDef *s = special_def(w.Explosion);
+    if (!w.ExplodeOnGround || !s)
+      continue;
+    int dug = digging_pixels(s->Hole);
+    if (dug > most) {
+      best = n;
+      most = dug;
+    }
+  }
+  return best;
+}
+
+// For case (c): one weapon and one explosion for each hole stamp, copies of the heaviest digger's
+// with the stamp changed, added after the shipped definitions while the case runs. The first new
+// weapon's number; -1 when the tables have no room.
+struct AddedDefs {
+  int weapons = 0, specials = 0;
+};
+int add_one_weapon_per_stamp(int digger, AddedDefs &added) {
+  added = {weapon_count, special_count};
+  if (weapon_count + hole_stamp_count > MAX_DEFINITIONS || special_count + hole_stamp_count > MAX_DEFINITIONS)
+    return -1;
+  const int first = weapon_count;
+  for (int k = 0; k < hole_stamp_count; k++) {
+    special_defs[special_count] = special_defs[weapon_defs[digger].Explosion];
+    special_defs[special_count].Hole = k;
+    weapon_defs[weapon_count] = weapon_defs[digger];
+    weapon_defs[weapon_count].Explosion = special_count;
+    special_count++;
+    weapon_count++;
+  }
+  return first;
+}
+void remove_added(const AddedDefs &added) {
+  for (int n = added.weapons; n < weapon_count; n++)
+    weapon_defs[n] = WeaponDef{};
+  for (int n = added.specials; n < special_count; n++)
+    special_defs[n] = SpecialDef{};
+  weapon_count = added.weapons;
+  special_count = added.specials;
+}
+
+// The full-pool world of (b) and (c); `first_stamp_weapon` is -1 for (b), else the first of the
+// weapons add_one_weapon_per_stamp made.
+void make_worst_case(WorstCase &w, int first_stamp_weapon) {
   static Recording r = battle_recording("Default", 8, 4000, 99, 4);
   ReplayCursor cursor;
   if (!start(r, cursor))
-    return w;
+    return;
   run_until(r, cursor, 1200);
   uint32_t seed = 7;
   fill_pool(game.weapon_objects, seed);
   fill_pool(game.particles, seed);
   fill_pool(game.special_objects, seed);
-  // Diggable ground, sampled every few pixels: every fourth weapon object is put there and
-  // explodes on impact, cutting its hole, in every measured frame.
+  // Diggable ground, sampled every few pixels.
   static int ground[4096][2];
   int ground_count = 0;
   for (int y = 4; y < level.Height - 4 && ground_count < 4096; y += 5)
@@ -212,15 +279,20 @@ WorstCase &worst_case() {
         ground[ground_count][1] = y;
         ground_count++;
       }
+  const int digger = heaviest_digger();
   // The other copies spread out a little around their originals.
   for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
     WeaponObject &o = game.weapon_objects[i];
     o.x += (i % 23 - 11) * 3000;
     o.y += (i % 17 - 8) * 3000;
-    if (i % 4 == 0 && ground_count > 0) {
+    if (i % 4 == 0 && ground_count > 0 && digger >= 0) {
+      // Lying still on the ground, it explodes in its first physics step.
       const int *g = ground[(i * 37) % ground_count];
       o.x = g[0] * 1000 + 500;
       o.y = g[1] * 1000 + 500;
+      o.vx = o.vy = 0;
+      o.born_at = game.frame_counter;
+      o.def = static_cast<int16_t>(first_stamp_weapon < 0 ? digger : first_stamp_weapon + (i / 4) % hole_stamp_count);
     }
     o.px = o.x / 1000;
     o.py = o.y / 1000;
@@ -255,16 +327,22 @@ WorstCase &worst_case() {
   blit(level.image, w.image, 0, 0, 0, 0, level.image->w, level.image->h);
   blit(level.material, w.material, 0, 0, 0, 0, level.material->w, level.material->h);
   w.ready = true;
+}
+
+WorstCase &worst_case() {
+  static WorstCase w;
+  if (!w.ready)
+    make_worst_case(w, -1);
   return w;
 }
 
-void BM_WorldFrame_WorstCase(benchmark::State &state) {
-  WorstCase &w = worst_case();
+void run_worst_case(benchmark::State &state, WorstCase &w) {
   if (!w.ready) {
     state.SkipWithError("no match");
     return;
   }
   FrameCounts counts;
+  StretchBlitReference r_unit;
   long weapon_objects = 0, particles = 0, specials = 0, gone = 0, dug = 0;
   for (auto _ : state) {
     game = *w.saved;
@@ -276,7 +354,9 @@ void BM_WorldFrame_WorstCase(benchmark::State &state) {
       particles += p.alive;
     for (const SpecialObject &s : game.special_objects)
       specials += s.alive;
-    state.SetIterationTime(timed_frame(w.inputs, counts));
+    const double t = timed_frame(w.inputs, counts);
+    state.SetIterationTime(t);
+    r_unit.add(t);
     // What the frame did, counted outside the measured time: projectiles gone (exploded or
     // timed out) and material pixels dug away.
     for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
@@ -291,6 +371,7 @@ void BM_WorldFrame_WorstCase(benchmark::State &state) {
     }
   }
   report(state, counts);
+  r_unit.report(state);
   double frames = counts.frames ? static_cast<double>(counts.frames) : 1;
   state.counters["wobj_gone"] = static_cast<double>(gone) / frames;
   state.counters["pixels_dug"] = static_cast<double>(dug) / frames;
@@ -298,7 +379,25 @@ void BM_WorldFrame_WorstCase(benchmark::State &state) {
   state.counters["particles"] = static_cast<double>(particles) / frames;
   state.counters["specials"] = static_cast<double>(specials) / frames;
 }
+
+void BM_WorldFrame_WorstCase(benchmark::State &state) { run_worst_case(state, worst_case()); }
 BENCHMARK(BM_WorldFrame_WorstCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_WorldFrame_WorstCaseEveryStamp(benchmark::State &state) {
+  AddedDefs added;
+  const int first = add_one_weapon_per_stamp(heaviest_digger(), added);
+  WorstCase w;
+  if (first >= 0)
+    make_worst_case(w, first);
+  run_worst_case(state, w);
+  state.counters["stamps"] = hole_stamp_count;
+  remove_added(added);
+  if (w.image)
+    destroy_bitmap(w.image);
+  if (w.material)
+    destroy_bitmap(w.material);
+}
+BENCHMARK(BM_WorldFrame_WorstCaseEveryStamp)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The world's digest, which a peer writing the digest log takes after every frame: every field
 // of every worm and pool slot, alive or not, so its cost does not depend on the battle (target:

@@ -19,6 +19,9 @@ BITMAP *special_image;
 BITMAP *fire_frames[FIRE_FRAMES];
 BITMAP *hole_stamps[MAX_HOLE_STAMPS];
 int hole_stamp_count;
+namespace {
+StampPixels hole_stamp_lists[MAX_HOLE_STAMPS];
+} // namespace
 BITMAP *font_image;
 BITMAP *sniper_image;
 
@@ -138,10 +141,31 @@ int load_hole_stamps() {
     hole_stamp_count = n + 1;
   }
   destroy_bitmap(source);
+  index_hole_stamps();
   return 0;
 }
 
 BITMAP *hole_stamp(int number) { return (number >= 0 && number < hole_stamp_count) ? hole_stamps[number] : nullptr; }
+
+const StampPixels *hole_stamp_pixels(int number) { return hole_stamp(number) ? &hole_stamp_lists[number] : nullptr; }
+
+void index_hole_stamps() {
+  for (int n = 0; n < hole_stamp_count && n < MAX_HOLE_STAMPS; n++) {
+    StampPixels &list = hole_stamp_lists[n];
+    list.digs = list.count = 0;
+    BITMAP *b = hole_stamps[n];
+    // getpixel reads -1 outside a smaller bitmap: a colour that scorches, as a cut would read it.
+    for (int pass = 0; pass < 2; pass++)
+      for (int y = 0; b && y < HOLE_SIZE; y++)
+        for (int x = 0; x < HOLE_SIZE; x++) {
+          const int32_t colour = getpixel(b, x, y);
+          if (colour != HOLE_KEEP && (colour == HOLE_DIG) == (pass == 0))
+            list.pixels[list.count++] = StampPixel{static_cast<uint8_t>(x), static_cast<uint8_t>(y), colour};
+        }
+    for (int k = 0; k < list.count && list.pixels[k].colour == HOLE_DIG; k++)
+      list.digs = k + 1;
+  }
+}
 
 void free_images() {
   destroy_bitmap_once(loading_image);

@@ -3,9 +3,13 @@
 
 #include "core/bitmaps.h"
 
+#include "core/limits.h"
 #include "core/settings.h"
+#include "screen/present.h"
 
 #include <allegro.h>
+
+#include <algorithm>
 
 BITMAP *back_buffer;
 BITMAP *view_buffer;
@@ -13,6 +17,7 @@ BITMAP *log_buffer;
 BITMAP *zoom_buffer;
 BITMAP *stretch_buffer;
 BITMAP *scaled_buffer;
+BITMAP *picture_buffer;
 
 namespace {
 
@@ -23,9 +28,26 @@ BITMAP *make_system_bitmap(int w, int h) {
   return b ? b : create_bitmap(w, h);
 }
 
+// The picture buffer where the screen would otherwise take the picture row by row.
+int create_picture_buffer() {
+  const int stretch = effective_stretch(), scale = std::clamp(present_scale, 1, MAX_WINDOW_SCALE);
+  if (!screen || bitmap_color_depth(screen) != 32 || !picture_written_by_rows(stretch, scale))
+    return 0;
+  int top = 0, w = 0, rows = 0;
+  picture_place(stretch, scale, top, w, rows);
+  picture_buffer = create_bitmap_ex(32, w, rows);
+  if (!picture_buffer)
+    return 1;
+  clear_bitmap(picture_buffer);
+  share_block_rows(picture_buffer, stretch, scale);
+  return 0;
+}
+
 } // namespace
 
 int create_stretch_buffers() {
+  if (create_picture_buffer() != 0)
+    return 1;
   switch (effective_stretch()) {
   case 1:
     stretch_buffer = make_system_bitmap(640, 400);
@@ -58,6 +80,7 @@ int create_screen_buffers() {
 }
 
 void destroy_stretch_buffers() {
+  destroy_bitmap_once(picture_buffer);
   destroy_bitmap_once(stretch_buffer);
   destroy_bitmap_once(scaled_buffer);
 }

@@ -18,8 +18,12 @@ extern BITMAP *log_buffer;     // 320x50, the message log strip
 extern BITMAP *zoom_buffer;    // 49x49, the zoom window
 extern BITMAP *stretch_buffer; // Stretch 1: 640x400 at screen depth; 2 and 3: 320x200 at 16 bits
 extern BITMAP *scaled_buffer;  // Stretch 2 and 3: 640x400 at 16 bits
+// The window's picture at its scale, made whole in memory and handed to the screen in one blit
+// (present_frame); only where the picture is written row by row, onto a 32-bit screen.
+extern BITMAP *picture_buffer;
 
-// Each creates its buffers for the current `Stretch`; result 0, or 1 when a buffer could not be
+// Each creates its buffers for the current `Stretch` (create_stretch_buffers also the picture
+// buffer for the screen as it is, at `present_scale`); result 0, or 1 when a buffer could not be
 // created (what was created stays and is released by the matching destroy).
 int create_stretch_buffers();
 int create_screen_buffers();

@@ -164,8 +164,7 @@ typedef uint32_t Pixels4 __attribute__((vector_size(16)));
 // `n` pixels each repeated `factor` times (1 to 8). Whole vectors are stored where they can be:
 // a pixel repeated 4 or more times is one or two stores of it four times (overlapping where the
 // factor is not a multiple of 4); twice and three times, shuffles of four pixels.
-__attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t *in, uint32_t *out, int n,
-                                                                  int factor) {
+inline void repeat_pixels(const uint32_t *in, uint32_t *out, int n, int factor) {
   int i = 0;
   if (factor == 2 || factor == 3) {
     for (; i + 4 <= n; i += 4) {
@@ -195,6 +194,21 @@ __attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t
   }
 }
 
+__attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t *in, uint32_t *out, int n,
+                                                                  int factor) {
+  repeat_pixels(in, out, n, factor);
+}
+
+// A block's first row (`first`, target row `y`) onto its other `count` - 1 rows. A picture buffer
+// whose block rows share one row's memory (share_block_rows) needs no copy.
+void copy_block_rows(BITMAP *target, const uint32_t *first, int y, int count, int pixels) {
+  for (int r = 1; r < count; r++) {
+    auto row = reinterpret_cast<uint32_t *>(bmp_write_line(target, y + r));
+    if (row != first)
+      std::memcpy(row, first, sizeof(uint32_t) * static_cast<size_t>(pixels));
+  }
+}
+
 // `n` pixels from column 0 onto `count` target rows from `y`, within the target's clip rectangle.
 void put_rows(BITMAP *target, const uint32_t *row, int n, int y, int count) {
   const int x0 = std::max(0, target->cl), x1 = std::min(n, target->cr);
@@ -216,9 +230,7 @@ void put_enlarged(BITMAP *target, const uint32_t *pixels, int n, int factor, int
       std::memcpy(first, pixels, sizeof(uint32_t) * static_cast<size_t>(n));
     else
       repeat_row(pixels, first, n, factor);
-    for (int r = 1; r < factor; r++)
-      std::memcpy(reinterpret_cast<uint32_t *>(bmp_write_line(target, y + r)), first,
-                  sizeof(uint32_t) * static_cast<size_t>(w));
+    copy_block_rows(target, first, y, factor, w);
     return;
   }
   if (factor == 1) {
@@ -256,6 +268,14 @@ void carry_scaled_rows(void *context, int first_row) {
   const int n = o.scaled->w;
   for (int row = first_row; row < first_row + 2 && row < SCALED_ROWS_SHOWN; row++) {
     auto in = reinterpret_cast<const uint16_t *>(o.scaled->line[row]);
+    const int y = o.top + row * o.factor;
+    BITMAP *t = o.target;
+    if (o.bit_repetition && o.factor == 1 && t->cl <= 0 && t->cr >= n && t->ct <= y && t->cb > y) {
+      // At 1x the row is widened straight into its place. Enlarged, it is widened into a row that
+      // stays in the cache and repeated from there: a loop doing both at once measured slower.
+      widen_row(in, reinterpret_cast<uint32_t *>(bmp_write_line(t, y)), n, o.shifts);
+      continue;
+    }
     if (o.bit_repetition) {
       widen_row(in, widened_row, n, o.shifts);
     } else {
@@ -263,11 +283,11 @@ void carry_scaled_rows(void *context, int first_row) {
       for (int i = 0; i < n; i++)
         widened_row[i] = static_cast<uint32_t>(makecol32(getr16(in[i]), getg16(in[i]), getb16(in[i])));
     }
-    put_enlarged(o.target, widened_row, n, o.factor, o.top + row * o.factor);
+    put_enlarged(o.target, widened_row, n, o.factor, y);
   }
 }
 
-void present_scaled(BITMAP *target, int scale,
+void present_scaled(BITMAP *target, int scale, int top,
                     void (*scaler)(const uint8_t *, int, BITMAP *, int, int, const ScaledRowSink &)) {
   if (!stretch_buffer || !scaled_buffer || stretch_buffer->w < back_buffer->w || stretch_buffer->h < back_buffer->h)
     return;
@@ -276,10 +296,9 @@ void present_scaled(BITMAP *target, int scale,
     // Not a target of this game's screen depth: Allegro converts.
     const ScaledRowSink none{[](void *, int) {}, nullptr};
     scaler(stretch_buffer->line[0], 2 * stretch_buffer->w, scaled_buffer, back_buffer->w, back_buffer->h, none);
-    blit(scaled_buffer, target, 0, 0, 0, PRESENT_TOP, scaled_buffer->w, SCALED_ROWS_SHOWN);
+    blit(scaled_buffer, target, 0, 0, 0, top, scaled_buffer->w, SCALED_ROWS_SHOWN);
     return;
   }
-  const int top = PRESENT_TOP * scale;
   ScaledOut out{scaled_buffer, target, top, scale, current_shifts(), widening_is_bit_repetition()};
   const ScaledRowSink sink{carry_scaled_rows, &out};
   scaler(stretch_buffer->line[0], 2 * stretch_buffer->w, scaled_buffer, back_buffer->w, back_buffer->h, sink);
@@ -345,21 +364,23 @@ int window_scale_to_use(int configured, int stretch, bool full_screen, int deskt
   return 1;
 }
 
-void present_frame() { present_frame_to(screen); }
+namespace {
 
-void present_frame_to(BITMAP *target) {
-  if (!target || !back_buffer)
-    return;
-  // The enlarged paths write 32-bit pixels themselves.
-  const int scale = bitmap_color_depth(target) == 32 && bitmap_color_depth(back_buffer) == 32
-                        ? std::clamp(present_scale, 1, MAX_WINDOW_SCALE)
-                        : 1;
+// The scale a target takes: the enlarged paths write 32-bit pixels themselves.
+int scale_for(BITMAP *target) {
+  return bitmap_color_depth(target) == 32 && bitmap_color_depth(back_buffer) == 32
+             ? std::clamp(present_scale, 1, MAX_WINDOW_SCALE)
+             : 1;
+}
+
+// The picture at `scale` onto `target` with its first row at `top`.
+void present_picture(BITMAP *target, int scale, int top) {
   switch (effective_stretch()) {
   case 0:
     if (scale == 1)
-      blit(back_buffer, target, 0, 0, 0, 0, FRAME_W, FRAME_H);
+      blit(back_buffer, target, 0, 0, 0, top, FRAME_W, FRAME_H);
     else
-      present_enlarged(back_buffer, target, 0, scale);
+      present_enlarged(back_buffer, target, top, scale);
     break;
   case 1:
     if (!stretch_buffer)
@@ -367,19 +388,65 @@ void present_frame_to(BITMAP *target) {
     if (scale == 1) {
       stretch_blit(back_buffer, stretch_buffer, 0, 0, back_buffer->w, back_buffer->h, 0, 0, stretch_buffer->w,
                    stretch_buffer->h);
-      blit(stretch_buffer, target, 0, 0, 0, PRESENT_TOP, stretch_buffer->w, stretch_buffer->h);
+      blit(stretch_buffer, target, 0, 0, 0, top, stretch_buffer->w, stretch_buffer->h);
     } else {
       // Doubling and enlarging in one: each frame pixel becomes a block twice the scale square.
-      present_enlarged(back_buffer, target, PRESENT_TOP * scale, 2 * scale);
+      present_enlarged(back_buffer, target, top, 2 * scale);
     }
     break;
   case 2:
-    present_scaled(target, scale, scale_2xsai_rows);
+    present_scaled(target, scale, top, scale_2xsai_rows);
     break;
   case 3:
-    present_scaled(target, scale, scale_super2xsai_rows);
+    present_scaled(target, scale, top, scale_super2xsai_rows);
     break;
   default:
     break;
   }
+}
+
+} // namespace
+
+void picture_place(int stretch, int scale, int &top, int &w, int &rows) {
+  int window_h = 0;
+  window_size(stretch, scale, w, window_h);
+  top = stretch != 0 ? PRESENT_TOP * scale : 0;
+  rows = (stretch == 0 ? FRAME_H : (stretch == 2 || stretch == 3) ? SCALED_ROWS_SHOWN : 2 * FRAME_H) * scale;
+}
+
+bool picture_written_by_rows(int stretch, int scale) { return scale > 1 || stretch == 2 || stretch == 3; }
+
+void share_block_rows(BITMAP *picture, int stretch, int scale) {
+  // Stretch 1 doubles each frame pixel before the enlargement; the scalers' rows are their own.
+  const int block = (stretch == 1 ? 2 : 1) * scale;
+  for (int y = 0; y < picture->h; y++)
+    picture->line[y] = picture->line[y - y % block];
+}
+
+void present_frame() {
+  if (picture_buffer && screen && bitmap_color_depth(screen) == 32)
+    present_frame_through(picture_buffer, screen);
+  else
+    present_frame_to(screen);
+}
+
+void present_frame_to(BITMAP *target) {
+  if (!target || !back_buffer)
+    return;
+  const int scale = scale_for(target);
+  present_picture(target, scale, effective_stretch() != 0 ? PRESENT_TOP * scale : 0);
+}
+
+void present_frame_through(BITMAP *picture, BITMAP *target) {
+  if (!picture || !target || !back_buffer)
+    return;
+  const int scale = scale_for(picture);
+  int top = 0, w = 0, rows = 0;
+  picture_place(effective_stretch(), scale, top, w, rows);
+  if (picture->w != w || picture->h < rows) {
+    present_frame_to(target); // not this picture's size: straight onto the target, as ever
+    return;
+  }
+  present_picture(picture, scale, 0);
+  blit(picture, target, 0, 0, 0, top, w, rows);
 }

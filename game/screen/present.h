@@ -21,11 +21,29 @@ void window_size(int stretch, int scale, int &w, int &h);
 // panel (in full screen 1, the sizes a monitor has modes for); 1 when the desktop is unknown.
 int window_scale_to_use(int configured, int stretch, bool full_screen, int desktop_w, int desktop_h);
 
-// Copies `back_buffer` to the screen as the effective `Stretch` and `present_scale` say.
+// Copies `back_buffer` to the screen as the effective `Stretch` and `present_scale` say: through
+// `picture_buffer` when there is one (present_frame_through), else straight onto the screen.
 void present_frame();
 // The same onto any target bitmap standing in for the screen, clipped to it; a missing buffer
 // shows nothing. Enlarged pictures need a 32-bit target; any other is shown at 1x.
 void present_frame_to(BITMAP *target);
+// The same made whole in `picture` (a 32-bit bitmap of the picture's own size, see picture_place)
+// and handed to `target` in one blit at its place: the screen then gets one upload a frame, not
+// one per row the scalers and the enlargement write. The bands around the picture are not
+// touched. A `picture` of another size presents straight onto the target.
+void present_frame_through(BITMAP *picture, BITMAP *target);
+
+// Where the picture of a `Stretch` (0 to 3) at `scale` lies in the window: its first row, its
+// width and the rows shown (the scaled modes show 399 of their 400 doubled rows).
+void picture_place(int stretch, int scale, int &top, int &w, int &rows);
+// Whether that picture is written row by row (enlarged or scaled): then it is best made in memory
+// and handed to the screen whole; the plain 1x and doubled pictures are one blit already.
+bool picture_written_by_rows(int stretch, int scale);
+// Points every row of each block of rows the enlargement repeats at the block's first row, so
+// that a picture bitmap takes each repeated row once (written once, read as often as the block is
+// high by the blit that hands it over): half the memory traffic at scale 2. Only for a memory
+// bitmap that nothing but present_frame_through writes.
+void share_block_rows(BITMAP *picture, int stretch, int scale);
 
 // Exactly the pixels Allegro's `blit` gives from a 16-bit onto a 32-bit bitmap, clipped the same way,
 // without its per-pixel colour calls: the widening the scaled modes give each row they hand over.

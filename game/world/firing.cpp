@@ -46,7 +46,15 @@ void fire_weapon(Worm &w) {
   int32_t s = SineTable[aim_index(w.aim)];
   int32_t c = CosineTable[aim_index(w.aim)];
   bool right = w.facing == 0;
+  // Each bullet draws its speed, its spread twice when it has one, and its time when that varies.
+  const int64_t draws_per_bullet = 1 + (W->Spread > 0 ? 2 : 0) + (W->ExpTimeVariation > 0 ? 1 : 0);
   for (int b = 0; b < W->NumBullets; b++) {
+    if (b < W->NumBullets - 1 && weapon_objects_full()) {
+      // With the pool full every bullet lands in the last slot, over the one before: only the
+      // last bullet stays, so those between only take their draws, however many a modder gave.
+      random_skip(draws_per_bullet * (W->NumBullets - 1 - b));
+      b = W->NumBullets - 1;
+    }
     int32_t sv = mul32(abs32(random_draw()), W->SpeedVariation) / 1000;
     int32_t speed = add32(sv, W->InitialSpeed);
     int32_t start_x = right ? add32(w.x, WORM_MUZZLE_REACH * s) : sub32(w.x, WORM_MUZZLE_REACH * s);
@@ -85,6 +93,7 @@ int spawn_weapon_object(int x, int y, int owner, int weapon, int vx, int vy) {
   int i = find_weapon_object_slot();
   WeaponObject &o = game.weapon_objects[i];
   o.alive = 1;
+  weapon_object_spawned(i);
   o.x = o.prev_x = x;
   o.y = o.prev_y = y;
   o.px = x / 1000;

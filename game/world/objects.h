@@ -18,6 +18,9 @@ void move_particles();
 int spawn_particle(int owner, int x, int y, int vx, int vy, int def, int weapon);
 // `count` particles in random directions around (x, y); the result of the last spawn, or -1.
 int spawn_particle_burst(int owner, int x, int y, int vx, int vy, int def, int weapon, int count);
+// A burst's particle draws its direction, its side and its speed; spawn_particle may draw once
+// more, but with the pool full it draws nothing, so such a particle takes exactly these.
+constexpr int DRAWS_PER_BURST_PARTICLE = 3;
 // Removes an alive object with its explosion and shrapnel; nothing for a free slot.
 void explode_weapon_object(int slot);
 void explode_particle(int slot);

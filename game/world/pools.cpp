@@ -3,6 +3,7 @@
 
 #include "world/game_state.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -13,6 +14,28 @@ struct Hints {
 };
 
 Hints hints;
+
+// The extent of one pool (see pools.h). `known` is set once the events have passed every slot.
+struct Extent {
+  int top;
+  bool in_frame, known;
+};
+Extent weapon_object_extent_now{MAX_WEAPON_OBJECTS, false, false};
+Extent particle_extent_now{MAX_PARTICLES, false, false};
+
+void begin(Extent &e) { e = {0, true, false}; }
+void end(Extent &e, int size) { e = {size, false, false}; }
+void passed(Extent &e, int highest_live) {
+  if (!e.in_frame)
+    return;
+  e.top = std::max(e.top, highest_live + 1);
+  e.known = true;
+}
+void spawned(Extent &e, int slot) {
+  if (e.in_frame)
+    e.top = std::max(e.top, slot + 1);
+}
+int extent(const Extent &e, int size) { return e.known ? e.top : size; }
 
 template <typename T, int N> int first_free(const T (&pool)[N], int from) {
   int i = from;
@@ -47,6 +70,12 @@ int find_weapon_object_slot() {
   int i = first_free(game.weapon_objects, hints.weapon_object);
   hints.weapon_object = i;
   return i < MAX_WEAPON_OBJECTS ? i : MAX_WEAPON_OBJECTS - 1;
+}
+
+bool weapon_objects_full() {
+  check_hint(game.weapon_objects, hints.weapon_object);
+  hints.weapon_object = first_free(game.weapon_objects, hints.weapon_object);
+  return hints.weapon_object >= MAX_WEAPON_OBJECTS;
 }
 
 int find_particle_slot() {
@@ -97,3 +126,20 @@ bool pool_hints_hold() {
   return all_alive_below(game.weapon_objects, hints.weapon_object) && all_alive_below(game.particles, hints.particle) &&
          all_alive_below(game.special_objects, hints.special_object);
 }
+
+void begin_pool_extents() {
+  begin(weapon_object_extent_now);
+  begin(particle_extent_now);
+}
+
+void end_pool_extents() {
+  end(weapon_object_extent_now, MAX_WEAPON_OBJECTS);
+  end(particle_extent_now, MAX_PARTICLES);
+}
+
+void weapon_object_events_passed(int highest_live) { passed(weapon_object_extent_now, highest_live); }
+void particle_events_passed(int highest_live) { passed(particle_extent_now, highest_live); }
+void weapon_object_spawned(int slot) { spawned(weapon_object_extent_now, slot); }
+void particle_spawned(int slot) { spawned(particle_extent_now, slot); }
+int weapon_object_extent() { return extent(weapon_object_extent_now, MAX_WEAPON_OBJECTS); }
+int particle_extent() { return extent(particle_extent_now, MAX_PARTICLES); }

@@ -9,6 +9,8 @@
 
 // First free weapon-object slot; with all 512 alive, slot 511 (which is then overwritten).
 int find_weapon_object_slot();
+// Whether all 512 weapon-object slots are alive.
+bool weapon_objects_full();
 // First free particle slot; with all 2048 alive, -1 (nothing is spawned).
 int find_particle_slot();
 // First free special-object slot; with all 1024 alive, slot 1023 (which is then overwritten).
@@ -23,3 +25,22 @@ void free_special_object(int slot);
 void rebuild_pool_hints();
 // Whether every slot below each hint is alive (for tests).
 bool pool_hints_hold();
+
+// How far up the weapon-object and particle pools live slots reach, for the motion loops of a
+// frame: objects take the first free slot, so a busy pool is mostly free above a few hundred.
+// The frame starts with nothing known; each spawn raises the extent to its slot, and the events'
+// loops, which visit every slot anyway, give the highest live slot they passed. From then on to
+// the frame's end no live slot lies at or above the extent, so the motion loops stop there.
+// Outside world_frame, and before the events have run, the extent is the whole pool.
+void begin_pool_extents(); // at the start of world_frame
+void end_pool_extents();   // at its end
+// The events' loops, once past every slot: `highest_live` is the highest slot they found alive,
+// or -1.
+void weapon_object_events_passed(int highest_live);
+void particle_events_passed(int highest_live);
+// A spawn making `slot` alive.
+void weapon_object_spawned(int slot);
+void particle_spawned(int slot);
+// One above the highest slot that may be alive.
+int weapon_object_extent();
+int particle_extent();

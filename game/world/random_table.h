@@ -1,6 +1,8 @@
 // The one random sequence every peer shares: a fixed table read through one cursor.
 #pragma once
 
+#include "world/game_state.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,5 +27,18 @@ inline constexpr std::array<int32_t, RANDOM_TABLE_SIZE> RandomTable = build_rand
 static_assert(RandomTable[0] == -959 && RandomTable[1] == -542 && RandomTable[2] == -669 && RandomTable[3] == -513 &&
               RandomTable[4] == 160 && RandomTable[5] == 717);
 
-// Advances the shared cursor (wrapping from 4999 to 0) and returns the entry there.
-int32_t random_draw();
+// Advances the shared cursor (wrapping from 4999 to 0, and from outside the table to 0) and returns
+// the entry there. Inline: holes and bursts take thousands of draws in a busy frame, and a loop
+// may hold the cursor in a local with next_random_cursor while it writes pixels.
+inline int32_t next_random_cursor(int32_t cursor) {
+  int32_t c = cursor + 1;
+  return c > RANDOM_TABLE_SIZE - 1 || c < 0 ? 0 : c;
+}
+inline int32_t random_draw() {
+  game.random_cursor = next_random_cursor(game.random_cursor);
+  return RandomTable[static_cast<std::size_t>(game.random_cursor)];
+}
+
+// Leaves the cursor where `draws` calls of random_draw would (nothing for 0 or fewer), in a few
+// steps however many: work that would only take draws can take them this way.
+void random_skip(int64_t draws);

@@ -3,6 +3,7 @@
 
 #include "content/game_rules.h"
 #include "content/images.h"
+#include "content/object_defs.h"
 #include "content/special_defs.h"
 #include "core/limits.h"
 #include "core/settings.h"
@@ -18,10 +19,10 @@
 #include "world/trig_tables.h"
 #include "world/view_state.h"
 
+#include <algorithm>
+
 namespace {
 
-constexpr int32_t STAMP_SKIP = 0xFF00FF; // magenta: the stamp leaves the pixel alone
-constexpr int32_t STAMP_DIG = 0xFFFFFF;  // white: the stamp digs
 constexpr int32_t SEE_THROUGH = 0xFF00FF;
 
 // One sound of a group of `count` starting at `first`: first + (d mod count) with d = |draw|.
@@ -137,67 +138,114 @@ void expire_special_objects() {
 
 namespace {
 
-// One row of a level image, read and written with the image rules (outside: reads -1, writes
-// nothing). A 32-bit memory bitmap is reached through its row directly: a hole touches 256
-// pixels and the generic reads would check the bitmap again for each.
-struct ImageRow {
-  BITMAP *bmp;
-  uint32_t *row; // null when the row is outside or the bitmap is not a 32-bit memory bitmap
-  int y, w;
+// The dirt a dug pixel at level point (x, y) may throw up, in the colour `was` it had; false when
+// none was created.
+bool spawn_dirt(int x, int y, int32_t was) {
+  int p = spawn_particle_burst(-1, x * 1000, y * 1000, 0, 0, rules.DirtObject, -1, 1);
+  if (p < 0)
+    return false;
+  game.particles[p].anim = was; // the dirt flies in the colour it was knocked out of
+  return true;
+}
 
-  ImageRow(BITMAP *b, int at_y) : bmp(b), row(nullptr), y(at_y), w(b ? b->w : 0) {
-    if (b && y >= 0 && y < b->h && bitmap_color_depth(b) == 32 && is_memory_bitmap(b))
-      row = reinterpret_cast<uint32_t *>(b->line[y]);
+bool direct_32(const BITMAP *b) {
+  return b && bitmap_color_depth(const_cast<BITMAP *>(b)) == 32 && is_memory_bitmap(const_cast<BITMAP *>(b));
+}
+
+// Whether the square from (x0, y0) lies inside the level and both its images, which are 32-bit
+// memory bitmaps: then their rows are reached directly, with no test per pixel.
+bool square_inside(int64_t x0, int64_t y0) {
+  const BITMAP *m = level.material, *img = level.image;
+  if (!direct_32(m) || !direct_32(img) || x0 < 0 || y0 < 0)
+    return false;
+  const int64_t w = std::min({m->w, img->w, level.Width}), h = std::min({m->h, img->h, level.Height});
+  return x0 + HOLE_SIZE <= w && y0 + HOLE_SIZE <= h;
+}
+
+// The square wholly inside (square_inside): its rows reached directly. The cursor and the dirt
+// chance are held in locals, which the pixel stores cannot alias, and handed over around a burst.
+void cut_inside(const StampPixels &s, int x0, int y0) {
+  uint32_t *material[HOLE_SIZE], *image[HOLE_SIZE];
+  for (int j = 0; j < HOLE_SIZE; j++) {
+    material[j] = reinterpret_cast<uint32_t *>(level.material->line[y0 + j]) + x0;
+    image[j] = reinterpret_cast<uint32_t *>(level.image->line[y0 + j]) + x0;
+    // A busy frame cuts its holes all over the level: all rows are asked for at once rather than
+    // waited for one by one.
+    __builtin_prefetch(material[j]);
+    __builtin_prefetch(material[j] + HOLE_SIZE - 1);
+    __builtin_prefetch(image[j], 1);
+    __builtin_prefetch(image[j] + HOLE_SIZE - 1, 1);
   }
-  bool inside(int x) const { return bmp && x >= 0 && x < w && y >= 0 && y < bmp->h; }
-  int32_t get(int x) const {
-    if (row)
-      return x >= 0 && x < w ? static_cast<int32_t>(row[x]) : -1;
-    return image_pixel(bmp, x, y);
-  }
-  void set(int x, int32_t colour) const {
-    if (row) {
-      if (x >= 0 && x < w)
-        row[x] = static_cast<uint32_t>(colour);
+  const int32_t chance = rules.DirtChance;
+  const bool dirt_exists = object_def(rules.DirtObject) != nullptr;
+  // Once the particles are full they stay so for the rest of the cut (nothing frees one), and a
+  // burst then only takes its draws.
+  bool particles_full = find_particle_slot() < 0;
+  int32_t cursor = game.random_cursor;
+  for (int k = 0; k < s.digs; k++) {
+    const StampPixel p = s.pixels[k];
+    uint32_t &m = material[p.y][p.x];
+    if (!(m & MAT_DIGGABLE))
+      continue;
+    uint32_t &img = image[p.y][p.x];
+    m = 0;
+    const int32_t was = static_cast<int32_t>(img);
+    img = SEE_THROUGH; // before the dirt's burst, which never reads the images
+    cursor = next_random_cursor(cursor);
+    if (abs32(RandomTable[static_cast<std::size_t>(cursor)]) >= chance || !dirt_exists)
+      continue;
+    if (particles_full) {
+      for (int d = 0; d < DRAWS_PER_BURST_PARTICLE; d++)
+        cursor = next_random_cursor(cursor);
     } else {
-      set_image_pixel(bmp, x, y, colour);
+      game.random_cursor = cursor;
+      particles_full = !spawn_dirt(x0 + p.x, y0 + p.y, was);
+      cursor = game.random_cursor;
     }
   }
-};
+  game.random_cursor = cursor;
+  for (int k = s.digs; k < s.count; k++) {
+    const StampPixel p = s.pixels[k];
+    const uint32_t img = image[p.y][p.x];
+    if ((material[p.y][p.x] & MAT_DIGGABLE) && static_cast<int32_t>(img) != SEE_THROUGH)
+      image[p.y][p.x] = static_cast<uint32_t>(blend_half_trans(p.colour, static_cast<int32_t>(img))); // scorch
+  }
+}
 
 } // namespace
 
 void cut_hole(int stamp, int cx, int cy) {
-  BITMAP *h = hole_stamp(stamp);
-  if (!h)
+  const StampPixels *s = hole_stamp_pixels(stamp);
+  if (!s)
     return;
   note_level_change(cx - 8, cy - 8, HOLE_SIZE, HOLE_SIZE);
-  for (int j = 0; j < HOLE_SIZE; j++) {
-    int y = cy - 8 + j;
-    const ImageRow material(level.material, y), image(level.image, y), stamp_row(h, j);
-    for (int i = 0; i < HOLE_SIZE; i++) {
-      int x = cx - 8 + i;
-      // Outside the level the material reads as diggable, so the draw below is still taken there.
-      if (!(material.get(x) & MAT_DIGGABLE))
-        continue;
-      int32_t colour = stamp_row.get(i);
-      if (colour == STAMP_SKIP)
-        continue;
-      if (colour == STAMP_DIG) {
-        material.set(x, 0);
-        int32_t was = image.get(x);
-        int32_t d = abs32(random_draw());
-        if (d < rules.DirtChance && x >= 0 && x < level.Width && y >= 0 && y < level.Height) {
-          int p = spawn_particle_burst(-1, x * 1000, y * 1000, 0, 0, rules.DirtObject, -1, 1);
-          if (p >= 0)
-            game.particles[p].anim = was; // the dirt flies in the colour it was knocked out of
-        }
-        image.set(x, SEE_THROUGH);
-      } else {
-        int32_t under = image.get(x);
-        if (under != SEE_THROUGH && image.inside(x))
-          image.set(x, blend_half_trans(colour, under)); // scorch
-      }
+  // Only the stamp's acting pixels, in the order the whole square would be visited: the magenta
+  // ones change nothing and take no draw.
+  const int x0 = cx - HOLE_SIZE / 2, y0 = cy - HOLE_SIZE / 2;
+  if (square_inside(x0, y0)) {
+    cut_inside(*s, x0, y0);
+    return;
+  }
+  // At or beyond an edge, each pixel by the image rules.
+  for (int k = 0; k < s->count; k++) {
+    const StampPixel &p = s->pixels[k];
+    const int x = x0 + p.x, y = y0 + p.y;
+    // Outside the level the material reads as diggable, so the draw below is still taken there.
+    if (!(image_pixel(level.material, x, y) & MAT_DIGGABLE))
+      continue;
+    if (p.colour == HOLE_DIG) {
+      set_image_pixel(level.material, x, y, 0);
+      int32_t was = image_pixel(level.image, x, y);
+      // The draw is taken even outside the level, where no dirt flies.
+      int32_t d = abs32(random_draw());
+      if (d < rules.DirtChance && x >= 0 && x < level.Width && y >= 0 && y < level.Height)
+        spawn_dirt(x, y, was);
+      set_image_pixel(level.image, x, y, SEE_THROUGH);
+    } else {
+      // Scorch; outside the image nothing is written.
+      int32_t under = image_pixel(level.image, x, y);
+      if (under != SEE_THROUGH)
+        set_image_pixel(level.image, x, y, blend_half_trans(p.colour, under));
     }
   }
 }

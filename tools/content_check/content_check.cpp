@@ -607,6 +607,27 @@ void check_profile(Report &r) {
               "weapon", "weapons", false);
 }
 
+// Counts of one shot, burst or body that the pools cannot hold: the game takes the draws of
+// what does not fit without making it, so such a count only wastes the modder's intent.
+void check_loop_counts(Report &r) {
+  auto above = [&r](const std::string &file, const std::string &section, const char *key, int count, int pool,
+                    const char *what) {
+    if (count > pool)
+      r.add(file, section, key,
+            std::to_string(count) + " is more than the " + std::to_string(pool) + " " + what +
+                " the game holds at once: those beyond them are never made");
+  };
+  for (int n = 0; n < weapon_count; n++) {
+    const std::string s = "Weapon." + std::to_string(n);
+    above("Grubo!.cfg", s, "NumBullets", weapon_defs[n].NumBullets, MAX_WEAPON_OBJECTS, "weapon objects");
+    above("Grubo!.cfg", s, "ShrapnelCount", weapon_defs[n].ShrapnelCount, MAX_PARTICLES, "particles");
+  }
+  for (int n = 0; n < object_count; n++)
+    above("Grubo!.cfg", "Object." + std::to_string(n), "ShrapnelCount", object_defs[n].ShrapnelCount, MAX_PARTICLES,
+          "particles");
+  above("data/grubo!.cfg", "grubo!", "FleshCount", rules.FleshCount, MAX_PARTICLES, "particles");
+}
+
 } // namespace
 
 std::vector<std::string> check_folder(const std::string &folder) {
@@ -648,6 +669,7 @@ std::vector<std::string> check_folder(const std::string &folder) {
   check_specials(r, lim);
   check_rules(r, lim);
   check_profile(r);
+  check_loop_counts(r);
   check_levels(r, map);
 
   reset_program_state();

@@ -347,6 +347,7 @@ protected:
     clear_to_color(stamp, 0xFFFFFF);
     hole_stamps[0] = stamp;
     hole_stamp_count = 1;
+    index_hole_stamps();
   }
   void TearDown() override {
     bots_reset();

@@ -169,6 +169,7 @@ TEST_F(NavGraphTest, TheWatchSeesHolesCutSinceItsLastLook) {
   clear_to_color(stamp, 0xFFFFFF);
   hole_stamps[0] = stamp;
   hole_stamp_count = 1;
+  index_hole_stamps();
   special_defs[0] = SpecialDef{};
   special_defs[0].Hole = 0;
   special_defs[0].NumFrames = 4;

@@ -1,5 +1,6 @@
 // Presenting the frame for each Stretch, the stretch buffers, and the fast copies between 16 and 32 bits.
 #include "core/config.h"
+#include "core/limits.h"
 #include "core/settings.h"
 #include "fixtures.h"
 #include "screen/buffers.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -61,6 +63,22 @@ protected:
     paint_frame(back_buffer);
   }
 };
+
+int count_differences(BITMAP *a, BITMAP *b) {
+  int n = 0;
+  for (int y = 0; y < a->h; y++)
+    for (int x = 0; x < a->w; x++)
+      n += getpixel(a, x, y) != getpixel(b, x, y);
+  return n;
+}
+
+// Rows of two 32-bit bitmaps of one size that differ anywhere (a quick look for big pictures).
+int differing_rows(BITMAP *a, BITMAP *b) {
+  int n = 0;
+  for (int y = 0; y < a->h; y++)
+    n += std::memcmp(a->line[y], b->line[y], sizeof(uint32_t) * static_cast<size_t>(a->w)) != 0;
+  return n;
+}
 
 int count_rows_not(BITMAP *b, int first, int last, int colour) {
   int n = 0;
@@ -277,6 +295,43 @@ TEST_F(Presentation, EachStretchIsEnlargedByWholePixels) {
   }
 }
 
+// The picture made whole in memory and handed over in one blit shows exactly what writing it
+// onto the target row by row shows, bands and the unshown last scaled row included, also from a
+// picture whose repeated rows share their memory; a picture bitmap of another size falls back to
+// the rows.
+TEST_F(Presentation, APictureMadeInMemoryShowsWhatItsRowsShow) {
+  for (int stretch = 0; stretch <= 3; stretch++)
+    for (int scale = 1; scale <= MAX_WINDOW_SCALE; scale++) {
+      SCOPED_TRACE("Stretch " + std::to_string(stretch) + " at " + std::to_string(scale) + "x");
+      reset_settings();
+      settings.Stretch = static_cast<int8_t>(stretch);
+      make_buffers();
+      int w = 0, h = 0, top = 0, pw = 0, rows = 0;
+      window_size(stretch, scale, w, h);
+      picture_place(stretch, scale, top, pw, rows);
+      EXPECT_EQ(pw, w);
+      EXPECT_LE(top + rows, h);
+      Bitmap by_rows(32, w, h), whole(32, w, h), picture(32, pw, rows), odd(32, pw, rows - 1), fallback(32, w, h);
+      Bitmap shared_rows(32, pw, rows), from_shared(32, w, h);
+      for (BITMAP *b : {by_rows.bmp, whole.bmp, picture.bmp, odd.bmp, fallback.bmp, shared_rows.bmp, from_shared.bmp})
+        clear_to_color(b, SENTINEL);
+      share_block_rows(shared_rows.bmp, stretch, scale);
+      present_scale = scale;
+      present_frame_to(by_rows.bmp);
+      present_frame_through(picture.bmp, whole.bmp);
+      present_frame_through(odd.bmp, fallback.bmp);
+      present_frame_through(shared_rows.bmp, from_shared.bmp);
+      present_scale = 1;
+      EXPECT_EQ(differing_rows(by_rows.bmp, whole.bmp), 0);
+      EXPECT_EQ(differing_rows(by_rows.bmp, from_shared.bmp), 0);
+      EXPECT_EQ(differing_rows(by_rows.bmp, fallback.bmp), 0);
+      EXPECT_EQ(count_rows_not(whole.bmp, top + rows, top + rows, SENTINEL), top + rows < h ? 0 : w)
+          << "the row below the picture";
+      destroy_stretch_buffers();
+      destroy_screen_buffers();
+    }
+}
+
 TEST_F(Presentation, AnEnlargedPictureKeepsToTheClipRectangle) {
   settings.Stretch = 2;
   make_buffers();
@@ -375,14 +430,6 @@ const ColourState::Layout LAYOUTS[] = {
 const int CONVERSIONS[] = {COLORCONV_TOTAL, COLORCONV_TOTAL | COLORCONV_KEEP_TRANS, COLORCONV_TOTAL | COLORCONV_DITHER,
                            COLORCONV_NONE};
 
-int count_differences(BITMAP *a, BITMAP *b) {
-  int n = 0;
-  for (int y = 0; y < a->h; y++)
-    for (int x = 0; x < a->w; x++)
-      n += getpixel(a, x, y) != getpixel(b, x, y);
-  return n;
-}
-
 TEST_F(ColourState, Blit16To32GivesAllegrosPixelsForEvery16BitValue) {
   Bitmap all(16, 256, 256);
   for (int v = 0; v < 65536; v++)
@@ -400,6 +447,39 @@ TEST_F(ColourState, Blit16To32GivesAllegrosPixelsForEvery16BitValue) {
           << "red shifts " << l.r16 << "/" << l.r32 << ", conversion " << conversion;
     }
   }
+}
+
+// The scaled pictures, widened and enlarged in one pass, give Allegro's own 16-to-32-bit pixels,
+// each a block of the scale, in every layout of the two depths.
+TEST_F(ColourState, TheScaledPicturesAreAllegrosPixelsEnlargedInEveryLayout) {
+  for (const Layout &l : LAYOUTS)
+    for (int stretch : {2, 3})
+      for (int scale : {1, 2, 3}) {
+        SCOPED_TRACE("red shifts " + std::to_string(l.r16) + "/" + std::to_string(l.r32) + ", Stretch " +
+                     std::to_string(stretch) + " at " + std::to_string(scale) + "x");
+        use_layout(l);
+        set_color_conversion(COLORCONV_TOTAL);
+        settings.Stretch = static_cast<int8_t>(stretch);
+        ASSERT_EQ(create_stretch_buffers(), 0);
+        ASSERT_EQ(create_screen_buffers(), 0);
+        paint_frame(back_buffer);
+        Bitmap want(32, 640, 400);
+        expected_scaled(stretch == 2 ? scale_2xsai : scale_super2xsai, want.bmp);
+        int top = 0, w = 0, rows = 0;
+        picture_place(stretch, scale, top, w, rows);
+        Bitmap picture(32, w, rows), target(32, w, top + rows);
+        present_scale = scale;
+        present_frame_through(picture.bmp, target.bmp);
+        present_scale = 1;
+        int wrong = 0;
+        for (int y = 0; y < rows; y++)
+          for (int x = 0; x < w; x++)
+            wrong += getpixel(target.bmp, x, top + y) != getpixel(want.bmp, x / scale, y / scale);
+        EXPECT_EQ(wrong, 0);
+        destroy_stretch_buffers();
+        destroy_screen_buffers();
+        settings.Stretch = 0;
+      }
 }
 
 // Both fast copies, each with its source and target depth.

@@ -257,6 +257,19 @@ TEST_F(ContentCheck, EachFaultIsReportedOnItsOwnLine) {
        "Grubo!.cfg: [Special.0] FirstFrame: frames 1 to 4 are not all in data/special.bmp (4 frames)"},
       {"rules blood", in("data/grubo!.cfg", "BloodObject=0", "BloodObject=2"),
        "data/grubo!.cfg: [grubo!] BloodObject: object 2 does not exist (1 objects)"},
+      {"more bullets than weapon objects", in("Grubo!.cfg", "Name=Pea", "Name=Pea\r\nNumBullets=2000000"),
+       "Grubo!.cfg: [Weapon.0] NumBullets: 2000000 is more than the 512 weapon objects the game holds at once: those "
+       "beyond them are never made"},
+      {"weapon shrapnel beyond the particles", in("Grubo!.cfg", "ShrapnelCount=3", "ShrapnelCount=2049"),
+       "Grubo!.cfg: [Weapon.0] ShrapnelCount: 2049 is more than the 2048 particles the game holds at once: those "
+       "beyond them are never made"},
+      {"object shrapnel beyond the particles",
+       in("Grubo!.cfg", "TimeToExplode=40", "TimeToExplode=40\r\nShrapnel=0\r\nShrapnelCount=100000"),
+       "Grubo!.cfg: [Object.0] ShrapnelCount: 100000 is more than the 2048 particles the game holds at once: those "
+       "beyond them are never made"},
+      {"flesh beyond the particles", in("data/grubo!.cfg", "FleshObject=0", "FleshObject=0\r\nFleshCount=5000"),
+       "data/grubo!.cfg: [grubo!] FleshCount: 5000 is more than the 2048 particles the game holds at once: those "
+       "beyond them are never made"},
       {"rules flesh", in("data/grubo!.cfg", "FleshObject=0", "FleshObject=3"),
        "data/grubo!.cfg: [grubo!] FleshObject: object 3 does not exist (1 objects)"},
       {"rules dirt", in("data/grubo!.cfg", "DirtObject=0", "DirtObject=-1"),

@@ -11,8 +11,11 @@
 #include "world/pools.h"
 #include "world/random_table.h"
 #include "world/sound_requests.h"
+#include "world/state_digest.h"
 #include "world/view_state.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -270,6 +273,57 @@ TEST_F(WorldFiring, AnEmptySlotOrAMissingWeaponDoesNothing) {
     EXPECT_EQ(w.ammo[0], r.ammo);
     EXPECT_EQ(w.vx, 0);
     EXPECT_EQ(game.random_cursor, 5);
+  }
+}
+
+// More bullets than the pool holds: once it is full each lands in the last slot over the one
+// before, so the shot ends with the last bullet there and every bullet's draws taken. The digests
+// are those of the world after the same shots fired bullet by bullet, as the game first did
+// (two million took it about a minute in a debug build).
+TEST_F(WorldFiring, AShotBeyondTheFullPoolEndsAsIfEveryBulletHadFlown) {
+  struct Row {
+    const char *what;
+    int bullets, spread, exp_time_variation, free_slots;
+    uint64_t digest;
+  } rows[] = {
+      {"fewer than the free slots", 50, 0, 0, 100, 0x555142cadfa97a8bull},
+      {"the free slots fill, then the last one is overwritten", 600, 0, 0, 100, 0x136d6d7a7ddadf49ull},
+      {"a full pool, with spread and time", 1000, 80, 40, 0, 0x33e404b797ee00deull},
+      {"one free slot, two bullets", 2, 80, 0, 1, 0x1fdd869572f342c3ull},
+      {"two million into a full pool", 2000000, 80, 40, 0, 0xedb1eb501abeba36ull},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_game_state();
+    WeaponDef &d = plain_weapon(GUN);
+    d.NumBullets = r.bullets;
+    d.Spread = r.spread;
+    d.ExpTimeVariation = r.exp_time_variation;
+    d.SpeedVariation = 300;
+    Worm &w = gunner();
+    w.vx = 250;
+    w.vy = -120;
+    // Objects of weapon 1 in every slot but the free ones, spread out in the middle of the pool.
+    plain_weapon(1);
+    for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
+      WeaponObject &o = game.weapon_objects[i];
+      o = WeaponObject{};
+      o.alive = i < 200 || i >= 200 + r.free_slots;
+      o.def = 1;
+      o.x = o.prev_x = 1000 * (i % 40);
+      o.y = o.prev_y = 1000 * (i % 30);
+      o.px = o.x / 1000;
+      o.py = o.y / 1000;
+      o.frame_px = o.frame_py = i;
+    }
+    rebuild_pool_hints();
+    game.random_cursor = 4321;
+    const auto start = std::chrono::steady_clock::now();
+    fire_weapon(w);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(state_digest(game), r.digest);
+    // A stall guard, not a speed figure: the bullets that cannot stay must not be flown one by one.
+    EXPECT_LT(seconds, 2.0);
   }
 }
 

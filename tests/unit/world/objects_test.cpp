@@ -10,12 +10,17 @@
 #include "world/game_state.h"
 #include "world/material.h"
 #include "world/objects.h"
+#include "world/pools.h"
 #include "world/random_table.h"
 #include "world/specials.h"
+#include "world/state_digest.h"
 #include "world/trig_tables.h"
 #include "world/view_state.h"
 
 #include <allegro.h>
+
+#include <chrono>
+#include <cstdio>
 
 #include <cstdint>
 #include <string>
@@ -390,6 +395,46 @@ TEST_F(WorldObjects, BurstIntoAlmostFullPoolStillDrawsForEveryParticle) {
   EXPECT_EQ(game.random_cursor, before);
 }
 
+// A burst that meets a full pool creates nothing more but still takes three draws for every
+// particle left, however many a modder asked for. The digests are those of the world after the
+// same bursts run particle by particle, as the game first did.
+TEST_F(WorldObjects, ABurstBeyondTheFullPoolTakesTheDrawsOfEveryParticle) {
+  struct Row {
+    const char *what;
+    int count, free_slots, exp_time_variation, cursor;
+    int result;
+    uint64_t digest;
+  } rows[] = {
+      {"fewer than the free slots", 30, 40, 0, 100, 0, 0xb9cca2067f6bb841ull},
+      {"the free slots fill, the rest only draw", 300, 40, 0, 100, -1, 0xabbcd1f8390fa354ull},
+      {"with the time variation's draw while slots are free", 300, 40, 250, 100, -1, 0xfd9939dad37edf40ull},
+      {"a full pool", 1000, 0, 250, 4990, -1, 0x28e8976252ef3420ull},
+      {"a cursor outside the table starts it again", 77, 0, 0, -9, -1, 0x525a8841f3c567ebull},
+      {"two million into a full pool", 2000000, 0, 0, 100, -1, 0xac2506cbdb37ae32ull},
+      {"two billion into a full pool", 2000000000, 0, 0, 3, -1, 0x2d53a24be086b6d1ull},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_game_state();
+    object_defs[1].ExpTimeVariation = r.exp_time_variation;
+    object_defs[1].SpeedVariation = 400;
+    // Particles in every slot but the free ones, which lie in the middle of the pool.
+    for (int i = 0; i < MAX_PARTICLES; i++) {
+      Particle &p = put_particle(i, 0, 1000 * (i % 40), 1000 * (i % 30), i, -i);
+      p.alive = i < 900 || i >= 900 + r.free_slots;
+    }
+    rebuild_pool_hints();
+    game.random_cursor = r.cursor;
+    const auto start = std::chrono::steady_clock::now();
+    const int result = spawn_particle_burst(3, 20000, 15000, 150, -90, 1, 7, r.count);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(result, r.result == 0 ? 900 + r.count - 1 : r.result);
+    EXPECT_EQ(state_digest(game), r.digest);
+    // A stall guard, not a speed figure.
+    EXPECT_LT(seconds, 2.0);
+  }
+}
+
 TEST_F(WorldObjects, BurstDirectionsFromThreeDrawsEach) {
   object_defs[1].InitialSpeed = 1000;
   object_defs[1].SpeedVariation = 500;
@@ -668,6 +713,7 @@ void run_busy_battle(int frames, std::vector<uint32_t> &log) {
   circle(stamp, 8, 8, 6, 0x303030);
   hole_stamps[0] = stamp;
   hole_stamp_count = 1;
+  index_hole_stamps();
   rules.DirtObject = 2;
   rules.BloodObject = 2;
   rules.FleshObject = 2;

@@ -7,17 +7,24 @@
 #include "content/object_defs.h"
 #include "content/special_defs.h"
 #include "core/settings.h"
+#include "world/arith.h"
 #include "world/game_state.h"
 #include "world/material.h"
 #include "world/objects.h"
+#include "world/pools.h"
+#include "world/random_table.h"
 #include "world/sound_requests.h"
 #include "world/specials.h"
+#include "world/trig_tables.h"
 #include "world/view_state.h"
 
 #include <allegro.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +89,7 @@ void make_stamp(int colour, int centre = -1) {
     putpixel(b, 8, 8, centre);
   hole_stamps[0] = b;
   hole_stamp_count = 1;
+  index_hole_stamps();
 }
 
 class WorldSpecials : public WorldTest {
@@ -379,6 +387,147 @@ TEST_F(WorldSpecials, HoleHalfOutsideTheLevel) {
   int before = game.random_cursor;
   cut_hole(0, 2, 10);
   EXPECT_EQ(game.random_cursor - before, 6 * 16);
+}
+
+// The rule of a cut, read literally: every point of the 16 x 16 square, row by row, with a
+// particle burst made particle by particle. A reference for the cut, which walks only the
+// stamp's acting pixels, reaches rows directly inside the level and skips draws in bulk.
+namespace reference {
+
+int burst(int x, int y, int def, int count) {
+  const ObjectDef *o = object_def(def);
+  int result = -1;
+  for (int n = 0; o && n < count; n++) {
+    int a = abs32(random_draw()) * 33 / 1000;
+    int32_t side = random_draw();
+    int32_t speed = add32(mul32(abs32(random_draw()), o->SpeedVariation) / 1000, o->InitialSpeed);
+    int32_t ex = mul32(speed, SineTable[a]) / 1000;
+    if (side % 2 != 0)
+      ex = neg32(ex);
+    int32_t ey = mul32(speed, CosineTable[a]) / 1000;
+    result = spawn_particle(-1, add32(x, ex), add32(y, ey), ex, ey, def, -1);
+  }
+  return result;
+}
+
+void cut(int stamp, int cx, int cy) {
+  BITMAP *h = hole_stamp(stamp);
+  for (int j = 0; h && j < HOLE_SIZE; j++)
+    for (int i = 0; i < HOLE_SIZE; i++) {
+      const int x = cx - 8 + i, y = cy - 8 + j;
+      if (!(material_at(x, y) & MAT_DIGGABLE))
+        continue;
+      const int32_t colour = image_pixel(h, i, j);
+      if (colour == 0xFF00FF)
+        continue;
+      if (colour == 0xFFFFFF) {
+        set_image_pixel(level.material, x, y, 0);
+        const int32_t was = image_pixel(level.image, x, y);
+        if (abs32(random_draw()) < rules.DirtChance && x >= 0 && x < level.Width && y >= 0 && y < level.Height) {
+          int p = burst(x * 1000, y * 1000, rules.DirtObject, 1);
+          if (p >= 0)
+            game.particles[p].anim = was;
+        }
+        set_image_pixel(level.image, x, y, SEE_THROUGH);
+      } else {
+        const int32_t under = image_pixel(level.image, x, y);
+        if (under != SEE_THROUGH && x >= 0 && y >= 0 && x < level.image->w && y < level.image->h)
+          set_image_pixel(level.image, x, y, blend_half_trans(colour, under));
+      }
+    }
+}
+
+} // namespace reference
+
+// Every shipped stamp and one of random colours, cut at the middle, at each edge and corner and
+// beyond, over ground of every kind, into particle pools empty, filling during the cut and full,
+// with dirt never, sometimes and always: the same level, draws and particles as the rule.
+TEST_F(WorldSpecials, EveryStampCutsAsItsWholeSquareWalkedPointByPoint) {
+  images_set_directory(GRUBO_SOURCE_DIR "/content");
+  ASSERT_EQ(load_hole_stamps(), 0);
+  ASSERT_GE(hole_stamp_count, 10);
+  ASSERT_LT(hole_stamp_count, MAX_HOLE_STAMPS);
+  uint32_t seed = 99;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  {
+    BITMAP *b = create_bitmap_ex(32, HOLE_SIZE, HOLE_SIZE);
+    const int32_t colours[] = {0xFFFFFF, 0xFF00FF, 0x302010, 0xFFFFFE, 0x000000};
+    for (int y = 0; y < HOLE_SIZE; y++)
+      for (int x = 0; x < HOLE_SIZE; x++)
+        putpixel(b, x, y, colours[next(5)]);
+    hole_stamps[hole_stamp_count++] = b;
+    index_hole_stamps();
+  }
+  // 40 x 30 of dirt, ice, rock and air, with see-through pixels in the dirt.
+  const char kinds[] = "dddii#.";
+  std::vector<std::string> rows(30, std::string(40, '.'));
+  for (std::string &row : rows)
+    for (char &c : row)
+      c = kinds[next(7)];
+  const struct {
+    int x, y;
+  } centres[] = {{20, 15}, {8, 8}, {7, 15},  {32, 21}, {33, 15}, {20, 7},   {20, 22},
+                 {20, 23}, {0, 0}, {39, 29}, {-7, 15}, {47, 40}, {-30, -30}};
+  const struct {
+    const char *what;
+    int free_slots, chance;
+  } pools[] = {{"empty pool, dirt now and then", MAX_PARTICLES, 120},
+               {"three free slots, dirt from every pixel", 3, 1001},
+               {"full pool, dirt from every pixel", 0, 1001},
+               {"no dirt", MAX_PARTICLES, 0}};
+  auto snapshot = [] {
+    std::vector<int32_t> pixels;
+    for (BITMAP *b : {level.image, level.material})
+      for (int y = 0; y < b->h; y++)
+        for (int x = 0; x < b->w; x++)
+          pixels.push_back(image_pixel(b, x, y));
+    return pixels;
+  };
+  auto ref = std::make_unique<GameState>();
+  for (const auto &pool : pools)
+    for (int stamp = 0; stamp < hole_stamp_count; stamp++)
+      for (const auto &c : centres) {
+        SCOPED_TRACE(testing::Message() << pool.what << ", stamp " << stamp << " at " << c.x << "," << c.y);
+        // The same start for both: the level, the pool, the cursor.
+        auto start = [&] {
+          reset_game_state();
+          make_level({rows[0].c_str(),  rows[1].c_str(),  rows[2].c_str(),  rows[3].c_str(),  rows[4].c_str(),
+                      rows[5].c_str(),  rows[6].c_str(),  rows[7].c_str(),  rows[8].c_str(),  rows[9].c_str(),
+                      rows[10].c_str(), rows[11].c_str(), rows[12].c_str(), rows[13].c_str(), rows[14].c_str(),
+                      rows[15].c_str(), rows[16].c_str(), rows[17].c_str(), rows[18].c_str(), rows[19].c_str(),
+                      rows[20].c_str(), rows[21].c_str(), rows[22].c_str(), rows[23].c_str(), rows[24].c_str(),
+                      rows[25].c_str(), rows[26].c_str(), rows[27].c_str(), rows[28].c_str(), rows[29].c_str()});
+          for (int y = 0; y < 30; y += 3)
+            for (int x = y % 4; x < 40; x += 5)
+              if (rows[y][x] == 'd')
+                putpixel(level.image, x, y, SEE_THROUGH);
+          for (int i = 0; i < MAX_PARTICLES - pool.free_slots; i++) {
+            Particle &p = game.particles[i];
+            p.alive = 1;
+            p.def = 2;
+          }
+          rebuild_pool_hints();
+          rules.DirtChance = pool.chance;
+          rules.DirtObject = 1;
+          object_defs[1].SpeedVariation = 300;
+          game.random_cursor = 4990;
+        };
+        start();
+        reference::cut(stamp, c.x, c.y);
+        const std::vector<int32_t> want = snapshot();
+        *ref = game;
+        start();
+        cut_hole(stamp, c.x, c.y);
+        EXPECT_EQ(snapshot(), want);
+        EXPECT_EQ(game.random_cursor, ref->random_cursor);
+        bool same_particles = true;
+        for (int i = 0; i < MAX_PARTICLES; i++)
+          same_particles = same_particles && game.particles[i] == ref->particles[i];
+        EXPECT_TRUE(same_particles);
+      }
 }
 
 TEST_F(WorldSpecials, StampColours) {

@@ -1,19 +1,16 @@
-// Weapon objects and particles: per-frame events, motion and collisions, bursts, explosions.
+// Weapon objects and particles: their motion, bounces off the level's edges and material, and
+// hits on worms.
 #include "world/objects.h"
 
-#include "content/game_rules.h"
 #include "content/object_defs.h"
 #include "content/weapon_defs.h"
 #include "world/arith.h"
 #include "world/game_state.h"
+#include "world/live_object_defs.h"
 #include "world/material.h"
 #include "world/pools.h"
-#include "world/random_table.h"
+#include "world/reach_cells.h"
 #include "world/specials.h"
-#include "world/trig_tables.h"
-#include "world/view_state.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -22,10 +19,6 @@ constexpr int32_t EDGE_NEAR = 3000;
 constexpr int32_t EDGE_FAR = 4000;
 // Speeds below this (thousandths of a pixel per step) after a bounce come to rest.
 constexpr int32_t REST_SPEED = 20;
-
-// The definition lookups of the content tables, inlined for the per-step loops.
-inline const ObjectDef *obj_def(int n) { return n >= 0 && n < object_count ? &object_defs[n] : nullptr; }
-inline const WeaponDef *weap_def(int n) { return n >= 0 && n < weapon_count ? &weapon_defs[n] : nullptr; }
 
 inline bool object_solid(int x, int y) { return (material_at(x, y) & MAT_OBJECT_SOLID) != 0; }
 
@@ -151,56 +144,11 @@ inline bool worm_in_reach(const Worm &w, int32_t px, int32_t py, int32_t detect_
 
 inline bool worm_present_alive(const Worm &w) { return w.join_state != JOIN_EMPTY && w.health > 0; }
 
-// The rectangle around every living worm's pixel, taken when an object loop starts, so that an
-// object far from all worms skips the worm test. Worms do not move during the object loops (hits
-// change their health, velocity and score, never their position), and none comes to life there,
-// so the rectangle holds for the whole loop.
-struct WormSpan {
-  bool any;
-  int64_t x0, x1, y0, y1;
-};
-WormSpan worm_span;
-
-void take_worm_span() {
-  worm_span = WormSpan{false, INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
-  int players = slots_in_use();
-  for (int j = 0; j < players; j++) {
-    const Worm &w = game.worms[j];
-    if (!worm_present_alive(w))
-      continue;
-    worm_span.any = true;
-    worm_span.x0 = std::min<int64_t>(worm_span.x0, w.px);
-    worm_span.x1 = std::max<int64_t>(worm_span.x1, w.px);
-    worm_span.y0 = std::min<int64_t>(worm_span.y0, w.py);
-    worm_span.y1 = std::max<int64_t>(worm_span.y1, w.py);
-  }
-}
-
-// Whether some worm might be within reach of an object at (px, py); false only when none can be.
-inline bool worms_near(int32_t px, int32_t py, int32_t detect_dist) {
-  if (!worm_span.any)
-    return false;
-  int64_t rx = detect_dist == 0 ? 4 : detect_dist;
-  int64_t ry = detect_dist == 0 ? 5 : detect_dist;
-  int64_t cy = static_cast<int64_t>(py) - 4;
-  return px + rx >= worm_span.x0 && px - rx <= worm_span.x1 && cy + ry >= worm_span.y0 && cy - ry <= worm_span.y1;
-}
-
 // Pushes a worm by a blow; the vertical part lifts only an airborne worm, but always pulls up.
 inline void push_worm(Worm &w, int32_t bx, int32_t by) {
   w.vx = add32(w.vx, bx);
   if (w.airborne || by < 0)
     w.vy = add32(w.vy, by);
-}
-
-// Trail delays are 8-bit and may be negative: the truncating remainder then lays the special
-// trail every |delay| frames, while the object trail, whose remainder would have to reach
-// delay - 1, never comes due. A delay of 0 lays no trail.
-inline bool special_trail_due(int trail, int delay, int32_t age) {
-  return trail != -1 && delay != 0 && rem32(age, delay) == 0;
-}
-inline bool object_trail_due(int trail, int delay, int32_t age) {
-  return trail != -1 && delay != 0 && rem32(age, delay) == delay - 1;
 }
 
 } // namespace
@@ -221,148 +169,6 @@ uint32_t isqrt(uint32_t n) {
     bit >>= 2;
   }
   return root;
-}
-
-int spawn_particle(int owner, int x, int y, int vx, int vy, int def, int weapon) {
-  const ObjectDef *o = obj_def(def);
-  if (!o)
-    return -1;
-  int slot = find_particle_slot();
-  if (slot < 0)
-    return -1;
-  Particle &p = game.particles[slot];
-  p.alive = 1;
-  p.owner = static_cast<int8_t>(owner);
-  p.weapon = static_cast<int16_t>(weapon);
-  p.def = static_cast<int16_t>(def);
-  p.anim = 0;
-  p.x = p.prev_x = x;
-  p.y = p.prev_y = y;
-  p.px = x / 1000;
-  p.py = y / 1000;
-  p.vx = vx;
-  p.vy = vy;
-  p.born_at = game.frame_counter;
-  if (o->ExpTimeVariation > 0)
-    p.born_at = sub32(game.frame_counter, mul32(random_draw(), o->ExpTimeVariation) / 1000);
-  return slot;
-}
-
-int spawn_particle_burst(int owner, int x, int y, int vx, int vy, int def, int weapon, int count) {
-  const ObjectDef *o = obj_def(def);
-  if (count <= 0 || !o)
-    return -1;
-  int result = -1;
-  for (int n = 0; n < count; n++) {
-    int a = abs32(random_draw()) * 33 / 1000;
-    int32_t side = random_draw();
-    int32_t speed = add32(mul32(abs32(random_draw()), o->SpeedVariation) / 1000, o->InitialSpeed);
-    int32_t ex = mul32(speed, SineTable[a]) / 1000;
-    if (side % 2 != 0)
-      ex = neg32(ex);
-    int32_t ey = mul32(speed, CosineTable[a]) / 1000;
-    int32_t nvx = add32(vx, ex);
-    int32_t nvy = add32(vy, ey);
-    // The particle starts one step away from the centre.
-    result = spawn_particle(owner, add32(x, nvx), add32(y, nvy), nvx, nvy, def, weapon);
-  }
-  return result;
-}
-
-void explode_weapon_object(int slot) {
-  if (slot < 0 || slot >= MAX_WEAPON_OBJECTS)
-    return;
-  WeaponObject &o = game.weapon_objects[slot];
-  if (!o.alive)
-    return;
-  free_weapon_object(slot);
-  const WeaponDef *w = weap_def(o.def);
-  if (!w)
-    return;
-  // An explosion spawns no weapon object, so the slot still holds this object afterwards.
-  if (w->Explosion != -1)
-    spawn_special_object(o.owner, o.px, o.py, w->Explosion, o.def);
-  if (w->ShrapnelCount > 0) {
-    int32_t svx = w->AffectShrapnelSpeed ? permille(rules.AffectWeapons, o.vx) : 0;
-    int32_t svy = w->AffectShrapnelSpeed ? permille(rules.AffectWeapons, o.vy) : 0;
-    spawn_particle_burst(o.owner, o.x, o.y, svx, svy, w->Shrapnel, o.def, w->ShrapnelCount);
-  }
-}
-
-void explode_particle(int slot) {
-  if (slot < 0 || slot >= MAX_PARTICLES)
-    return;
-  Particle &p = game.particles[slot];
-  if (!p.alive)
-    return;
-  free_particle(slot);
-  const ObjectDef *d = obj_def(p.def);
-  if (!d)
-    return;
-  if (d->Explosion != -1)
-    spawn_special_object(p.owner, p.px, p.py, d->Explosion, p.weapon);
-  if (d->ShrapnelCount > 0) {
-    // The blast's blood may have taken this very slot: the shrapnel reads the slot as it stands
-    // now (a plain reading, which every peer makes alike), with the definition the particle had.
-    // A particle's shrapnel takes the factor times its velocity, undivided.
-    int32_t svx = d->AffectShrapnelSpeed ? mul32(rules.AffectWeapons, p.vx) : 0;
-    int32_t svy = d->AffectShrapnelSpeed ? mul32(rules.AffectWeapons, p.vy) : 0;
-    spawn_particle_burst(p.owner, p.x, p.y, svx, svy, d->Shrapnel, p.weapon, d->ShrapnelCount);
-  }
-}
-
-void weapon_object_events() {
-  int local = local_slot_index();
-  WormView &lv = view.worms[local];
-  lv.zoom_on_object = 0;
-  const Worm &lw = game.worms[local];
-  int local_weapon = lw.current_slot >= 0 && lw.current_slot < WEAPON_SLOTS ? lw.weapons[lw.current_slot] : -1;
-  for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
-    WeaponObject &o = game.weapon_objects[i];
-    if (!o.alive)
-      continue;
-    const WeaponDef *w = weap_def(o.def);
-    if (!w)
-      continue;
-    if (o.owner == view.local_slot && o.def == local_weapon && w->LaserSight == -3) {
-      lv.zoom_on_object = 1;
-      lv.zoom_x = o.px - 24;
-      lv.zoom_y = o.py - 24;
-    }
-    if (w->TimeToExplode != 0 && add32(o.born_at, w->TimeToExplode) <= game.frame_counter)
-      explode_weapon_object(i);
-    // The trails are laid even in the frame the object exploded in.
-    if (special_trail_due(w->SpecialTrail, w->SpecialTrailDelay, sub32(game.frame_counter, o.born_at)))
-      spawn_special_object(o.owner, o.px, o.py, w->SpecialTrail, o.def);
-    if (object_trail_due(w->ObjectTrail, w->ObjectTrailDelay, sub32(game.frame_counter, o.born_at))) {
-      int32_t tvx = w->AffectObjectSpeed != 0 ? permille(w->AffectObjectSpeed, o.vx) : 0;
-      int32_t tvy = w->AffectObjectSpeed != 0 ? permille(w->AffectObjectSpeed, o.vy) : 0;
-      spawn_particle_burst(o.owner, o.x, o.y, tvx, tvy, w->ObjectTrail, o.def, 1);
-    }
-  }
-}
-
-void particle_events() {
-  for (int i = 0; i < MAX_PARTICLES; i++) {
-    Particle &p = game.particles[i];
-    if (!p.alive)
-      continue;
-    // The definition that began the turn drives it; an explosion may refill the slot, and the
-    // trails then read the new particle's fields.
-    const ObjectDef *d = obj_def(p.def);
-    if (!d)
-      continue;
-    if (d->TimeToExplode != 0 && add32(p.born_at, d->TimeToExplode) <= game.frame_counter)
-      explode_particle(i);
-    if (special_trail_due(d->SpecialTrail, d->SpecialTrailDelay, sub32(game.frame_counter, p.born_at)))
-      spawn_special_object(p.owner, p.px, p.py, d->SpecialTrail, p.weapon);
-    if (object_trail_due(d->ObjectTrail, d->ObjectTrailDelay, sub32(game.frame_counter, p.born_at))) {
-      // A particle's trail takes the factor times its velocity, undivided.
-      int32_t tvx = d->AffectObjectSpeed != 0 ? mul32(d->AffectObjectSpeed, p.vx) : 0;
-      int32_t tvy = d->AffectObjectSpeed != 0 ? mul32(d->AffectObjectSpeed, p.vy) : 0;
-      spawn_particle_burst(p.owner, p.x, p.y, tvx, tvy, d->ObjectTrail, p.weapon, 1);
-    }
-  }
 }
 
 namespace {
@@ -394,9 +200,9 @@ void weapon_object_step(int slot) {
   o.prev_y = o.y;
   set_pixel_position(b);
 
-  // Worms: the test goes on over every worm even after the object is gone.
-  int players = worms_near(o.px, o.py, ph.DetectDist) ? slots_in_use() : 0;
-  for (int j = 0; j < players; j++) {
+  // Worms, in slot order: the test goes on over every worm even after the object is gone.
+  for (uint32_t near = worms_maybe_in_reach(o.px, o.py, ph.DetectDist); near != 0; near &= near - 1) {
+    const int j = __builtin_ctz(near);
     Worm &wm = game.worms[j];
     if (!worm_present_alive(wm) || !worm_in_reach(wm, o.px, o.py, ph.DetectDist))
       continue;
@@ -451,8 +257,8 @@ void particle_worms(int slot) {
   const ObjectDef *d = obj_def(p.def);
   if (!d)
     return;
-  int players = worms_near(p.px, p.py, d->DetectDist) ? slots_in_use() : 0;
-  for (int j = 0; j < players; j++) {
+  for (uint32_t near = worms_maybe_in_reach(p.px, p.py, d->DetectDist); near != 0; near &= near - 1) {
+    const int j = __builtin_ctz(near);
     Worm &wm = game.worms[j];
     if (!worm_present_alive(wm) || !worm_in_reach(wm, p.px, p.py, d->DetectDist))
       continue;
@@ -492,8 +298,9 @@ void particle_step(int slot) {
 } // namespace
 
 void move_weapon_objects() {
-  take_worm_span();
-  for (int i = 0; i < MAX_WEAPON_OBJECTS; i++) {
+  mark_reach_cells();
+  // Read at every slot: a spawn during the loop may raise it.
+  for (int i = 0; i < weapon_object_extent(); i++) {
     WeaponObject &o = game.weapon_objects[i];
     if (!o.alive)
       continue;
@@ -505,11 +312,12 @@ void move_weapon_objects() {
     for (int step = 0; step < w->PhysicsLoop && o.alive; step++)
       weapon_object_step(i);
   }
+  clear_reach_cells();
 }
 
 void move_particles() {
-  take_worm_span();
-  for (int i = 0; i < MAX_PARTICLES; i++) {
+  mark_reach_cells();
+  for (int i = 0; i < particle_extent(); i++) {
     Particle &p = game.particles[i];
     if (!p.alive)
       continue;
@@ -521,4 +329,5 @@ void move_particles() {
     for (int step = 0; step < d->PhysicsLoop && p.alive; step++)
       particle_step(i);
   }
+  clear_reach_cells();
 }

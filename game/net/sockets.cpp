@@ -500,22 +500,6 @@ int lan_socket_open(int port) {
   return 0;
 }
 
-int lan_socket_open_any() {
-  close_fd(lan_fd);
-  lan_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (lan_fd < 0)
-    return -1;
-  struct sockaddr_in at = {};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_ANY);
-  at.sin_port = 0;
-  if (bind(lan_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0) {
-    close_fd(lan_fd);
-    return -1;
-  }
-  return 0;
-}
-
 void lan_socket_close() { close_fd(lan_fd); }
 
 bool lan_socket_is_open() { return lan_fd >= 0; }

@@ -134,8 +134,6 @@ int net_wait_for_slots(int ms);
 // LAN discovery: one UDP socket on the game port's number, bound to every local address, never
 // waited on. 0, or -1 when the port cannot be bound.
 int lan_socket_open(int port = GAME_PORT);
-// The same socket on a port the system picks: a client's, for asking its own server.
-int lan_socket_open_any();
 void lan_socket_close();
 bool lan_socket_is_open();
 // Takes one waiting datagram: its whole length (a longer one than `size` is cut to `size` bytes
@@ -143,9 +141,9 @@ bool lan_socket_is_open();
 int lan_receive(uint8_t *to, int size, LanPeer *from);
 // Sends one datagram without waiting; a full send buffer drops it. 0, or -1.
 int lan_send(const uint8_t *data, int length, const LanPeer &to);
-// The client's question to its server's UDP port: one UDP socket connected to `to`, so that only
-// that address and port's datagrams reach it. probe_open: 0, or -1 (also with bytes in memory).
-// probe_send: 0 or -1, never waiting. probe_receive: as lan_receive, from the server only.
+// A client's question to its server's UDP port (net/server_answer.h): one UDP socket on a port the
+// system picks, connected to `to`, so that only that address and port's datagrams reach it. probe_open: 0, or -1 (also
+// with bytes in memory). probe_send: 0 or -1, never waiting. probe_receive: as lan_receive, from the server only.
 int probe_open(const LanPeer &to);
 void probe_close();
 int probe_send(const uint8_t *data, int length);

@@ -14,6 +14,7 @@
 #include "net/net_reset.h"
 #include "net/protocol.h"
 #include "net/server.h"
+#include "net/server_answer.h"
 
 #include <functional>
 
@@ -671,7 +672,7 @@ TEST_F(ExchangeWaits, AClientSendsAheadOnlyToAServerThatSaysItKeepsEarlyInputs) 
       a.port = 1; // whatever the port, only the flags count here
       uint8_t answer[LAN_ANSWER_BYTES];
       encode_lan_answer(a, answer);
-      client_take_probe_answer(answer, LAN_ANSWER_BYTES);
+      server_answer_take(answer, LAN_ANSWER_BYTES, fake_now);
     }
     client_start_sending();
     EXPECT_EQ(client_lead(), row.lead);

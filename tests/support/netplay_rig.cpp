@@ -136,7 +136,8 @@ bool NetplayRig::make_folder(RigPeer &p, const std::string &settings, const std:
   }
   std::string cfg = p.folder + "/Grubo!.cfg";
   std::string rest = read_file(cfg);
-  std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n"
+  // No router is asked: the rig's namespaces have none, and a measuring run must not look for one.
+  std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\nUPnP=0\n"
                                        << settings << "\n"
                                        << rest;
   std::string player = read_file(p.folder + "/Player.cfg");

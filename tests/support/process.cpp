@@ -459,17 +459,34 @@ std::string make_game_folder(bool with_program) {
       fs::copy_file(entry.path(), to);
     }
   }
-  // A test's server asks no router to open ports: its traffic stays on this machine.
-  fs::path settings = fs::path(dir) / "Grubo!.cfg";
-  std::ifstream in(settings, std::ios::binary);
+  turn_upnp_off(dir + "/Grubo!.cfg");
+  return dir;
+}
+
+bool turn_upnp_off(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
-  size_t at = text.find("\nUPnP=1");
-  if (at != std::string::npos) {
-    text.replace(at, 7, "\nUPnP=0");
-    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+  bool found = false;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos)
+      end = text.size();
+    if (text.compare(at, 5, "UPnP=") == 0) {
+      text.replace(at + 5, end - at - 5, "0");
+      end = at + 6;
+      found = true;
+    }
+    at = text.find('\n', end);
+    at = at == std::string::npos ? text.size() : at + 1;
   }
-  return dir;
+  if (!found)
+    text = "[grubo!]\nUPnP=0\n" + text;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
 }
 
 void remove_folder(const std::string &path) {

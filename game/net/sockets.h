@@ -20,6 +20,9 @@ constexpr int LISTEN_BACKLOG = 3;
 // A send that cannot hand its bytes to the kernel within this time fails: a peer that stops
 // reading must not freeze the game for everybody.
 constexpr int SEND_TIMEOUT_MS = 3000;
+// A client's connect that has had no answer within this time fails as "timed out": the system
+// would try for about two minutes, and a player at a wrong address would wait that long.
+constexpr int CONNECT_TIMEOUT_MS = 10000;
 
 // SlotTable entries besides a connected socket.
 constexpr int SLOT_NONE = -1; // free: the next client that connects may take it
@@ -50,7 +53,15 @@ void net_set_thin_stream(int socket_fd);
 // or NET_NOTHING / NET_CLOSED; the type is read unsigned so that a hostile 0xFF or 0xFE can never
 // pass for "nothing waiting" or "closed". NET_CLOSED comes only once every byte that arrived
 // before the close has been taken.
+// A connection not made within CONNECT_TIMEOUT_MS fails with ETIMEDOUT (net_failure_errno).
 int client_connect(const char *address);
+// Tests: another bound for client_connect (0: CONNECT_TIMEOUT_MS again; sockets_reset does too).
+void net_use_connect_timeout_ms(int ms);
+// A TCP connection to `host` (a name or a dotted IPv4 address) at `port`, made within
+// `timeout_ms`: its socket (non-blocking) and, in `peer`, the address and port reached; or -1 with
+// the system's error number in `error` (ETIMEDOUT past the bound) and getaddrinfo's result in
+// `lookup` when the name could not be looked up (else 0). The client's and a watcher's connection.
+int net_connect_within(const char *host, int port, int timeout_ms, LanPeer *peer, int *error, int *lookup);
 void client_disconnect();
 int client_poll_type();
 // Whether a whole message of `n` bytes is held (read from the socket first if need be): 1 or 0.

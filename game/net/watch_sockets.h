@@ -24,7 +24,3 @@ int watch_unacknowledged(int fd);
 // Caps the kernel's send buffer of a connection at about `bytes`.
 void watch_limit_send_buffer(int fd, int bytes);
 void watch_close(int fd);
-
-// Connects to `host` (a name or a dotted IPv4 address) at `port`, waiting at most `timeout_ms`:
-// the connection's handle (non-blocking from then on), or -1.
-int watch_connect(const char *host, int port, int timeout_ms);

@@ -28,14 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void put_settings_first(const std::string &folder, const std::string &lines) {
-  std::string path = folder + "/Grubo!.cfg";
-  std::ifstream in(path, std::ios::binary);
-  std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::ofstream(path, std::ios::binary) << "[grubo!]\n" << lines << "\n" << rest;
-}
-
 // The 320x200 picture of a window, or of a screenshot file the game wrote.
 struct Picture {
   int width = 0, height = 0;

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::string read_text(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(TestFolders, EveryUpnpLineIsTurnedOffWithItsLineEndOrOneIsAddedFirst) {
   struct Row {
     const char *name;
@@ -36,7 +31,7 @@ TEST(TestFolders, EveryUpnpLineIsTurnedOffWithItsLineEndOrOneIsAddedFirst) {
     std::string path = dir + "/Grubo!.cfg";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << row.before;
     ASSERT_TRUE(turn_upnp_off(path));
-    EXPECT_EQ(read_text(path), row.after);
+    EXPECT_EQ(read_file(path), row.after);
   }
   EXPECT_FALSE(turn_upnp_off(dir + "/missing.cfg"));
   remove_folder(dir);
@@ -45,7 +40,7 @@ TEST(TestFolders, EveryUpnpLineIsTurnedOffWithItsLineEndOrOneIsAddedFirst) {
 TEST(TestFolders, AFreshGameFolderHasUpnpOff) {
   std::string folder = make_game_folder(false);
   ASSERT_FALSE(folder.empty());
-  std::string settings = read_text(folder + "/Grubo!.cfg");
+  std::string settings = read_file(folder + "/Grubo!.cfg");
   EXPECT_NE(settings.find("\nUPnP=0"), std::string::npos);
   EXPECT_EQ(settings.find("\nUPnP=1"), std::string::npos);
   remove_folder(folder);

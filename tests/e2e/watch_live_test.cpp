@@ -32,19 +32,6 @@ namespace fs = std::filesystem;
 constexpr int WATCH_PORT = 2779;
 constexpr int FPS = 40;
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 // A digest log's lines by frame: "FRAME DIGEST".
 struct DigestLine {
   long frame;

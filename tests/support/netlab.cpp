@@ -4,7 +4,10 @@
 
 #include "process.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -246,6 +249,37 @@ std::vector<std::string> NetLab::in(const std::string &name, const std::vector<s
   std::vector<std::string> all = {IP, "netns", "exec", full(name)};
   all.insert(all.end(), argv.begin(), argv.end());
   return all;
+}
+
+std::string NetLab::http_get(const std::string &name, const char *dotted, int port, const std::string &path,
+                             int ms) const {
+  int fd = socket_in(name, SOCK_STREAM);
+  if (fd < 0)
+    return "";
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, dotted, &to.sin_addr);
+  std::string reply;
+  if (connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
+    std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p = {fd, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0)
+        continue;
+      ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0)
+        break;
+      reply.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  size_t body = reply.find("\r\n\r\n");
+  bool ok = reply.rfind("HTTP/1.0 200", 0) == 0 || reply.rfind("HTTP/1.1 200", 0) == 0;
+  return ok && body != std::string::npos ? reply.substr(body + 4) : "";
 }
 
 int NetLab::socket_in(const std::string &name, int type) const {

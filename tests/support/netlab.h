@@ -50,6 +50,10 @@ struct NetLab {
   std::vector<std::string> in(const std::string &name, const std::vector<std::string> &argv) const;
   // A socket of `type` made inside `name`: it stays there whichever thread uses it. -1 on failure.
   int socket_in(const std::string &name, int type) const;
+  // GET `path` over HTTP/1.0 from inside `name` from `dotted`:`port`, reading the reply until the
+  // server closes or `ms` have passed: the body of a 200 reply, or "" when there is none.
+  std::string http_get(const std::string &name, const char *dotted, int port, const std::string &path,
+                       int ms = 5000) const;
   std::string full(const std::string &name) const { return prefix + name; }
 
   std::string prefix;

@@ -29,19 +29,6 @@ using Clock = std::chrono::steady_clock;
 constexpr const char *SERVER_ADDRESS = "10.77.0.1";
 constexpr int JOIN_WAIT_MS = 40000;
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 // Whether the lobby's status screen shows seats 0 to taken - 1 alike and lit, and the other seats
 // alike and different: a seat's row is 20 pixels high from y 26, its worm at x 10 to 33.
 bool seats_show(const WindowImage &shot, int taken) {

@@ -463,12 +463,29 @@ std::string make_game_folder(bool with_program) {
   return dir;
 }
 
-bool turn_upnp_off(const std::string &path) {
+std::string read_file(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+void put_settings_first(const std::string &folder, const std::string &lines) {
+  std::string path = folder + "/Grubo!.cfg";
+  std::string rest = read_file(path);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "[grubo!]\n" << lines << "\n" << rest;
+}
+
+bool turn_upnp_off(const std::string &path) {
+  if (access(path.c_str(), R_OK) != 0)
     return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  std::string text = read_file(path);
   bool found = false;
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find_first_of("\r\n", at);

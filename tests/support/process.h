@@ -81,6 +81,13 @@ struct WindowImage {
 };
 bool grab_window(const XServer &x, const std::string &window, WindowImage &image);
 
+// A file's bytes ("" when it cannot be read), and a text's lines without their line breaks.
+std::string read_file(const std::string &path);
+std::vector<std::string> lines_of(const std::string &text);
+// Lines for section [grubo!] put in front of a game folder's Grubo!.cfg, in a section of their
+// own: the first value of a key is the one read, so they win over the file's own.
+void put_settings_first(const std::string &folder, const std::string &lines);
+
 // A fresh game folder: the built program and its content copied from the runnable folder, its
 // settings with UPnP off (turn_upnp_off). Result: the folder's path. `with_program` false copies
 // only the content.

@@ -140,20 +140,13 @@ void draw_line(const char *line) {
 }
 
 int leave_watch(int status, const char *message) {
-  playback_end();
+  playback_end(); // before the recording it reads from goes
   watch_close(watch.fd);
   for (FILE *&f : watch.files)
     if (f)
       fclose(f);
   watch = Watch{};
-  clear_keybuf();
-  log_strip_keep_bottom_line(false);
-  free_sound_bank();
-  release_display_resources();
-  if (message)
-    return fatal_error(message);
-  set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-  return status;
+  return playback_leave(status, message);
 }
 
 } // namespace

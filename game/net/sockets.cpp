@@ -357,26 +357,33 @@ int server_listen(int port) {
   if (net_startup() != 0)
     return -1;
   close_fd(listen_fd);
-  listen_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listen_fd < 0) {
-    failure_errno = errno;
+  listen_fd = net_listen_tcp(port, LISTEN_BACKLOG, &failure_errno);
+  return listen_fd >= 0 ? 0 : -1;
+}
+
+int net_listen_tcp(int port, int backlog, int *error) {
+  int ignored;
+  error = error ? error : &ignored;
+  *error = 0;
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    *error = errno;
     return -1;
   }
   // A dedicated server listens again in the same run while old connections linger in
   // TIME_WAIT; on Linux this still refuses a second listener on the port.
   int on = 1;
-  setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   struct sockaddr_in at = {};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_ANY);
   at.sin_port = htons(static_cast<uint16_t>(port));
-  if (bind(listen_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 ||
-      listen(listen_fd, LISTEN_BACKLOG) < 0) {
-    failure_errno = errno;
-    close_fd(listen_fd);
+  if (bind(fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 || listen(fd, backlog) < 0) {
+    *error = errno;
+    close(fd);
     return -1;
   }
-  return 0;
+  return fd;
 }
 
 void server_stop_listening() { close_fd(listen_fd); }

@@ -98,6 +98,10 @@ int client_round_trip(RoundTrip &out);
 // Server side. server_listen: 0 or -1. server_poll_accept: 0 when a connection was given a slot,
 // 1 otherwise (nothing pending, or a connection that found every slot taken and was closed).
 int server_listen(int port = GAME_PORT);
+// A non-blocking TCP socket listening on `port` of every local address (SO_REUSEADDR), with room
+// for `backlog` waiting connections: the server's and the watchers'. The socket, or -1 with the
+// system's error number in `error`.
+int net_listen_tcp(int port, int backlog, int *error);
 void server_stop_listening();
 int server_poll_accept();
 // As the client's reads, on the connection in `slot` (0 to 7; anything else holds nothing).

@@ -21,22 +21,7 @@
 
 int watch_port() { return settings.Port + 1; }
 
-int watch_listen(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0)
-    return -1;
-  int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  struct sockaddr_in at = {};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_ANY);
-  at.sin_port = htons(static_cast<uint16_t>(port));
-  if (bind(fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 || listen(fd, 8) < 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+int watch_listen(int port) { return net_listen_tcp(port, WATCH_BACKLOG, nullptr); }
 
 int watch_accept(int listen_fd, char *who, int size) {
   if (who && size > 0)

@@ -8,6 +8,10 @@
 // The TCP port a server takes watchers on: the game's port + 1.
 int watch_port();
 
+// Watchers that may wait to be accepted at once; more are refused by the kernel until the next
+// service takes them.
+constexpr int WATCH_BACKLOG = 8;
+
 // A listening socket on every local address at `port`: its handle, or -1.
 int watch_listen(int port);
 // One waiting connection: its handle (non-blocking), or -1 when none waits. `who` gets the

@@ -19,20 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Screenshots in a folder, by frame number.
-std::vector<int> screenshot_frames(const std::string &folder) {
-  std::vector<int> frames;
-  std::regex name("screen-([0-9]+)\\.bmp");
-  for (const auto &e : fs::directory_iterator(folder)) {
-    std::smatch m;
-    std::string f = e.path().filename().string();
-    if (std::regex_match(f, m, name))
-      frames.push_back(std::stoi(m[1]));
-  }
-  std::sort(frames.begin(), frames.end());
-  return frames;
-}
-
 class NetHost : public testing::Test {
 protected:
   void SetUp() override {

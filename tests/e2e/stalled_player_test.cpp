@@ -33,12 +33,8 @@ protected:
     ASSERT_GE(x.display, 0);
     for (int p = 0; p < PEERS; p++) {
       folder[p] = make_game_folder();
-      std::string cfg = folder[p] + "/Grubo!.cfg";
-      std::string rest = read_file(cfg);
-      std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n" << rest;
-      std::string player = read_file(folder[p] + "/Player.cfg");
-      player = std::regex_replace(player, std::regex("PlayerName=[^\n]*"), std::string("PlayerName=") + NAMES[p]);
-      std::ofstream(folder[p] + "/Player.cfg", std::ios::binary) << player;
+      put_settings_first(folder[p], "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit");
+      set_player_name(folder[p], NAMES[p]);
     }
   }
   void TearDown() override {

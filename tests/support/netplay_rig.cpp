@@ -127,9 +127,7 @@ bool NetplayRig::make_folder(RigPeer &p, const std::string &settings, const std:
   std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\nUPnP=0\n"
                                        << settings << "\n"
                                        << rest;
-  std::string player = read_file(p.folder + "/Player.cfg");
-  player = std::regex_replace(player, std::regex("PlayerName=[^\r\n]*"), "PlayerName=" + name);
-  std::ofstream(p.folder + "/Player.cfg", std::ios::binary) << player;
+  set_player_name(p.folder, name);
   return fs::exists(p.folder + "/Grubo!");
 }
 

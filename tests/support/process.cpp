@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -480,6 +481,26 @@ void put_settings_first(const std::string &folder, const std::string &lines) {
   std::string path = folder + "/Grubo!.cfg";
   std::string rest = read_file(path);
   std::ofstream(path, std::ios::binary | std::ios::trunc) << "[grubo!]\n" << lines << "\n" << rest;
+}
+
+std::vector<int> screenshot_frames(const std::string &folder) {
+  std::vector<int> frames;
+  std::regex name("screen-([0-9]+)\\.bmp");
+  std::error_code e;
+  for (const auto &entry : fs::directory_iterator(folder, e)) {
+    std::smatch m;
+    std::string f = entry.path().filename().string();
+    if (std::regex_match(f, m, name))
+      frames.push_back(std::stoi(m[1]));
+  }
+  std::sort(frames.begin(), frames.end());
+  return frames;
+}
+
+void set_player_name(const std::string &folder, const std::string &name) {
+  std::string path = folder + "/Player.cfg";
+  std::string text = std::regex_replace(read_file(path), std::regex("PlayerName=[^\r\n]*"), "PlayerName=" + name);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 bool turn_upnp_off(const std::string &path) {

@@ -87,6 +87,11 @@ std::vector<std::string> lines_of(const std::string &text);
 // Lines for section [grubo!] put in front of a game folder's Grubo!.cfg, in a section of their
 // own: the first value of a key is the one read, so they win over the file's own.
 void put_settings_first(const std::string &folder, const std::string &lines);
+// The frames of the screenshots the game wrote into `folder` (screen-N.bmp, F12 or automatic),
+// in order.
+std::vector<int> screenshot_frames(const std::string &folder);
+// The player's name in a game folder's Player.cfg, the line's end kept.
+void set_player_name(const std::string &folder, const std::string &name);
 
 // A fresh game folder: the built program and its content copied from the runnable folder, its
 // settings with UPnP off (turn_upnp_off). Result: the folder's path. `with_program` false copies

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "content/level.h"
-#include "world/material.h"
+#include "world/game_state.h"
 
 #include <allegro.h>
 

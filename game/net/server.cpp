@@ -25,6 +25,9 @@ namespace {
 constexpr int EXCHANGE_WAIT_MS = 25;
 // An exchange that has waited this long for a player's input says whom it waits for.
 constexpr int64_t WAIT_NOTICE_MS = 2000;
+// From its arrival a connection has this long to be seated (name and weapons). A client answers
+// the welcome at once; one that stays silent would otherwise hold its seat while the lobby lasts.
+constexpr int64_t JOIN_WITHIN_MS = 10000;
 
 static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always find room for a message's rest");
 
@@ -261,8 +264,32 @@ void server_begin_match() {
   }
 }
 
+namespace {
+
+bool unseated(int slot) { return slot_has_client(slot) && game.worms[slot].join_state != JOIN_IN_GAME; }
+
+// With every seat taken by somebody and a connection waiting, the one that has been joining longest
+// makes room: connections that never join cannot keep a player out. Seated players never give way.
+void make_room_for_newcomer() {
+  int oldest = -1;
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    if (SlotTable[i] == SLOT_NONE)
+      return;
+    if (unseated(i) && (oldest < 0 || slot_connected_at(i) < slot_connected_at(oldest)))
+      oldest = i;
+  }
+  if (oldest >= 0)
+    depart(oldest);
+}
+
+} // namespace
+
 void server_welcome_newcomer() {
-  if (game_started || server_poll_accept() != 0)
+  if (game_started)
+    return;
+  if (server_connection_waiting())
+    make_room_for_newcomer();
+  if (server_poll_accept() != 0)
     return;
   server_send_welcome(last_accepted_slot);
 }
@@ -291,7 +318,7 @@ void server_process(bool start_requested) {
   for (int i = 0; i < MAX_PLAYERS; i++) {
     if (!slot_has_client(i))
       continue;
-    if (slot_send_failed(i)) {
+    if (slot_send_failed(i) || (!game_started && unseated(i) && net_now_ms() - slot_connected_at(i) > JOIN_WITHIN_MS)) {
       depart(i);
       continue;
     }

@@ -3,6 +3,7 @@
 #include "net/sockets.h"
 
 #include "core/clock.h"
+#include "net/net_io.h"
 #include "net/server_address.h"
 
 #include <arpa/inet.h>
@@ -35,6 +36,7 @@ bool client_failed;
 int failure_errno;  // why the last client_connect or server_listen failed
 int failure_lookup; // getaddrinfo's result when the name could not be looked up
 bool slot_failed[MAX_PLAYERS];
+int64_t slot_since[MAX_PLAYERS]; // net_now_ms when the slot's connection came
 int connect_timeout_ms = CONNECT_TIMEOUT_MS;
 
 // The bytes read from one connection and not yet taken, oldest first.
@@ -388,6 +390,8 @@ int net_listen_tcp(int port, int backlog, int *error) {
 
 void server_stop_listening() { close_fd(listen_fd); }
 
+bool server_connection_waiting() { return readable(listen_fd); }
+
 int server_poll_accept() {
   if (!readable(listen_fd))
     return 1;
@@ -401,6 +405,7 @@ int server_poll_accept() {
   for (int i = 0; i < MAX_PLAYERS; i++) {
     if (SlotTable[i] == SLOT_NONE) {
       SlotTable[i] = fd;
+      slot_since[i] = net_now_ms();
       slot_failed[i] = false;
       slot_in[i] = ReadBuffer{};
       last_accepted_slot = i;
@@ -442,6 +447,8 @@ int broadcast_to_clients(const uint8_t *data, int length) {
       failed++;
   return failed;
 }
+
+int64_t slot_connected_at(int slot) { return slot >= 0 && slot < MAX_PLAYERS ? slot_since[slot] : 0; }
 
 bool slot_send_failed(int slot) { return slot >= 0 && slot < MAX_PLAYERS && slot_failed[slot]; }
 
@@ -635,6 +642,7 @@ void net_adopt_slot_socket(int slot, int socket_fd) {
   }
   slot_close(slot);
   SlotTable[slot] = socket_fd;
+  slot_since[slot] = net_now_ms();
 }
 
 int net_resolve_ipv4(const char *host, uint32_t *address) {

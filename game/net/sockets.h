@@ -104,6 +104,8 @@ int server_listen(int port = GAME_PORT);
 int net_listen_tcp(int port, int backlog, int *error);
 void server_stop_listening();
 int server_poll_accept();
+// Whether a connection waits to be accepted.
+bool server_connection_waiting();
 // As the client's reads, on the connection in `slot` (0 to 7; anything else holds nothing).
 int slot_poll_type(int slot);
 int slot_has_bytes(int slot, int n);
@@ -116,6 +118,8 @@ int slot_held_bytes(int slot);
 int send_to_slot(int slot, const uint8_t *data, int length);
 int broadcast_to_clients(const uint8_t *data, int length);
 bool slot_send_failed(int slot);
+// When the connection in `slot` came (net_now_ms).
+int64_t slot_connected_at(int slot);
 // The round trip of the connection in `slot`, as client_round_trip.
 int slot_round_trip(int slot, RoundTrip &out);
 // Closes the slot's socket (if any), frees the slot and forgets its failure.

@@ -417,19 +417,71 @@ TEST_F(NetServer, UnknownCodesDropTheConnection) {
   }
 }
 
-TEST_F(NetServer, AConnectionFindingEverySlotTakenIsClosedAtOnce) {
+// A ninth connection: seated players never give way to it, but of connections that have not
+// joined the one welcomed first makes room, so silent connections cannot lock the lobby.
+struct FullLobbyCase {
+  const char *name;
+  int seated; // of the eight slots, these first ones hold players who joined; the rest are silent
+  bool ninth_seated;
+};
+
+class NetServerFull : public NetServer, public ::testing::WithParamInterface<FullLobbyCase> {};
+
+TEST_P(NetServerFull, ANinthConnectionTakesTheSeatOfTheOldestSilentOneOrIsClosed) {
+  const FullLobbyCase &c = GetParam();
   start(true);
   std::unique_ptr<RawPeer> peers[MAX_PLAYERS];
   for (int i = 0; i < MAX_PLAYERS; i++) {
     peers[i] = std::make_unique<RawPeer>();
-    ASSERT_EQ(connect_peer(*peers[i]), i);
+    ASSERT_EQ(i < c.seated ? join(*peers[i], "P" + std::to_string(i)) : connect_peer(*peers[i]), i);
   }
   RawPeer ninth;
   ASSERT_TRUE(ninth.connect_to_server());
   for (int i = 0; i < 20; i++)
     server_welcome_newcomer();
-  EXPECT_TRUE(ninth.sees_close());
   EXPECT_EQ(client_slot_count(), MAX_PLAYERS);
+  if (c.ninth_seated) {
+    EXPECT_TRUE(peers[c.seated]->sees_close()) << "the silent connection welcomed first";
+    EXPECT_EQ(last_accepted_slot, c.seated);
+    EXPECT_FALSE(ninth.pending().empty()) << "the ninth is welcomed";
+    for (int i = c.seated + 1; i < MAX_PLAYERS; i++)
+      EXPECT_FALSE(peers[i]->sees_close(50)) << i;
+  } else {
+    EXPECT_TRUE(ninth.sees_close());
+  }
+  for (int i = 0; i < c.seated; i++)
+    EXPECT_EQ(game.worms[i].join_state, JOIN_IN_GAME) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NetServerFull,
+                         ::testing::Values(FullLobbyCase{"EightSeatedPlayers", 8, false},
+                                           FullLobbyCase{"EightSilentConnections", 0, true},
+                                           FullLobbyCase{"FiveSeatedThreeSilent", 5, true}),
+                         [](const ::testing::TestParamInfo<FullLobbyCase> &row) {
+                           return std::string(row.param.name);
+                         });
+
+TEST_F(NetServer, AConnectionNotSeatedWithinTenSecondsOfItsWelcomeLeavesTheLobby) {
+  static int64_t now;
+  now = 1000;
+  net_use_clock([] { return now; });
+  start(true);
+  RawPeer seated, named, silent;
+  ASSERT_EQ(join(seated, "Ann"), 0);
+  ASSERT_EQ(connect_peer(named), 1);
+  named.send_bytes(join_name(0, "Bob"));
+  process_until([] { return game.worms[1].join_state == JOIN_JOINING; });
+  ASSERT_EQ(connect_peer(silent), 2);
+  now += 10000;
+  for (int i = 0; i < 5; i++)
+    server_process();
+  EXPECT_EQ(client_slot_count(), 3) << "ten seconds are allowed";
+  now += 1;
+  process_until([] { return client_slot_count() == 1; });
+  EXPECT_TRUE(silent.sees_close());
+  EXPECT_TRUE(named.sees_close());
+  EXPECT_EQ(game.worms[0].join_state, JOIN_IN_GAME);
+  EXPECT_EQ(game.worms[1].join_state, JOIN_EMPTY) << "the half-joined player was announced as gone";
 }
 
 TEST_F(NetServer, PlayerCountNeverPassesEight) {

@@ -22,6 +22,10 @@ int take_lines(LiveRecording &l, const std::string &lines, char error[RECORDING_
     return 1;
   Recording &r = l.recording;
   int32_t base = recording_exchange_count(r);
+  if (recording_exchange_count(more) > l.max_exchanges - base) {
+    snprintf(error, RECORDING_ERROR_BYTES, "a match longer than %d exchanges", l.max_exchanges);
+    return 1;
+  }
   r.inputs.insert(r.inputs.end(), more.inputs.begin(), more.inputs.end());
   for (const RecordedQuit &q : more.quits)
     r.quits.push_back(RecordedQuit{base + q.exchange, q.slot});

@@ -12,6 +12,9 @@
 constexpr int LIVE_LINE_BYTES = 256;
 // Nor is a longer header (eight players, a bot line each, and the rest).
 constexpr int LIVE_HEADER_BYTES = 4096;
+// Nor a longer match: over two days at 40 frames a second, 32 MB of inputs for eight players. A
+// server that streams exchanges without end would otherwise fill the watcher's memory and disk.
+constexpr int32_t LIVE_EXCHANGES_MAX = 4000000;
 
 struct LiveRecording {
   Recording recording; // the header once complete, then each exchange and departure
@@ -20,6 +23,7 @@ struct LiveRecording {
   bool refused = false; // the server had no room for another watcher
   std::string header;   // the header's lines
   std::string partial;  // the start of a line not yet whole
+  int32_t max_exchanges = LIVE_EXCHANGES_MAX;
 };
 
 // Takes `n` more bytes. Result 0, or 1 with the reason in `error`; after a failure, or once the

@@ -99,4 +99,19 @@ TEST(LiveRecording, WhatIsNoRecordingStopsItWithTheReason) {
   }
 }
 
+TEST(LiveRecording, AMatchLongerThanItsBoundStopsItAndKeepsWhatCameBefore) {
+  LiveRecording l;
+  l.max_exchanges = 3;
+  char error[RECORDING_ERROR_BYTES];
+  std::string start = HEADER + WATCH_HEADER_END + "exchange 01 00 02\nexchange 03 00 02\n";
+  ASSERT_EQ(live_recording_feed(l, start.data(), start.size(), error), 0) << error;
+  std::string third = "exchange 00 00 7f\n";
+  ASSERT_EQ(live_recording_feed(l, third.data(), third.size(), error), 0) << error;
+  EXPECT_EQ(recording_exchange_count(l.recording), 3);
+  std::string fourth = "exchange 00 00 00\n";
+  EXPECT_EQ(live_recording_feed(l, fourth.data(), fourth.size(), error), 1);
+  EXPECT_STREQ(error, "a match longer than 3 exchanges");
+  EXPECT_EQ(recording_exchange_count(l.recording), 3);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "net/sockets.h"
 #include "net/stalls.h"
 #include "net/upnp.h"
+#include "net/watch_sockets.h"
 #include "world/game_state.h"
 #include "world/view_state.h"
 
@@ -229,7 +230,7 @@ int server_start_match() {
   lan_start_answering();
   list_heartbeat_start();
   if (settings.UPnP)
-    upnp_start(settings.Port);
+    upnp_start(settings.Port, settings.MaxWatchers > 0 ? watch_port() : 0);
   server_begin_match();
   return 0;
 }

@@ -26,7 +26,7 @@ constexpr int ONLY_PERMANENT_LEASES = 725; // the router's error for a lease oth
 std::mutex lock;
 std::condition_variable wake;
 bool stopping;
-UpnpStatus status = {UpnpState::Off, "", ""};
+UpnpStatus status = {UpnpState::Off, "", "", false};
 // A helper still looking for the router is let go rather than waited for when the server ends
 // (it then maps nothing); the generation keeps a helper let go from writing a later one's status.
 int generation;
@@ -36,19 +36,23 @@ bool discovering;
 std::thread helper;
 bool shown; // the outcome is in the log
 int asked_port;
+int asked_watch_port;
 
 void set_status_locked(UpnpState state, const char *external, const char *detail) {
   status.state = state;
   snprintf(status.external_address, sizeof status.external_address, "%s", external ? external : "");
   snprintf(status.detail, sizeof status.detail, "%s", detail ? detail : "");
+  status.watchers_forwarded = false;
 }
 
 thread_local int my_generation;
 
-void set_status(UpnpState state, const char *external, const char *detail) {
+void set_status(UpnpState state, const char *external, const char *detail, bool watchers_forwarded = false) {
   std::lock_guard<std::mutex> hold(lock);
-  if (my_generation == generation)
+  if (my_generation == generation) {
     set_status_locked(state, external, detail);
+    status.watchers_forwarded = watchers_forwarded;
+  }
 }
 
 struct Router {
@@ -86,7 +90,7 @@ bool stop_asked() {
   return stopping || my_generation != generation;
 }
 
-void ask_router(int tcp_port) {
+void ask_router(int tcp_port, int watch_port) {
   int error = 0;
   UPNPDev *devices = upnpDiscover(UPNP_DISCOVER_MS, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
   {
@@ -129,27 +133,35 @@ void ask_router(int tcp_port) {
       return;
     }
   }
-  set_status(UpnpState::Forwarded, external, nullptr);
+  char watchers[8];
+  snprintf(watchers, sizeof watchers, "%d", watch_port);
+  bool watched = watch_port > 0 && forward(r, watchers, "TCP", lease) == UPNPCOMMAND_SUCCESS;
+  set_status(UpnpState::Forwarded, external, nullptr, watched);
   // A permanent mapping needs no renewal; a leased one is renewed at half its time.
   int renew_s = strcmp(lease, "0") == 0 ? 24 * 3600 : UPNP_LEASE_SECONDS / 2;
   while (!wait_for_stop(renew_s)) {
-    if (strcmp(lease, "0") != 0)
+    if (strcmp(lease, "0") != 0) {
       for (const char *protocol : PROTOCOLS)
         forward(r, port, protocol, lease);
+      if (watched)
+        forward(r, watchers, "TCP", lease);
+    }
   }
   unforward(r, port, 2);
+  if (watched)
+    unforward(r, watchers, 1);
   FreeUPNPUrls(&r.urls);
 }
 
-void run(int tcp_port, int generation_of_this) {
+void run(int tcp_port, int watch_port, int generation_of_this) {
   my_generation = generation_of_this;
   if (!stop_asked())
-    ask_router(tcp_port);
+    ask_router(tcp_port, watch_port);
 }
 
 } // namespace
 
-void upnp_start(int port) {
+void upnp_start(int port, int watch_port) {
   if (helper.joinable())
     return;
   int g;
@@ -162,7 +174,8 @@ void upnp_start(int port) {
   }
   shown = false;
   asked_port = port;
-  helper = std::thread(run, port, g);
+  asked_watch_port = watch_port;
+  helper = std::thread(run, port, watch_port, g);
 }
 
 UpnpStatus upnp_status() {
@@ -184,10 +197,16 @@ void upnp_step() {
   case UpnpState::Refused:
     log_printf("UPnP: the router refused to forward TCP and UDP port %d: %s", asked_port, s.detail);
     break;
-  case UpnpState::Forwarded:
-    log_printf("UPnP: the router forwards TCP and UDP port %d to this computer from %s", asked_port,
-               s.external_address[0] ? s.external_address : "its internet address");
+  case UpnpState::Forwarded: {
+    char watchers[48] = "";
+    if (s.watchers_forwarded)
+      snprintf(watchers, sizeof watchers, ", and TCP port %d for watchers", asked_watch_port);
+    else if (asked_watch_port > 0)
+      snprintf(watchers, sizeof watchers, ", but not TCP port %d for watchers", asked_watch_port);
+    log_printf("UPnP: the router forwards TCP and UDP port %d to this computer from %s%s", asked_port,
+               s.external_address[0] ? s.external_address : "its internet address", watchers);
     break;
+  }
   }
   shown = true;
 }

@@ -24,10 +24,13 @@ struct UpnpStatus {
   UpnpState state;
   char external_address[16]; // the router's internet address, when it said ("" otherwise)
   char detail[96];           // why it refused, as the router or the library put it
+  bool watchers_forwarded;   // the watchers' port is forwarded too
 };
 
-// Starts asking for `port` (TCP and UDP), unless already started in this run.
-void upnp_start(int port);
+// Starts asking for `port` (TCP and UDP) and, when not 0, the watchers' `watch_port` (TCP), unless
+// already started in this run. Without the game's port nothing is forwarded; without the watchers'
+// the game is still reached and only watching from outside fails.
+void upnp_start(int port, int watch_port = 0);
 UpnpStatus upnp_status();
 // Main thread: says the outcome in the log once, when it is known.
 void upnp_step();

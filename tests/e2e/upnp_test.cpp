@@ -114,13 +114,15 @@ TEST_F(HomeRouter, TheRouterForwardsWhileTheHostRunsAndAClientJoinsThroughIt) {
   start_host(true);
   std::string reached = std::string("Reachable from the internet at ") + ROUTER_OUTSIDE + ":2778";
   ASSERT_TRUE(wait_for_output(host, reached, 20000)) << host.out << host.err << router.err;
-  EXPECT_NE(host.out.find("UPnP: the router forwards TCP and UDP port 2778 to this computer from 11.7.0.1"),
+  EXPECT_NE(host.out.find("UPnP: the router forwards TCP and UDP port 2778 to this computer from 11.7.0.1, and "
+                          "TCP port 2779 for watchers"),
             std::string::npos)
       << host.out;
   EXPECT_EQ(host.out.find("Not reachable"), std::string::npos) << host.out;
   std::string rules = forwarding();
   EXPECT_NE(rules.find("@nh,72,8 0x6 th dport 2778 dnat ip to 192.168.77.2:2778"), std::string::npos) << rules;
   EXPECT_NE(rules.find("@nh,72,8 0x11 th dport 2778 dnat ip to 192.168.77.2:2778"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("@nh,72,8 0x6 th dport 2779 dnat ip to 192.168.77.2:2779"), std::string::npos) << rules;
   std::string json = listing();
   EXPECT_NE(json.find(std::string("{\"address\":\"") + ROUTER_OUTSIDE + "\",\"port\":2778,"), std::string::npos)
       << json;
@@ -138,6 +140,7 @@ TEST_F(HomeRouter, TheRouterForwardsWhileTheHostRunsAndAClientJoinsThroughIt) {
   EXPECT_EQ(wait_child(host, 10000), 0) << host.out;
   rules = forwarding();
   EXPECT_EQ(rules.find("2778"), std::string::npos) << rules;
+  EXPECT_EQ(rules.find("2779"), std::string::npos) << rules;
 }
 
 TEST_F(HomeRouter, WithoutUpnpTheHostIsNotReachedAndNeverListed) {

@@ -95,7 +95,8 @@ bool take_heartbeat(ListRegistry &r, int tcp_port, const ListToken &token, ListP
                     ListSend &out) {
   r.counts.heartbeats++;
   if (!token_valid(r, from.address, token, now_ms)) {
-    if (!bucket_take(r.challenge_tokens, r.challenge_refilled_ms, LIST_CHALLENGES_PER_SECOND, 1, now_ms)) {
+    if (!bucket_take(r.challenge_tokens, r.challenge_refilled_ms, LIST_CHALLENGE_BURST,
+                     1000 / LIST_CHALLENGES_PER_SECOND, now_ms)) {
       r.counts.rate_limited++;
       return false;
     }
@@ -216,7 +217,7 @@ void list_registry_start(ListRegistry &r, const uint8_t secret[16], int expiry_m
   r.games.reserve(LIST_MAX_GAMES);
   r.index_of.reserve(LIST_MAX_GAMES);
   r.buckets.assign(LIST_RATE_BUCKETS, ListRateBucket{LIST_HEARTBEAT_BURST, now_ms});
-  r.challenge_tokens = LIST_CHALLENGES_PER_SECOND;
+  r.challenge_tokens = LIST_CHALLENGE_BURST;
   r.challenge_refilled_ms = now_ms;
 }
 

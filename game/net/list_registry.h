@@ -19,7 +19,7 @@
 // Limits: LIST_MAX_GAMES_PER_ADDRESS games (listed or still being asked) per source address,
 // LIST_MAX_GAMES in all; heartbeats beyond LIST_HEARTBEATS_PER_SECOND from one source address
 // (on average, LIST_HEARTBEAT_BURST at once) are ignored, and so are challenges beyond
-// LIST_CHALLENGES_PER_SECOND in all. Malformed datagrams are ignored.
+// LIST_CHALLENGES_PER_SECOND in all (on average, LIST_CHALLENGE_BURST at once). Malformed datagrams are ignored.
 #pragma once
 
 #include "net/lan.h"
@@ -39,7 +39,8 @@ constexpr int LIST_SECRET_PERIOD_MS = 120000; // the tokens' secret changes this
 // games behind one address, each also answering a challenge now and then, stay well within this.
 constexpr int LIST_HEARTBEATS_PER_SECOND = 40;
 constexpr int LIST_HEARTBEAT_BURST = 80;
-constexpr int LIST_CHALLENGES_PER_SECOND = 2000;
+constexpr int LIST_CHALLENGES_PER_SECOND = 1000; // one each millisecond
+constexpr int LIST_CHALLENGE_BURST = 2000;
 constexpr int LIST_RATE_BUCKETS = 16384; // source addresses that share a bucket share its rate
 constexpr int LIST_QUERY_SOCKETS = 64;   // a game's queries come from each in turn
 

@@ -325,6 +325,20 @@ TEST_F(ListFixture, AFloodFromOneAddressDoesNotCrowdOutTheOthers) {
   EXPECT_EQ(listed(T0 + 1000), size_t(LIST_MAX_GAMES_PER_ADDRESS)); // the flooder never answers
 }
 
+TEST_F(ListFixture, ChallengesGoOutAtTheirRateAfterTheirBurst) {
+  // Tokenless heartbeats from ever new addresses, four a millisecond for two seconds: the
+  // challenges are the burst and then one each millisecond.
+  int first_second = 0, second_second = 0;
+  for (int ms = 0; ms < 2000; ms++)
+    for (int k = 0; k < 4; k++) {
+      uint32_t address = 0x0C000000 + static_cast<uint32_t>(ms * 4 + k);
+      if (take(heartbeat(2778, ListToken{}), address, BEAT_PORT, T0 + ms))
+        (ms < 1000 ? first_second : second_second)++;
+    }
+  EXPECT_EQ(first_second, LIST_CHALLENGE_BURST + LIST_CHALLENGES_PER_SECOND - 1);
+  EXPECT_EQ(second_second, LIST_CHALLENGES_PER_SECOND);
+}
+
 TEST_F(ListFixture, MalformedDatagramsAreIgnored) {
   Bytes h = heartbeat(2778, ListToken{});
   const Bytes rows[] = {Bytes(1, 'G'), Bytes(h.begin(), h.end() - 1), h + Bytes{0}, Bytes(1500, 0xFF)};

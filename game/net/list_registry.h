@@ -111,7 +111,8 @@ void list_registry_expire(ListRegistry &r, int64_t now_ms);
 // The token a heartbeat from `address` must carry at `now_ms`.
 ListToken list_token_for(const ListRegistry &r, uint32_t address, int64_t now_ms);
 
-// The listed games now (answered and not expired), in the order they were first heard.
+// The listed games now (answered and not expired), in no order to rely on: a game that goes
+// leaves its place to the last one.
 std::vector<const ListedGame *> list_registry_listed(const ListRegistry &r, int64_t now_ms);
 
 // GET /servers.json: a JSON array, one object per listed game. GET /: the same as an HTML page.

@@ -439,6 +439,8 @@ int fire_if_aimed(const BotMind &m, const Worm &w, int goal) {
 // ---- Getting unstuck where no way helps: a jump, digging, its rope, the other way. A worm that
 // digs or hops to and fro in one spot gets nowhere too: the box, not a still worm, counts.
 
+void avoid(BotMind &m, int from, int to);
+
 void track_stillness(BotMind &m, const Worm &w) {
   if (abs_int(w.px - m.anchor_x) > STILL_BOX / 2 || abs_int(w.py - m.anchor_y) > STILL_BOX / 2) {
     m.anchor_x = w.px;
@@ -450,7 +452,13 @@ void track_stillness(BotMind &m, const Worm &w) {
   }
   int tries = (now() - m.anchor_at) / STILL_FRAMES;
   if (tries > 4) {
-    // Nothing worked: away from what it faces for a while, and start over.
+    // Nothing worked: the move of its way it is on is left out, it goes away from what it faces
+    // for a while, and starts over.
+    if (m.has_path && m.follow.step < m.path.count) {
+      int from = m.follow.step > 0 ? m.path.steps[m.follow.step - 1].node : nav_node_for(w.px, w.py);
+      avoid(m, from, m.path.steps[m.follow.step].node);
+      m.has_path = false;
+    }
     m.walk_dir = w.facing == 0 ? -1 : 1;
     m.detour_until = now() + DETOUR_FRAMES;
     m.anchor_at = now();
@@ -501,6 +509,7 @@ int unstick(BotMind &m, const Worm &w) {
   case 1:
     return walk | (!(m.last_input & JUMP) && w.standing ? JUMP : 0);
   case 2:
+  case 3:
     if (facing_dir(w) != dir)
       return walk;
     if (dig_would_help(w, dir))
@@ -834,8 +843,9 @@ int think_alive(int slot, BotMind &m, const Worm &w) {
         input |= FIRE;
       return input;
     }
-    // Stuck for long with a way that gets nowhere: the old tricks.
-    if (m.escape >= STUCK_FRAMES / STILL_FRAMES && !busy) {
+    // Stuck for long with a way that gets nowhere, or for a second with no way at all (off the
+    // map, where steering by sight walks into the wall): the old tricks, one after another.
+    if (m.escape >= (m.has_path ? STUCK_FRAMES / STILL_FRAMES : 1) && !busy) {
       input = unstick(m, w);
       return (input & CHANGE) ? input : input | fire_if_aimed(m, w, goal_aim);
     }

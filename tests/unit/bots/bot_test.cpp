@@ -1,8 +1,8 @@
 // Computer players' decisions on small levels: turning and aiming, firing only when aimed and
-// loaded, changing weapon while reloading, digging dirt but not rock, the rope out of a pit,
-// Change when dead; that thinking neither draws from the world's random table nor writes the
-// world; and, with the world running, that they get across a gap, a wall, a pit and out of a
-// sealed room on their way.
+// loaded, changing weapon while reloading, digging dirt but not rock, the rope out of a pit, a
+// jump before the rope off its map, Change when dead; that thinking neither draws from the
+// world's random table nor writes the world; and, with the world running, that they get across
+// a gap, a wall, a pit and out of a sealed room on their way.
 #include "drawn_levels.h"
 #include "world_fixture.h"
 #include "worm_setup.h"
@@ -261,6 +261,38 @@ TEST_F(Bots, HopsInPlaceDoNotCountAsAWayOut) {
   EXPECT_TRUE(hopped) << "it jumped in place";
   EXPECT_TRUE(roped) << "then it threw its rope";
   EXPECT_TRUE(turned) << "and at last went the other way";
+}
+
+// Off its map (a hollow in the rock the map was built without) no way is known and steering by
+// sight walks into the wall: after a second it jumps, before it ever throws its rope.
+TEST_F(Bots, OffItsMapItJumpsBeforeItThrowsItsRope) {
+  std::vector<std::pair<int, std::string>> bands = {{6, SKY}, {34, ROCK}};
+  drawn_level(bands);
+  Worm &w = bot(20, 1);
+  seat_worm(1, 34, 1);
+  game.frame_counter = 1;
+  think();                      // the map, of the level as it is now
+  for (int y = 22; y < 34; y++) // the hollow: 11 pixels wide, 12 high, floor at row 34
+    for (int x = 15; x <= 25; x++)
+      putpixel(level.material, x, y, 0);
+  w.x = 20 * 1000;
+  w.y = (34 - WORM_FEET_ROW - 1) * 1000;
+  w.px = 20;
+  w.py = 34 - WORM_FEET_ROW - 1;
+  int first_jump = -1, first_rope = -1;
+  for (int exchange = 0; exchange < 120 && first_rope < 0; exchange++) {
+    uint8_t inputs[MAX_PLAYERS] = {};
+    inputs[0] = static_cast<uint8_t>(bot_think(0));
+    if ((inputs[0] & (CHANGE | JUMP)) == (CHANGE | JUMP))
+      first_rope = exchange;
+    else if ((inputs[0] & JUMP) && first_jump < 0)
+      first_jump = exchange;
+    tick_and_move(inputs);
+    tick_and_move(inputs);
+  }
+  ASSERT_GE(first_jump, 0) << "it never jumped";
+  EXPECT_LE(first_jump, 45) << "within about two seconds of standing still";
+  EXPECT_TRUE(first_rope < 0 || first_jump < first_rope);
 }
 
 TEST_F(Bots, PressesChangeWhenDeadAfterNoticing) {

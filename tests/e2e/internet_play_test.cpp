@@ -15,7 +15,7 @@ namespace {
 
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
 constexpr bool RATES_COUNT = true;
-constexpr int FOLLOW_MS = 10000; // the shortest that tells 39 frames a second from 40
+constexpr int FOLLOW_MS = 20000; // 39 frames a second or more, counted over 20 s
 #else
 constexpr bool RATES_COUNT = false;
 constexpr int FOLLOW_MS = 3000;

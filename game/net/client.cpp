@@ -27,12 +27,8 @@ Lead lead;
 int round_trip_ms = -1; // the connection's smoothed round trip when last read; -1 none yet
 bool behind;            // more complete InputFrames were waiting after the last exchange took one
 int64_t last_frame_at;  // when the last exchange took its InputFrame (net_now_ms); 0 none yet
-// How long each of the last InputFrames had been here when its exchange took it (the client's
-// ticks fall anywhere between two of the server's frames): the largest counts into the lead.
-constexpr int PHASE_SAMPLES = 40;
-int64_t frame_waited_ms[PHASE_SAMPLES];
-int phase_next;
-int inputs_sent; // Inputs sent since the game started: the round trip's samples in play
+int inputs_sent;        // Inputs sent since the game started: the round trip's samples in play
+int resent_seen = -1;   // the kernel's count of the connection's resent segments when last read; -1 none
 int (*round_trip_source)(RoundTrip &) = client_round_trip;
 
 void lose_server() {
@@ -139,23 +135,21 @@ void handle_chat_line(const uint8_t *m) {
 constexpr int SETTLED_SAMPLES = 40;
 
 // The lead the round trip asks for now; the current one while the kernel has no figure (or, when
-// `settled`, none that has settled).
-int wanted_lead(bool settled = true) {
+// `settled`, none that has settled). `resent` (when given) says whether the kernel resent one of
+// the client's segments since the last reading.
+int wanted_lead(bool settled = true, bool *resent = nullptr) {
   RoundTrip rt = {};
   if (!round_trip_source || round_trip_source(rt) != 0)
     return lead.inputs;
+  if (resent)
+    *resent = resent_seen >= 0 && rt.resent != resent_seen;
+  resent_seen = rt.resent;
   round_trip_ms = (rt.rtt_us + 500) / 1000;
   if (settled && inputs_sent < SETTLED_SAMPLES)
     return lead.inputs;
-  // The loop an input has to close: to the server and back (the lowest figure: the smoothed one
-  // also holds the time the server's kernel sat on each answer until the next InputFrame took it
-  // along), the spread, and the client's own part, from a frame's arrival to its exchange.
-  int64_t base_us = rt.min_rtt_us > 0 && rt.min_rtt_us < rt.rtt_us ? rt.min_rtt_us : rt.rtt_us;
-  int64_t phase_us = 0;
-  for (int64_t ms : frame_waited_ms)
-    phase_us = ms * 1000 > phase_us ? ms * 1000 : phase_us;
   int64_t exchange_us = 2 * 1000000 / effective_fps();
-  return lead_for_round_trip(base_us, 2 * static_cast<int64_t>(rt.rttvar_us) + phase_us, exchange_us);
+  return lead_for_round_trip(lead_round_trip_us(lead, rt, exchange_us), 2 * static_cast<int64_t>(rt.rttvar_us),
+                             exchange_us);
 }
 
 // Complete InputFrames held after the bytes already taken, other messages stepped over.
@@ -209,7 +203,8 @@ void client_start_sending() {
                       ? lead_for_round_trip(answer_round_trip_ms * 1000, 0, 2 * 1000000 / effective_fps())
                       : wanted_lead(false);
   inputs_sent = 0;
-  // The design's first Input (0), then L more of 0: the inputs of the first 1 + L exchanges.
+  resent_seen = -1; // segments resent in the lobby are no inputs lost
+  // The lock-step exchange's first Input (0), then L more of 0: the inputs of the first 1 + L exchanges.
   for (int i = 0; i <= lead.inputs; i++)
     client_send_input(0);
   behind = false;
@@ -297,17 +292,12 @@ void client_exchange(const ExchangeHooks &hooks) {
   // The input for the exchange 1 + L after this one, read after this frame's inputs arrived; sent
   // twice or more to raise the lead, not at all to lower it.
   int byte = hooks.local_input ? hooks.local_input() : 0;
-  int sends = lead_sends(lead, lead.on ? wanted_lead() : 0, late, now);
+  bool resent = false;
+  int wanted = lead.on ? wanted_lead(true, &resent) : 0;
+  int sends = lead_sends(lead, wanted, late, resent, now);
   for (int i = 0; i < sends; i++)
     client_send_input(byte);
   behind = inputs_complete && frames_held() > 0;
-  // Longer than an exchange, the client was behind (loading the level at the start, a slow
-  // frame): catching up, not the lead, takes care of that.
-  int64_t age = client_newest_bytes_age_ms();
-  if (inputs_complete && !behind && age >= 0) {
-    frame_waited_ms[phase_next] = age < exchange_ms ? age : exchange_ms;
-    phase_next = (phase_next + 1) % PHASE_SAMPLES;
-  }
   inputs_complete = 0;
 }
 
@@ -339,8 +329,6 @@ void client_reset() {
   behind = false;
   last_frame_at = 0;
   inputs_sent = 0;
-  for (int64_t &ms : frame_waited_ms)
-    ms = 0;
-  phase_next = 0;
+  resent_seen = -1;
   round_trip_source = client_round_trip;
 }

@@ -20,5 +20,6 @@ int tcp_round_trip(int socket_fd, RoundTrip &out) {
   // An older kernel fills less of the record: no lowest figure then.
   bool has_min = size >= offsetof(tcp_info, tcpi_min_rtt) + sizeof info.tcpi_min_rtt;
   out.min_rtt_us = has_min ? static_cast<int>(info.tcpi_min_rtt) : 0;
+  out.resent = static_cast<int>(info.tcpi_total_retrans);
   return 0;
 }

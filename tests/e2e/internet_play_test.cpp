@@ -15,10 +15,13 @@ namespace {
 
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
 constexpr bool RATES_COUNT = true;
-constexpr int FOLLOW_MS = 10000; // the shortest that tells 39 frames a second from 40
+constexpr int FOLLOW_MS = 20000; // 39 frames a second or more, counted over 20 s
+// The lock-step pace (13.3 frames a second) is told from the full one in far less.
+constexpr int LOCK_STEP_FOLLOW_MS = 5000;
 #else
 constexpr bool RATES_COUNT = false;
 constexpr int FOLLOW_MS = 3000;
+constexpr int LOCK_STEP_FOLLOW_MS = 3000;
 #endif
 
 RigSetup setup(std::vector<std::string> links, bool host_plays, int bots) {
@@ -30,10 +33,11 @@ RigSetup setup(std::vector<std::string> links, bool host_plays, int bots) {
   return s;
 }
 
-// Follows the match, then every peer leaves; the frames a second of each playing peer.
-std::vector<double> play(NetplayRig &rig, bool server_plays) {
+// Follows the match for `follow_ms`, then every peer leaves; the frames a second of each playing
+// peer.
+std::vector<double> play(NetplayRig &rig, bool server_plays, int follow_ms = FOLLOW_MS) {
   EXPECT_TRUE(rig.start(40)) << rig.output();
-  auto [from, to] = rig.follow(FOLLOW_MS);
+  auto [from, to] = rig.follow(follow_ms);
   std::vector<double> rates;
   for (int p = server_plays ? 0 : 1; p < rig.peers(); p++) {
     rates.push_back(rig.frames_per_second(p, from, to));
@@ -85,7 +89,7 @@ TEST(InternetPlay, AClientWhoseServerAnswersNoLanQueryKeepsTheLockStepPaceInStep
   RigSetup s = setup({"150"}, false, 1);
   s.take_server_udp_port = true;
   ASSERT_TRUE(rig.up(s)) << rig.output();
-  std::vector<double> rates = play(rig, true);
+  std::vector<double> rates = play(rig, true, LOCK_STEP_FOLLOW_MS);
   expect_rates_within(rates, 11.0, 15.0);
   expect_in_step(rig, 0, 1, 30); // 13 frames a second: 3 s of following make 40
 }

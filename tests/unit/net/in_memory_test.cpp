@@ -617,10 +617,12 @@ TEST_F(ExchangeWaits, AClientSaysOncePerWaitThatItWaitsForTheServer) {
 }
 
 int64_t test_rtt_us;
+int test_resent; // the kernel's count of resent segments
 int test_round_trip(RoundTrip &rt) {
   rt.rtt_us = static_cast<int>(test_rtt_us);
   rt.rttvar_us = 5000;
   rt.min_rtt_us = static_cast<int>(test_rtt_us);
+  rt.resent = test_resent;
   return 0;
 }
 
@@ -686,8 +688,10 @@ TEST_F(ExchangeWaits, AClientSendsAheadOnlyToAServerThatSaysItKeepsEarlyInputs) 
     }
     EXPECT_EQ(inputs_sent(), (Bytes{INPUT_LEFT, INPUT_LEFT | 1, INPUT_LEFT | 2}));
 
-    // A frame 300 ms late: a client that sends ahead raises its lead at once, with a copy of the
-    // byte; a client in lock-step only sends its one input.
+    // A frame 300 ms late, one of the client's own segments resent: a client that sends ahead
+    // raises its lead at once, with a copy of the byte; a client in lock-step only sends its one
+    // input.
+    test_resent++;
     int64_t began = fake_now;
     TimedWait::between() = [began] {
       if (fake_now - began == 300)
@@ -701,17 +705,17 @@ TEST_F(ExchangeWaits, AClientSendsAheadOnlyToAServerThatSaysItKeepsEarlyInputs) 
     EXPECT_EQ(inputs_sent(), ahead ? (Bytes{INPUT_FIRE, INPUT_FIRE}) : (Bytes{INPUT_FIRE}));
     EXPECT_EQ(client_lead(), ahead ? row.lead + 1 : 0);
 
-    // The kernel's figure counts once forty inputs went out; five seconds on, the round trip asks
-    // for less: one send is skipped, once.
+    // The kernel's figure counts once forty inputs went out; once the loss is forgotten, the round
+    // trip asks for less: one send is skipped, once.
     if (ahead) {
       for (int e = 0; e < 40; e++) {
         memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 0, 0});
         client_exchange(hooks);
       }
-      EXPECT_EQ(inputs_sent().size(), 40u) << "one each, the lead kept for five seconds";
+      EXPECT_EQ(inputs_sent().size(), 40u) << "one each, the lead kept";
       EXPECT_EQ(client_lead(), row.lead + 1);
       test_rtt_us = 1000;
-      fake_now += LEAD_LOWER_MS;
+      fake_now += LOSS_MEMORY_MS;
       for (int e = 0; e < 2; e++) {
         memory_peer_send(MEMORY_CLIENT, Bytes{0x02, 0, 0});
         held_byte = INPUT_JUMP;

@@ -1,7 +1,7 @@
 // Internet play over delayed links, in network namespaces the test makes and removes: a client
 // that sends ahead hides its round trip, so far players play at the full 40 frames a second and
 // nobody waits for the farthest; against a server that answers no LAN query a client of ours
-// keeps the lock-step pace of the design. Every peer's digest log agrees.
+// keeps the plain lock-step pace. Every peer's digest log agrees.
 //
 // Rates are asserted only in the optimised build: under the sanitizers a frame may cost more than
 // the 25 ms of a tick, so there the peers are only shown to play on in step.
@@ -82,7 +82,7 @@ TEST(InternetPlay, APlayingHostAndItsClientAt150msPlayAtFullSpeedInStep) {
 }
 
 // The server's UDP port is held by another program, so the client's question goes unanswered: it
-// keeps no lead, and the game runs at the design's pace of one exchange per round trip (150 ms
+// keeps no lead, and the game runs at the lock-step pace of one exchange per round trip (150 ms
 // here: 2 frames in 150.8 ms, 13.3 a second).
 TEST(InternetPlay, AClientWhoseServerAnswersNoLanQueryKeepsTheLockStepPaceInStep) {
   NetplayRig rig;

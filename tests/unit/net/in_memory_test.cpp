@@ -644,7 +644,7 @@ int held_input() { return held_byte; }
 TEST_F(ExchangeWaits, AClientSendsAheadOnlyToAServerThatSaysItKeepsEarlyInputs) {
   struct Row {
     const char *name;
-    int answer_flags; // -1: no answer came (a server that follows the design, or UDP blocked)
+    int answer_flags; // -1: no answer came (a server that keeps no early inputs, or UDP blocked)
     int rtt_ms;
     int lead;
   };

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -199,14 +200,17 @@ __attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t
   repeat_pixels(in, out, n, factor);
 }
 
-// A block's first row (`first`, target row `y`) onto its other `count` - 1 rows. A picture buffer
-// whose block rows share one row's memory (share_block_rows) needs no copy.
-void copy_block_rows(BITMAP *target, const uint32_t *first, int y, int count, int pixels) {
-  for (int r = 1; r < count; r++) {
-    auto row = reinterpret_cast<uint32_t *>(bmp_write_line(target, y + r));
-    if (row != first)
-      std::memcpy(row, first, sizeof(uint32_t) * static_cast<size_t>(pixels));
+// `n` pixels stored past the cache where the destination allows it (16-byte aligned): a picture
+// is read next by the blit or the X server, not by us, and a store that misses the cache would
+// first read the line it overwrites.
+void stream_row(uint32_t *out, const uint32_t *in, int n) {
+  int i = 0;
+  if ((reinterpret_cast<uintptr_t>(out) & 15) == 0) {
+    for (; i + 4 <= n; i += 4)
+      _mm_stream_si128(reinterpret_cast<__m128i *>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)));
   }
+  for (; i < n; i++)
+    out[i] = in[i];
 }
 
 // `n` pixels from column 0 onto `count` target rows from `y`, within the target's clip rectangle.
@@ -225,12 +229,18 @@ void put_rows(BITMAP *target, const uint32_t *row, int n, int y, int count) {
 void put_enlarged(BITMAP *target, const uint32_t *pixels, int n, int factor, int y) {
   const int w = n * factor;
   if (target->cl <= 0 && target->cr >= w && target->ct <= y && target->cb >= y + factor) {
-    auto first = reinterpret_cast<uint32_t *>(bmp_write_line(target, y));
-    if (factor == 1)
-      std::memcpy(first, pixels, sizeof(uint32_t) * static_cast<size_t>(n));
-    else
-      repeat_row(pixels, first, n, factor);
-    copy_block_rows(target, first, y, factor, w);
+    const uint32_t *made = pixels;
+    if (factor > 1) {
+      repeat_row(pixels, enlarged_row, n, factor);
+      made = enlarged_row;
+    }
+    const uint32_t *last = nullptr;
+    for (int r = 0; r < factor; r++) {
+      auto row = reinterpret_cast<uint32_t *>(bmp_write_line(target, y + r));
+      if (row != last)
+        stream_row(row, made, w);
+      last = row;
+    }
     return;
   }
   if (factor == 1) {
@@ -247,6 +257,7 @@ void present_enlarged(BITMAP *src, BITMAP *target, int top, int factor) {
   for (int y = 0; y < src->h; y++)
     put_enlarged(target, reinterpret_cast<const uint32_t *>(src->line[y]), src->w, factor, top + y * factor);
   bmp_unwrite_line(target);
+  _mm_sfence();
 }
 
 Shifts current_shifts() {
@@ -303,6 +314,7 @@ void present_scaled(BITMAP *target, int scale, int top,
   const ScaledRowSink sink{carry_scaled_rows, &out};
   scaler(stretch_buffer->line[0], 2 * stretch_buffer->w, scaled_buffer, back_buffer->w, back_buffer->h, sink);
   bmp_unwrite_line(target);
+  _mm_sfence();
 }
 
 } // namespace
@@ -421,6 +433,17 @@ void share_block_rows(BITMAP *picture, int stretch, int scale) {
   const int block = (stretch == 1 ? 2 : 1) * scale;
   for (int y = 0; y < picture->h; y++)
     picture->line[y] = picture->line[y - y % block];
+}
+
+bool screen_rows_are_memory() {
+  // Only the X11 driver is known to keep the screen in plain rows (its window's image, or a copy
+  // it converts at each update) whatever is written; banked or hardware screens are not.
+  return system_driver && system_driver->id == SYSTEM_XWINDOWS && screen && is_linear_bitmap(screen);
+}
+
+void point_rows_into(BITMAP *picture, BITMAP *target, int top) {
+  for (int y = 0; y < picture->h && top + y < target->h; y++)
+    picture->line[y] = target->line[top + y];
 }
 
 void present_frame() {

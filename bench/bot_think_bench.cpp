@@ -5,6 +5,8 @@
 // and the worst, hard ones on the level of the longest searches, each put at a start point of its
 // own with a fresh mind at every exchange and their one enemy far away (so all seven look round,
 // hear of it and start a long search), with a hole cut too. The goal is 0.2 ms an exchange.
+#include "bench_content.h"
+
 #include "analysis/bot_match.h"
 #include "bots/bot.h"
 #include "bots/nav_graph.h"
@@ -28,20 +30,6 @@
 namespace {
 
 bool quiet(const char *) { return true; }
-
-bool load_once() {
-  static int state = 0;
-  if (state == 0) {
-    state = 2;
-    if (start_allegro_headless() == 0 && chdir(GRUBO_CONTENT_DIR) == 0) {
-      char error[RECORDING_ERROR_BYTES];
-      if (replay_load_content(error) == 0)
-        state = 1;
-    }
-    log_set_sink(quiet);
-  }
-  return state == 1;
-}
 
 // An eight-player match of computer players played for `frames` frames on `level`, left running
 // (its minds kept): the moment to think at.
@@ -68,7 +56,7 @@ bool match_at(const char *level, int skill, int frames) {
 }
 
 void BM_ThinkTypical(benchmark::State &state) {
-  if (!load_once() || !match_at("Cavern", BOT_SKILL_NORMAL, 1201)) {
+  if (!bench_load_content() || !match_at("Cavern", BOT_SKILL_NORMAL, 1201)) {
     state.SkipWithError("the shipped content cannot be loaded");
     return;
   }
@@ -81,7 +69,7 @@ void BM_ThinkTypical(benchmark::State &state) {
 BENCHMARK(BM_ThinkTypical);
 
 void BM_ThinkWorst(benchmark::State &state) {
-  if (!load_once() || !match_at("SpaceStation", BOT_SKILL_HARD, 1201)) {
+  if (!bench_load_content() || !match_at("SpaceStation", BOT_SKILL_HARD, 1201)) {
     state.SkipWithError("the shipped content cannot be loaded");
     return;
   }
@@ -147,7 +135,7 @@ void exchange_of_seven(benchmark::State &state, const char *level, int skill, bo
   for (int &s : skills)
     s = skill;
   BotMatchResult r;
-  if (!load_once() || run_bot_match(level, MAX_PLAYERS, skills, 0, r) != 0) {
+  if (!bench_load_content() || run_bot_match(level, MAX_PLAYERS, skills, 0, r) != 0) {
     state.SkipWithError("the shipped content cannot be loaded");
     return;
   }

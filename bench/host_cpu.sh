@@ -2,11 +2,11 @@
 # The share of a core a playing host and its X server use over a match with seven computer players:
 #   bench/host_cpu.sh GAME_FOLDER STRETCH [SECONDS] [OWN_NETWORK]
 # GAME_FOLDER is a laid-out game (build/run); it is copied, and the copy's Grubo!.cfg gets the
-# `Stretch`, WindowScale=0 (fitted) and Bots=7. The host runs under an Xvfb of 1920x1080 (so fitted
-# is 1280x960 for Stretch 1 to 3, 1280x800 for Stretch 0) in a network of its own (OWN_NETWORK,
-# default build/own_network), F1 starts the match, and after 5 s of play the user and system time
-# of both processes is read from /proc/PID/stat over SECONDS (default 60). With PROFILE=FILE set,
-# perf records the game into FILE meanwhile.
+# `Stretch`, WindowScale=0 (fitted), Bots=7 and UPnP=0. The host runs under an Xvfb of 1920x1080
+# (so fitted is 1280x960 for Stretch 1 to 3, 1280x800 for Stretch 0) in a network of its own
+# (OWN_NETWORK, default build/own_network), F1 starts the match, and after 5 s of play the user
+# and system time of both processes is read from /proc/PID/stat over SECONDS (default 60). With
+# PROFILE=FILE set, perf records the game into FILE meanwhile.
 set -eu
 folder=$1
 stretch=$2
@@ -37,6 +37,7 @@ trap cleanup EXIT INT TERM
 
 cp -a "$folder" "$work/game"
 sed -i -e "s/^Stretch=.*/Stretch=$stretch/" -e 's/^WindowScale=.*/WindowScale=0/' -e 's/^Bots=.*/Bots=7/' \
+  -e 's/^UPnP=.*/UPnP=0/' \
   "$work/game/Grubo!.cfg"
 
 # A display number nobody holds.

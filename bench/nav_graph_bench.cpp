@@ -2,6 +2,8 @@
 // to date after a hole (the part done at once, and the moves found again afterwards, which the
 // exchanges spread), and a search for the quickest way between the two start points farthest
 // apart.
+#include "bench_content.h"
+
 #include "bots/bot.h"
 #include "bots/nav_graph.h"
 #include "bots/path_search.h"
@@ -19,26 +21,10 @@
 
 namespace {
 
-bool quiet(const char *) { return true; }
-
 const char *const LEVELS[] = {"Cavern", "Default", "DesertRuin", "FrozenMine", "Pit", "SpaceStation"};
 
-bool load_once() {
-  static int state = 0;
-  if (state == 0) {
-    state = 2;
-    if (start_allegro_headless() == 0 && chdir(GRUBO_CONTENT_DIR) == 0) {
-      char error[RECORDING_ERROR_BYTES];
-      if (replay_load_content(error) == 0)
-        state = 1;
-    }
-    log_set_sink(quiet);
-  }
-  return state == 1;
-}
-
 bool level_at(int index) {
-  if (!load_once())
+  if (!bench_load_content())
     return false;
   bots_reset();
   return load_level(LEVELS[index]) == 0;

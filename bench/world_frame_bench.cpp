@@ -3,6 +3,8 @@
 // digging with the shipped weapon that digs most, one digging with every hole stamp. Every
 // allocation made during the measured frames is counted and reported, and every figure is set
 // against R (stretch_blit_reference.h) in the same run.
+#include "bench_content.h"
+
 #include "content/images.h"
 #include "content/level.h"
 #include "content/special_defs.h"
@@ -434,17 +436,8 @@ int main(int argc, char **argv) {
     fprintf(stderr, "allocation counting does not see allocations\n");
     return 1;
   }
-  if (start_allegro_headless() != 0)
+  if (!bench_load_content())
     return 1;
-  // The world's messages (kills) go nowhere: a benchmark prints its figures only.
-  log_set_sink([](const char *) { return true; });
-  if (chdir(GRUBO_CONTENT_DIR) != 0)
-    return 1;
-  char error[RECORDING_ERROR_BYTES];
-  if (replay_load_content(error) != 0) {
-    fprintf(stderr, "%s\n", error);
-    return 1;
-  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

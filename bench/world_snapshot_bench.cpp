@@ -3,6 +3,8 @@
 // against Allegro's stretch_blit of the 320x200 frame to 640x400 in the same iteration: the ratio
 // is the figure, targets 0.5 and 1); then the catch-up of a 20-minute recording of eight worms
 // and seeks anywhere in it.
+#include "bench_content.h"
+
 #include "content/level.h"
 #include "core/headless.h"
 #include "core/message_log.h"
@@ -243,16 +245,8 @@ BENCHMARK(BM_SeekTwentyMinutes)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  if (start_allegro_headless() != 0)
+  if (!bench_load_content())
     return 1;
-  log_set_sink([](const char *) { return true; }); // the kills are not the figures
-  if (chdir(GRUBO_CONTENT_DIR) != 0)
-    return 1;
-  char error[RECORDING_ERROR_BYTES];
-  if (replay_load_content(error) != 0) {
-    fprintf(stderr, "%s\n", error);
-    return 1;
-  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

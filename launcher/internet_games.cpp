@@ -133,8 +133,7 @@ std::vector<InternetGame> read_listing(const QByteArray &json, QString &error) {
 std::string game_key(const std::string &address, int port) { return address + ":" + std::to_string(port); }
 
 QString join_argument(const std::string &address, int port) {
-  QString host = QString::fromStdString(address);
-  return port == GAME_PORT ? host : host + ":" + QString::number(port);
+  return QString::fromStdString(join_target(address, port));
 }
 
 std::set<std::string> read_favourites(const QString &folder) {

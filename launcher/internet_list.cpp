@@ -104,9 +104,16 @@ InternetList::InternetList(const Places &p, QWidget *parent) : QWidget(parent), 
   });
   connect(list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int column) {
     auto g = games.find(item->data(NET_COLUMN_SERVER, KEY_ROLE).toString().toStdString());
-    if (column == NET_COLUMN_FAVOURITE || g == games.end() || !g->second.answer.joinable || !on_join)
+    if (column == NET_COLUMN_FAVOURITE || g == games.end())
       return;
-    on_join(join_argument(g->second.address, g->second.port));
+    if (g->second.answer.joinable && on_join)
+      on_join(join_argument(g->second.address, g->second.port));
+    else if (takes_watcher(g->second.answer) && on_watch)
+      on_watch(); // a game in play: the double-click watches it
+  });
+  connect(list, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (on_choice)
+      on_choice();
   });
   show_timer.setSingleShot(true);
   show_timer.setInterval(SHOW_DELAY_MS);
@@ -122,6 +129,16 @@ InternetList::InternetList(const Places &p, QWidget *parent) : QWidget(parent), 
     refresh();
   }
   show_status();
+}
+
+QString InternetList::watch_address() const {
+  QList<QTreeWidgetItem *> chosen = list->selectedItems();
+  if (chosen.isEmpty() || chosen.first()->isHidden())
+    return QString();
+  auto g = games.find(chosen.first()->data(NET_COLUMN_SERVER, KEY_ROLE).toString().toStdString());
+  if (g == games.end() || !takes_watcher(g->second.answer))
+    return QString();
+  return QString::fromStdString(watch_target(g->second.address, g->second.port));
 }
 
 void InternetList::stop() {
@@ -271,6 +288,8 @@ void InternetList::show_games() {
     // Games that have not answered yet sort after every game that has.
     item->setData(NET_COLUMN_PING, SORT_ROLE, g.ping_ms < 0 ? qint64(1) << 40 : qint64(g.ping_ms));
     QString why_not = a.joinable ? QString() : QStringLiteral("This game cannot take a new player now.");
+    if (!a.joinable && takes_watcher(a))
+      why_not += QStringLiteral(" Press Watch to watch it.");
     for (int c = 0; c < NET_COLUMNS; c++) {
       item->setToolTip(c, c == NET_COLUMN_FAVOURITE ? QStringLiteral("Click to keep this game first") : why_not);
       item->setForeground(c, a.joinable ? list->palette().text()
@@ -280,6 +299,8 @@ void InternetList::show_games() {
   }
   list->setSortingEnabled(true);
   show_status();
+  if (on_choice)
+    on_choice(); // the chosen game's answer may now say otherwise
 }
 
 void InternetList::show_status() {
@@ -297,6 +318,7 @@ void InternetList::show_status() {
   else if (games.empty())
     lines << QStringLiteral("No games on the internet just now.");
   else
-    lines << QStringLiteral("Games on the internet (double-click one to join; click a star to keep it first):");
+    lines << QStringLiteral("Games on the internet (double-click one to join, or to watch one in play; click a star "
+                            "to keep it first):");
   status->setText(lines.join(QLatin1Char('\n')));
 }

@@ -43,6 +43,13 @@ public:
   InternetList(const Places &places, QWidget *parent);
   // Called with the game's argument ("HOST" or "HOST:PORT") when a game is double-clicked.
   std::function<void(const QString &argument)> on_join;
+  // Called when a game that takes no player but a watcher is double-clicked.
+  std::function<void()> on_watch;
+  // Called when what watch_address() gives may have changed (another row chosen, fresh answers).
+  std::function<void()> on_choice;
+  // The "-watch" argument of the chosen game ("HOST:PORT", its TCP port + 1), or empty when none
+  // is chosen or it has not said (in its own answer: the listing does not tell) that it takes one.
+  QString watch_address() const;
   // Fetches every listing now (and every LISTING_REFRESH_MS from then on).
   void refresh();
   void stop();

@@ -113,8 +113,7 @@ JoinWindow::JoinWindow(const Places &p) : places(p) {
     QString to = chosen.isEmpty() ? QString() : chosen.first()->data(COLUMN_ADDRESS, ADDRESS_ROLE).toString();
     if (!to.isEmpty())
       address->setText(to);
-    watch_button->setEnabled(!chosen.isEmpty() &&
-                             !chosen.first()->data(COLUMN_ADDRESS, WATCH_ROLE).toString().isEmpty());
+    show_watchable();
   });
   connect(list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
     if (!item->flags().testFlag(Qt::ItemIsEnabled))
@@ -139,6 +138,10 @@ JoinWindow::JoinWindow(const Places &p) : places(p) {
     address->setText(argument);
     join();
   };
+  internet->on_watch = [this] { watch(); };
+  internet->on_choice = [this] { show_watchable(); };
+  // Watch acts on the list in view.
+  connect(tabs, &QTabWidget::currentChanged, this, [this] { show_watchable(); });
 
   clock.start();
   show_timer.setSingleShot(true);
@@ -209,7 +212,7 @@ void JoinWindow::show_games() {
       item->setData(COLUMN_SERVER, KEY_ROLE, key);
     }
     const LanAnswer &a = g.answer;
-    QString address_text = QString::fromStdString(lan_game_join_address(g));
+    QString address_text = QString::fromStdString(join_target(g.address, a.tcp_port));
     // Names arrive as bytes: a player's name in Latin-1, the level's as the host's file system
     // holds it; both shown as printable characters only.
     item->setText(COLUMN_SERVER, printable_text(QString::fromLatin1(QByteArray::fromStdString(a.server_name))) +
@@ -221,10 +224,10 @@ void JoinWindow::show_games() {
     item->setText(COLUMN_ADDRESS, address_text.startsWith(QStringLiteral("127."))
                                       ? address_text + QStringLiteral(" (this computer)")
                                       : address_text);
-    bool joinable = lan_game_joinable(g), watchable = lan_game_watchable(g);
+    bool joinable = lan_game_joinable(g), watchable = takes_watcher(a);
     item->setData(COLUMN_ADDRESS, ADDRESS_ROLE, joinable ? address_text : QString());
     item->setData(COLUMN_ADDRESS, WATCH_ROLE,
-                  watchable ? QString::fromStdString(lan_game_watch_address(g)) : QString());
+                  watchable ? QString::fromStdString(watch_target(g.address, a.tcp_port)) : QString());
     // One that can only be watched is chosen for watching, and shown grey as one that cannot be
     // joined.
     item->setFlags(joinable || watchable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
@@ -238,8 +241,7 @@ void JoinWindow::show_games() {
       item->setToolTip(c, joinable ? QString() : why_not);
   }
   list->setSortingEnabled(true);
-  QList<QTreeWidgetItem *> chosen = list->selectedItems();
-  watch_button->setEnabled(!chosen.isEmpty() && !chosen.first()->data(COLUMN_ADDRESS, WATCH_ROLE).toString().isEmpty());
+  show_watchable();
   if (!socket_error.isEmpty())
     heading->setText(QStringLiteral("Games on your network cannot be listed: %1").arg(socket_error));
   else if (heard.empty())
@@ -248,13 +250,22 @@ void JoinWindow::show_games() {
     heading->setText(QStringLiteral("Games on your network (double-click one to join):"));
 }
 
-void JoinWindow::watch() {
+QString JoinWindow::watch_address() const {
+  if (tabs->currentWidget() != list->parentWidget())
+    return internet->watch_address();
   QList<QTreeWidgetItem *> chosen = list->selectedItems();
-  QString to = chosen.isEmpty() ? QString() : chosen.first()->data(COLUMN_ADDRESS, WATCH_ROLE).toString();
+  return chosen.isEmpty() ? QString() : chosen.first()->data(COLUMN_ADDRESS, WATCH_ROLE).toString();
+}
+
+void JoinWindow::show_watchable() { watch_button->setEnabled(!watch_address().isEmpty()); }
+
+void JoinWindow::watch() {
+  QString to = watch_address();
   if (to.isEmpty() || joined)
     return;
   joined = true;
   query_timer.stop();
+  internet->stop();
   places.start_game({QStringLiteral("-watch"), to});
   accept();
   places.end();

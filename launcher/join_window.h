@@ -38,9 +38,12 @@ public:
   // Starts the game with the address box's address and ends the launcher (accepted); nothing
   // happens while the box names no address.
   void join();
-  // Starts the game watching the chosen game of the list ("-watch ADDRESS:PORT") and ends the
-  // launcher; nothing happens unless a game that takes watchers is chosen.
+  // Starts the game watching the chosen game of the list in view, LAN or internet ("-watch
+  // ADDRESS:PORT"), and ends the launcher; nothing happens unless a game that takes watchers is
+  // chosen.
   void watch();
+  // That game's "-watch" argument; empty when none is chosen or it takes no watcher.
+  QString watch_address() const;
   const std::vector<LanGame> &games() const { return heard; }
 
   QTabWidget *tabs;
@@ -56,6 +59,7 @@ private:
   void send_queries();
   void read_answers();
   void show_games();
+  void show_watchable(); // the Watch button follows the list in view and its chosen game
   Places places;
   QUdpSocket socket;
   QTimer query_timer;

@@ -54,3 +54,15 @@ int read_lan_answer(const uint8_t *bytes, size_t size, LanAnswer &out) {
   out = a;
   return 0;
 }
+
+std::string join_target(const std::string &address, int tcp_port) {
+  return tcp_port == GAME_PORT ? address : address + ":" + std::to_string(tcp_port);
+}
+
+std::string watch_target(const std::string &address, int tcp_port) {
+  return address + ":" + std::to_string(tcp_port + 1);
+}
+
+bool takes_watcher(const LanAnswer &answer) {
+  return answer.watchable && answer.tcp_port > 0 && answer.tcp_port < 65535;
+}

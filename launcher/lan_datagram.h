@@ -63,3 +63,11 @@ std::array<uint8_t, LAN_QUERY_BYTES> lan_query();
 // other than 8, more players than that, or TCP port 0. A name field's last byte is taken as its
 // terminator, whatever it holds.
 int read_lan_answer(const uint8_t *bytes, size_t size, LanAnswer &out);
+
+// What the game program is given to reach a listed game (LAN or internet) at `address` with TCP
+// port `tcp_port`: to join it, the address, with ":PORT" when that is not GAME_PORT; to watch it
+// ("-watch"), the address and the TCP port + 1, where a server takes watchers.
+std::string join_target(const std::string &address, int tcp_port);
+std::string watch_target(const std::string &address, int tcp_port);
+// Whether the server that sent `answer` takes a watcher now, on a port there is (TCP port + 1).
+bool takes_watcher(const LanAnswer &answer);

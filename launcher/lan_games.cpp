@@ -60,13 +60,3 @@ void lan_games_expire(std::vector<LanGame> &games, int64_t now_ms) {
 }
 
 bool lan_game_joinable(const LanGame &game) { return game.answer.joinable; }
-
-std::string lan_game_join_address(const LanGame &game) {
-  return game.answer.tcp_port == GAME_PORT ? game.address : game.address + ":" + std::to_string(game.answer.tcp_port);
-}
-
-bool lan_game_watchable(const LanGame &game) { return game.answer.watchable && game.answer.tcp_port < 65535; }
-
-std::string lan_game_watch_address(const LanGame &game) {
-  return game.address + ":" + std::to_string(game.answer.tcp_port + 1);
-}

@@ -35,13 +35,6 @@ void lan_game_heard(std::vector<LanGame> &games, const std::string &address, con
 // Drops every game whose last answer is LAN_GAME_TIMEOUT_MS or more before `now_ms`.
 void lan_games_expire(std::vector<LanGame> &games, int64_t now_ms);
 
-// Whether the game program can join it now: the server takes a new player.
+// Whether the game program can join it now: the server takes a new player. What it is given to
+// join or watch one: join_target and watch_target (lan_datagram.h).
 bool lan_game_joinable(const LanGame &game);
-
-// Whether the game program can watch it now, and the "-watch" argument that does: the server
-// takes a watcher, on its TCP port + 1.
-bool lan_game_watchable(const LanGame &game);
-std::string lan_game_watch_address(const LanGame &game);
-// What the game program is given to join it: the address, with ":PORT" when the server listens on
-// another TCP port than GAME_PORT.
-std::string lan_game_join_address(const LanGame &game);

@@ -51,7 +51,7 @@ MainMenu::MainMenu(const Places &p) : places(p) {
   // main menu carries the application title.
   setWindowTitle(APP_TITLE);
   setWindowIcon(QIcon(QPixmap::fromImage(draw_icon(64))));
-  // The design's menu with a row more in "Play Grubo!" for Play now; what lies below moves down.
+  // The classic menu with a row more in "Play Grubo!" for Play now; what lies below moves down.
   fix_window(this, 3495, 4815);
   setAttribute(Qt::WA_DeleteOnClose);
 

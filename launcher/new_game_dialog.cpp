@@ -50,7 +50,7 @@ QSlider *slider(QWidget *parent) {
 
 NewGameDialog::NewGameDialog(const Places &p) : places(p) {
   setWindowTitle(QStringLiteral("New Game"));
-  // One row more than the design's: the computer players, above Go! and Cancel, which move down.
+  // One row more than the classic dialog: the computer players, above Go! and Cancel, which move down.
   fix_window(this, 4695, 4635);
   setAttribute(Qt::WA_DeleteOnClose);
 

@@ -12,7 +12,7 @@ packages=(
   # The list server's HTTP and a host's router over UPnP; the router of the UPnP test.
   libmicrohttpd-dev libminiupnpc-dev miniupnpd-nftables nftables iproute2
   xvfb xdotool x11-apps x11-xkb-utils desktop-file-utils
-  # Internet play's tests: network namespaces joined by delayed links (scripts/delayed-net.sh).
+  # Internet play's tests: network namespaces joined by delayed links (tests/support/netlab.h).
   iproute2 vde2
   # The Debian package and its test: dpkg-shlibdeps, lintian, appstreamcli, man, systemd-analyze.
   dpkg-dev lintian appstream man-db systemd

@@ -18,7 +18,7 @@ int join_failure(int error, int lookup, char *reason, int reason_size);
 int host_failure(int error, char *reason, int reason_size);
 
 // After client_connect failed for `address`, and after server_start_match failed: says why
-// (with the design's "Error connecting to serv0r" and "Error spawning serv0r") and gives the
+// (the line "Error connecting to serv0r" or "Error spawning serv0r" first, then the reason) and gives the
 // exit status.
 int join_failed(const char *address);
 int host_failed();

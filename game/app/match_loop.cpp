@@ -85,22 +85,7 @@ void lobby_frame() {
 // world as fresh as a new client's, with the seated players kept: 0, or 1 when the level cannot
 // be loaded.
 int start_dedicated_world() {
-  Worm kept[MAX_PLAYERS];
-  for (int i = 0; i < MAX_PLAYERS; i++)
-    kept[i] = game.worms[i];
-  int32_t count = game.player_count;
-  reset_game_state();
-  reset_view_state();
-  clear_sound_requests();
-  reset_laser_traces();
-  for (int i = 0; i < MAX_PLAYERS; i++) {
-    Worm &w = game.worms[i];
-    w.join_state = kept[i].join_state;
-    w.team = kept[i].team;
-    memcpy(w.name, kept[i].name, sizeof w.name);
-    memcpy(w.weapons, kept[i].weapons, sizeof w.weapons);
-  }
-  game.player_count = count;
+  reset_world_keeping_seats();
   if (load_level(level_name) != 0)
     return 1;
   prepare_worms_for_match();

@@ -203,7 +203,9 @@ void playback_message(char (&message)[PLAYBACK_PATH_BYTES + RECORDING_ERROR_BYTE
   strcat(message, "\n");
 }
 
-int leave_playback(int status, const char *message) {
+} // namespace
+
+int playback_leave(int status, const char *message) {
   playback_end();
   clear_keybuf();
   log_strip_keep_bottom_line(false);
@@ -214,8 +216,6 @@ int leave_playback(int status, const char *message) {
   set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
   return status;
 }
-
-} // namespace
 
 int playback_begin(const Recording &r, char error[RECORDING_ERROR_BYTES]) {
   clear_sound_requests();
@@ -279,13 +279,13 @@ int run_playback(const char *path) {
   char message[PLAYBACK_PATH_BYTES + RECORDING_ERROR_BYTES + 16];
   if (read_recording(path, recording, error) != 0) {
     playback_message(message, path, error);
-    return leave_playback(1, message);
+    return playback_leave(1, message);
   }
   load_sound_bank();
   fade_in_loading_screen();
   if (playback_begin(recording, error) != 0) {
     playback_message(message, path, error);
-    return leave_playback(1, message);
+    return playback_leave(1, message);
   }
   log_strip_keep_bottom_line(true); // for the progress line
   log_printf("Watching %s", path);
@@ -299,12 +299,12 @@ int run_playback(const char *path) {
     const FrameKeys frame_keys = read_frame_keys();
     if (playback_tick(p, keys, frame_keys.scoreboard, error) != 0) {
       playback_message(message, path, error);
-      return leave_playback(1, message);
+      return playback_leave(1, message);
     }
     wait_for_tick();
     if (frame_keys.screenshot)
       save_screenshot(game.frame_counter);
     present_to_screen();
   }
-  return leave_playback(0, nullptr);
+  return playback_leave(0, nullptr);
 }

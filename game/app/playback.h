@@ -63,6 +63,10 @@ void playback_catch_up_line(char out[PLAYBACK_LINE_BYTES], int frame, int length
 int playback_begin(const Recording &r, char error[RECORDING_ERROR_BYTES]);
 // Ends watching: the recording forgotten, the snapshots freed, the digest log closed.
 void playback_end();
+// Leaves the watching window: playback_end, the keys, the log strip, the sound bank and the
+// display given back, and text mode; `message` (when given) shown as a fatal error. The status:
+// `status`, or fatal_error's with a message.
+int playback_leave(int status, const char *message);
 // One tick of watching: the keys' effect (speed, pause, seeking, starting over, following), the
 // frames this tick runs (with their digests and, up to 2 times the speed, their sounds), and the
 // frame drawn into back_buffer with the progress line. Result 0, or 1 when no recording is watched

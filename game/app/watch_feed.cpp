@@ -14,13 +14,8 @@
 
 namespace {
 
-// Each slot's join_state after the last frame: a seat emptied since was left during the exchange.
-int8_t join_state[MAX_PLAYERS];
-
-void keep_join_states() {
-  for (int i = 0; i < MAX_PLAYERS; i++)
-    join_state[i] = game.worms[i].join_state;
-}
+// The seats after the last frame: a seat emptied since was left during the exchange.
+KeptSeats seats;
 
 } // namespace
 
@@ -48,20 +43,15 @@ void watch_feed_start_match() {
     watchers_append(text, static_cast<int>(length), 0);
   }
   free(text);
-  keep_join_states();
+  keep_seats(seats);
 }
 
 void watch_feed_frame(const uint8_t *inputs) {
   if (game.frame_counter % 2 != 0) {
-    constexpr int QUIT_LINE_BYTES = 8;
-    char lines[MAX_PLAYERS * QUIT_LINE_BYTES + EXCHANGE_LINE_BYTES];
-    int n = 0;
-    for (int i = 0; i < slots_in_use(); i++)
-      if (join_state[i] != JOIN_EMPTY && game.worms[i].join_state == JOIN_EMPTY)
-        n += snprintf(lines + n, QUIT_LINE_BYTES, "quit %d\n", i);
-    n += format_exchange_line(lines + n, inputs, slots_in_use());
+    char lines[EXCHANGE_LINES_BYTES];
+    int n = format_exchange_lines(lines, seats, inputs);
     watchers_append(lines, n, watch_release_frame(game.frame_counter, settings.WatchDelay, effective_fps()));
   }
-  keep_join_states();
+  keep_seats(seats);
   watchers_service();
 }

@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/server_address.h"
+#include "net/sockets.h"
 #include "net/watch_sockets.h"
 #include "record/live_recording.h"
 #include "record/recorder.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr int CONNECT_TIMEOUT_MS = 5000;
 constexpr int READ_PER_TICK = 1 << 20;
 // Of each 25 ms tick, the part catching up may take: the window stays alive meanwhile.
 constexpr int64_t CATCH_UP_NS_PER_TICK = 20 * 1000 * 1000;
@@ -140,20 +140,13 @@ void draw_line(const char *line) {
 }
 
 int leave_watch(int status, const char *message) {
-  playback_end();
+  playback_end(); // before the recording it reads from goes
   watch_close(watch.fd);
   for (FILE *&f : watch.files)
     if (f)
       fclose(f);
   watch = Watch{};
-  clear_keybuf();
-  log_strip_keep_bottom_line(false);
-  free_sound_bank();
-  release_display_resources();
-  if (message)
-    return fatal_error(message);
-  set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-  return status;
+  return playback_leave(status, message);
 }
 
 } // namespace
@@ -168,7 +161,8 @@ int run_watch(const char *address) {
     return leave_watch(1, address_problem_message(problem));
   snprintf(watch.host, sizeof watch.host, "%s", parsed.host);
   int port = parsed.port;
-  if (problem != AddressProblem::None || (watch.fd = watch_connect(watch.host, port, CONNECT_TIMEOUT_MS)) < 0)
+  if (problem != AddressProblem::None ||
+      (watch.fd = net_connect_within(watch.host, port, CONNECT_TIMEOUT_MS, nullptr, nullptr, nullptr)) < 0)
     return leave_watch(1, "Error connecting to serv0r\n");
   log_strip_keep_bottom_line(true); // for the progress line
   log_printf("Watching %s:%d", watch.host, port);

@@ -19,52 +19,55 @@ int64_t bounded(int64_t v, int64_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 constexpr int64_t MOST_DAMAGE = 100000;
 
 // Its shots leave a trail that cuts holes and go on through the ground rather than burst on it.
-bool bores(const WeaponDef &W) {
-  const SpecialDef *trail = special_def(W.SpecialTrail);
-  return trail && trail->Hole >= 0 && W.ExplodeOnGround == 0;
+bool bores(const WeaponDef &weapon) {
+  const SpecialDef *trail = special_def(weapon.SpecialTrail);
+  return trail && trail->Hole >= 0 && weapon.ExplodeOnGround == 0;
 }
 
 } // namespace
 
-bool weapon_fires(const WeaponDef &W) { return W.NumBullets > 0; }
+bool weapon_fires(const WeaponDef &weapon) { return weapon.NumBullets > 0; }
 
-int weapon_reach(const WeaponDef &W) {
-  if (W.TimeToExplode <= 0)
+int weapon_reach(const WeaponDef &weapon) {
+  if (weapon.TimeToExplode <= 0)
     return FAR;
   // Thousandths of a pixel a frame times frames, each bounded so that a modder's extremes stay
   // within 64 bits (2^31 x 2^10 x 2^20).
-  int64_t per_frame = bounded(W.InitialSpeed < 0 ? -int64_t{W.InitialSpeed} : int64_t{W.InitialSpeed}, INT32_MAX) *
-                      bounded(W.PhysicsLoop > 0 ? W.PhysicsLoop : 1, 1 << 10);
-  int64_t reach = per_frame * bounded(W.TimeToExplode, 1 << 20) / 1000;
+  int64_t per_frame =
+      bounded(weapon.InitialSpeed < 0 ? -int64_t{weapon.InitialSpeed} : int64_t{weapon.InitialSpeed}, INT32_MAX) *
+      bounded(weapon.PhysicsLoop > 0 ? weapon.PhysicsLoop : 1, 1 << 10);
+  int64_t reach = per_frame * bounded(weapon.TimeToExplode, 1 << 20) / 1000;
   return reach > FAR ? FAR : static_cast<int>(reach);
 }
 
-int weapon_role(const WeaponDef &W) {
-  if (bores(W))
+int weapon_role(const WeaponDef &weapon) {
+  if (bores(weapon))
     return ROLE_DIGGER;
-  if (weapon_reach(W) < CLOSE_REACH || (W.NumBullets >= SPRAY_BULLETS && W.Spread >= SPRAY_SPREAD))
+  if (weapon_reach(weapon) < CLOSE_REACH || (weapon.NumBullets >= SPRAY_BULLETS && weapon.Spread >= SPRAY_SPREAD))
     return ROLE_CLOSE;
-  if (W.Gravity >= LOB_GRAVITY)
+  if (weapon.Gravity >= LOB_GRAVITY)
     return ROLE_LOB;
   return ROLE_STRAIGHT;
 }
 
-int weapon_damage(const WeaponDef &W) {
-  int64_t bullets = W.NumBullets < 1 ? 1 : bounded(W.NumBullets, 1000);
-  int64_t d = bounded(W.Damage, MOST_DAMAGE) * bullets;
-  if (const SpecialDef *blast = special_def(W.Explosion))
+int weapon_damage(const WeaponDef &weapon) {
+  int64_t bullets = weapon.NumBullets < 1 ? 1 : bounded(weapon.NumBullets, 1000);
+  int64_t d = bounded(weapon.Damage, MOST_DAMAGE) * bullets;
+  if (const SpecialDef *blast = special_def(weapon.Explosion))
     d += bounded(blast->Damage, MOST_DAMAGE) * bullets;
-  if (const ObjectDef *shrapnel = object_def(W.Shrapnel)) {
+  if (const ObjectDef *shrapnel = object_def(weapon.Shrapnel)) {
     int64_t each = bounded(shrapnel->Damage, MOST_DAMAGE);
     if (const SpecialDef *blast = special_def(shrapnel->Explosion))
       each += bounded(blast->Damage, MOST_DAMAGE);
-    d += each * bounded(W.ShrapnelCount, 1000) * bullets / 2;
+    d += each * bounded(weapon.ShrapnelCount, 1000) * bullets / 2;
   }
   return static_cast<int>(bounded(d, MOST_DAMAGE));
 }
 
-int weapon_rate(const WeaponDef &W) {
-  int64_t ammo = W.Ammo < 1 ? 1 : bounded(W.Ammo, 10000);
-  int64_t frames = ammo * (W.FireDelay < 1 ? 1 : bounded(W.FireDelay, 100000)) + bounded(W.LoadTime, 100000);
-  return static_cast<int>(bounded(int64_t{weapon_damage(W)} * ammo * 100 / (frames < 1 ? 1 : frames), MOST_DAMAGE));
+int weapon_rate(const WeaponDef &weapon) {
+  int64_t ammo = weapon.Ammo < 1 ? 1 : bounded(weapon.Ammo, 10000);
+  int64_t frames =
+      ammo * (weapon.FireDelay < 1 ? 1 : bounded(weapon.FireDelay, 100000)) + bounded(weapon.LoadTime, 100000);
+  return static_cast<int>(
+      bounded(int64_t{weapon_damage(weapon)} * ammo * 100 / (frames < 1 ? 1 : frames), MOST_DAMAGE));
 }

@@ -163,14 +163,14 @@ void take_notice(BotMind &m, const Worm &w) {
 
 const WeaponDef *weapon_in(const Worm &w, int slot) { return weapon_def(w.weapons[slot]); }
 
-int fight_range(const WeaponDef *W) {
-  if (!W)
+int fight_range(const WeaponDef *weapon) {
+  if (!weapon)
     return FIGHT_STRAIGHT;
-  switch (weapon_role(*W)) {
+  switch (weapon_role(*weapon)) {
   case ROLE_LOB:
     return FIGHT_LOB;
   case ROLE_CLOSE: {
-    int reach = weapon_reach(*W);
+    int reach = weapon_reach(*weapon);
     return reach < FIGHT_CLOSE ? (reach > 20 ? reach : 20) : FIGHT_CLOSE;
   }
   case ROLE_DIGGER:
@@ -185,22 +185,22 @@ int fight_range(const WeaponDef *W) {
 // best near and in the open, the close one only within its reach, a lob best over cover, a
 // digger only at a target below. -1 for a weapon that is not loaded.
 int weapon_score(const Worm &w, const Worm &t, int slot, bool clear, int distance) {
-  const WeaponDef *W = weapon_in(w, slot);
-  if (!W || w.ammo[slot] <= 0)
+  const WeaponDef *weapon = weapon_in(w, slot);
+  if (!weapon || w.ammo[slot] <= 0)
     return -1;
   int dx = body_x(t) - body_x(w), dy = body_y(t) - body_y(w);
-  int delay = W->FireDelay < 1 ? 1 : W->FireDelay;
+  int delay = weapon->FireDelay < 1 ? 1 : weapon->FireDelay;
   int64_t rounds = 1 + BURST_FRAMES / delay;
   if (rounds > w.ammo[slot])
     rounds = w.ammo[slot];
-  int64_t burst = rounds * weapon_damage(*W); // damage
+  int64_t burst = rounds * weapon_damage(*weapon); // damage
   int per_mille = 100;
-  switch (weapon_role(*W)) {
+  switch (weapon_role(*weapon)) {
   case ROLE_STRAIGHT:
     per_mille = !clear ? 150 : (distance <= SURE_HIT ? 1000 : 1000 * SURE_HIT / distance);
     break;
   case ROLE_CLOSE:
-    per_mille = distance <= weapon_reach(*W) && distance <= FIGHT_CLOSE ? 1000 : 50;
+    per_mille = distance <= weapon_reach(*weapon) && distance <= FIGHT_CLOSE ? 1000 : 50;
     break;
   case ROLE_LOB:
     per_mille = clear ? 500 : 900;
@@ -251,9 +251,9 @@ int aim_at(const BotMind &m, const Worm &w, const Worm &t, int slot) {
     }
   }
   int aim = straight_aim(dx, dy);
-  const WeaponDef *W = weapon_in(w, slot);
-  if (SKILLS[m.skill].ballistic && W)
-    aim = ballistic_aim(*W, body_x(w), muzzle_y(w), sign_of(dx) ? sign_of(dx) : facing_dir(w), dx, dy, aim);
+  const WeaponDef *weapon = weapon_in(w, slot);
+  if (SKILLS[m.skill].ballistic && weapon)
+    aim = ballistic_aim(*weapon, body_x(w), muzzle_y(w), sign_of(dx) ? sign_of(dx) : facing_dir(w), dx, dy, aim);
   return aim;
 }
 
@@ -304,8 +304,8 @@ int nearest_threat(const Worm &w) {
 void look_for_a_lob(BotMind &m, const Worm &w) {
   int lob = -1;
   for (int slot = 0; slot < WEAPON_SLOTS && lob < 0; slot++) {
-    const WeaponDef *W = weapon_in(w, slot);
-    if (W && w.ammo[slot] > 0 && weapon_role(*W) == ROLE_LOB)
+    const WeaponDef *weapon = weapon_in(w, slot);
+    if (weapon && w.ammo[slot] > 0 && weapon_role(*weapon) == ROLE_LOB)
       lob = slot;
   }
   if (lob < 0)
@@ -374,14 +374,14 @@ void look_again(BotMind &m, const Worm &w) {
 // otherwise.
 int digger_below(const BotMind &m, const Worm &w) {
   for (int slot = 0; slot < WEAPON_SLOTS; slot++) {
-    const WeaponDef *W = weapon_in(w, slot);
-    if (!W || w.ammo[slot] <= 0 || weapon_role(*W) != ROLE_DIGGER)
+    const WeaponDef *weapon = weapon_in(w, slot);
+    if (!weapon || w.ammo[slot] <= 0 || weapon_role(*weapon) != ROLE_DIGGER)
       continue;
     for (int i = 0; i < slots_in_use(); i++) {
       if (m.seen_at[i] < 0 || now() - m.seen_at[i] > MEMORY_FRAMES || !is_enemy(w, game.worms[i]))
         continue;
       int dx = m.seen_x[i] - w.px, dy = m.seen_y[i] - w.py;
-      if (dy > BELOW && dy < weapon_reach(*W) && abs_int(dx) < dy / 3)
+      if (dy > BELOW && dy < weapon_reach(*weapon) && abs_int(dx) < dy / 3)
         return slot;
     }
   }
@@ -409,15 +409,15 @@ int aim_towards(const Worm &w, int goal) {
 
 // How far it shoots with a weapon: straight shots as far as its skill hits, the others as far
 // as they carry.
-int fire_range(const BotMind &m, const WeaponDef *W) {
-  if (!W)
+int fire_range(const BotMind &m, const WeaponDef *weapon) {
+  if (!weapon)
     return 0;
-  int role = weapon_role(*W);
+  int role = weapon_role(*weapon);
   if (role == ROLE_STRAIGHT) {
-    int reach = weapon_reach(*W);
+    int reach = weapon_reach(*weapon);
     return reach < SKILLS[m.skill].straight_range ? reach : SKILLS[m.skill].straight_range;
   }
-  return fight_range(W);
+  return fight_range(weapon);
 }
 
 // Fire when aimed at a target in sight and in range, loaded, and not into the wall at its feet.

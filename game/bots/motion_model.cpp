@@ -3,84 +3,33 @@
 #include "bots/motion_model.h"
 
 #include "content/game_rules.h"
-#include "content/level.h"
 #include "world/arith.h"
 #include "world/controls.h"
-#include "world/firing.h"
-#include "world/material.h"
 #include "world/rope.h"
 #include "world/trig_tables.h"
 #include "world/worm_motion.h"
 
 namespace {
 
-constexpr int32_t MAX_ROPE_LENGTH = 1000;
-constexpr int32_t FRICTION_REST = 19;
-constexpr int32_t HOOK_INHERITS = 300; // per mille of the worm's speed the hook takes along
-
+// The world's walking, without digging or the walk's animation.
 void walk(Worm &w) {
   const int8_t *c = w.controls;
-  int32_t accel = w.airborne ? rules.AirControl / 10 : WALK_ACCELERATION;
   if (c[CTRL_LEFT] == 1 && !(c[CTRL_RIGHT] == 1 && w.facing != 1)) {
     w.facing = 1;
     if (w.vx > -WALK_SPEED_LIMIT)
-      w.vx = sub32(w.vx, accel);
+      w.vx = sub32(w.vx, walk_acceleration(w));
   }
-  accel = w.airborne ? rules.AirControl / 10 : WALK_ACCELERATION;
   if (c[CTRL_RIGHT] == 1 && !(c[CTRL_LEFT] == 1 && w.facing != 0)) {
     w.facing = 0;
     if (w.vx < WALK_SPEED_LIMIT)
-      w.vx = add32(w.vx, accel);
+      w.vx = add32(w.vx, walk_acceleration(w));
   }
-}
-
-void aim_or_rope_length(Worm &w, int32_t frame) {
-  const int8_t *c = w.controls;
-  if (c[CTRL_CHANGE] == 0) {
-    if (c[CTRL_UP] == 1 && w.aim_ready_at <= frame && w.aim <= AIM_UP - 1) {
-      w.aim = static_cast<int8_t>(w.aim + 1);
-      w.aim_ready_at = add32(frame, 1);
-    }
-    if (c[CTRL_DOWN] == 1 && w.aim_ready_at <= frame && w.aim > 0) {
-      w.aim = static_cast<int8_t>(w.aim - 1);
-      w.aim_ready_at = add32(frame, 1);
-    }
-  } else {
-    if (c[CTRL_UP] == 1 && w.rope_length > 0)
-      w.rope_length--;
-    if (c[CTRL_DOWN] == 1 && w.rope_length <= MAX_ROPE_LENGTH - 1)
-      w.rope_length++;
-  }
-}
-
-// The world's throw without its sound.
-void throw_hook(Worm &w) {
-  w.jump_released = 0;
-  w.rope_out = 1;
-  w.hook_fixed = 0;
-  w.hook_holding = 0;
-  w.hook_on_worm = 0;
-  int32_t s = SineTable[aim_index(w.aim)];
-  int32_t c = CosineTable[aim_index(w.aim)];
-  int32_t along = mul32(rules.InitSpeed, s) / 1000;
-  int32_t inherited_x = mul32(w.vx, HOOK_INHERITS) / 1000;
-  if (w.facing == 0) {
-    w.hook_x = add32(w.x, WORM_MUZZLE_REACH * s);
-    w.hook_vx = add32(along, inherited_x);
-  } else {
-    w.hook_x = sub32(w.x, WORM_MUZZLE_REACH * s);
-    w.hook_vx = add32(neg32(along), inherited_x);
-  }
-  w.hook_y = add32(add32(w.y, WORM_MUZZLE_REACH * c), WORM_MUZZLE_DROP * 1000);
-  w.hook_vy = add32(mul32(rules.InitSpeed, c) / 1000, mul32(w.vy, HOOK_INHERITS) / 1000);
-  w.hook_px = w.hook_x / 1000;
-  w.hook_py = w.hook_y / 1000;
 }
 
 void rope_keys(Worm &w) {
   const int8_t *c = w.controls;
   if (c[CTRL_CHANGE] == 1 && c[CTRL_JUMP] == 1 && w.rope_keys_released) {
-    throw_hook(w);
+    launch_hook(w);
     return;
   }
   if (c[CTRL_CHANGE] == 1 && w.walk_released)
@@ -91,34 +40,10 @@ void rope_keys(Worm &w) {
 
 // The world's hook step, with no worm to catch.
 void model_hook_step(Worm &w) {
-  int32_t right = sub32(level.Width, 1);
-  int32_t bottom = sub32(level.Height, 1);
-  if (w.hook_px < 1) {
-    w.hook_x = 0;
-    w.hook_fixed = 1;
-  } else if (w.hook_px >= right) {
-    w.hook_x = mul32(right, 1000);
-    w.hook_fixed = 1;
-  } else if (w.hook_py < 1) {
-    w.hook_y = 0;
-    w.hook_fixed = 1;
-  } else if (w.hook_py >= bottom) {
-    w.hook_y = mul32(bottom, 1000);
-    w.hook_fixed = 1;
-  } else {
-    w.hook_fixed = (material_at(w.hook_px, w.hook_py) & MAT_HOOK_GRIP) != 0;
-  }
-  if (w.hook_fixed) {
+  hook_grip_level(w);
+  if (w.hook_fixed)
     w.hook_holding = 1;
-    w.hook_vx = 0;
-    w.hook_vy = 0;
-  } else {
-    w.rope_length = 10;
-    w.hook_x = add32(w.hook_x, w.hook_vx);
-    w.hook_y = add32(w.hook_y, w.hook_vy);
-  }
-  w.hook_px = w.hook_x / 1000;
-  w.hook_py = w.hook_y / 1000;
+  hook_fly(w);
 }
 
 } // namespace
@@ -159,13 +84,7 @@ void model_frame(ModelWorm &m, int input) {
   rope_keys(w);
 
   // The worm motion.
-  if (!w.airborne) {
-    w.vx = mul32(rules.Friction, w.vx) / 1000;
-    if (w.vx >= -FRICTION_REST && w.vx <= FRICTION_REST)
-      w.vx = 0;
-  }
-  w.y = add32(w.y, w.vy);
-  w.x = add32(w.x, w.vx);
+  worm_friction_and_move(w);
   if (w.rope_out) {
     if (w.hook_holding)
       rope_pull(w);
@@ -182,14 +101,7 @@ void model_frame(ModelWorm &m, int input) {
   if (w.controls[CTRL_JUMP] == 1 && w.jump_released == 1 && w.standing == 1)
     w.vy = sub32(w.vy, rules.JumpForce);
 
-  // Gravity.
-  if (w.airborne) {
-    w.vy = add32(w.vy, rules.Gravity);
-    if (w.vy > rules.TerminalVelocity)
-      w.vy = rules.TerminalVelocity;
-  }
-  if (w.rope_out == 1 && w.hook_fixed == 0)
-    w.hook_vy = add32(w.hook_vy, rules.RopeGravity);
+  worm_gravity(w);
   m.frame = add32(m.frame, 1);
 }
 

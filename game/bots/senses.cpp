@@ -80,11 +80,11 @@ int straight_aim(int dx, int dy) {
   return best;
 }
 
-int ballistic_aim(const WeaponDef &W, int from_x, int from_y, int facing, int dx, int dy, int straight, int span,
+int ballistic_aim(const WeaponDef &weapon, int from_x, int from_y, int facing, int dx, int dy, int straight, int span,
                   int64_t *miss_squared) {
   if (miss_squared)
     *miss_squared = INT64_MAX;
-  if (W.Gravity == 0)
+  if (weapon.Gravity == 0)
     return straight;
   int best = straight;
   int64_t best_miss = INT64_MAX;
@@ -93,12 +93,13 @@ int ballistic_aim(const WeaponDef &W, int from_x, int from_y, int facing, int dx
     if (k < 0 || k > AIM_UP)
       continue;
     int64_t x = WORM_MUZZLE_REACH * SineTable[k], y = WORM_MUZZLE_REACH * CosineTable[k];
-    int64_t vx = int64_t{SineTable[k]} * W.InitialSpeed / 1000, vy = int64_t{CosineTable[k]} * W.InitialSpeed / 1000;
+    int64_t vx = int64_t{SineTable[k]} * weapon.InitialSpeed / 1000,
+            vy = int64_t{CosineTable[k]} * weapon.InitialSpeed / 1000;
     int64_t miss = INT64_MAX;
     for (int step = 0; step < BALLISTIC_STEPS; step++) {
       x += vx;
       y += vy;
-      vy += W.Gravity;
+      vy += weapon.Gravity;
       int64_t ex = bounded((x - tx) / 1000), ey = bounded((y - ty) / 1000);
       int64_t d = ex * ex + ey * ey;
       if (d < miss)

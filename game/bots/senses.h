@@ -62,5 +62,5 @@ int straight_aim(int dx, int dy);
 // (from_x, from_y), facing -1 left or 1 right; a shot ends where it meets the ground. The
 // nearest it passes, squared (pixels), goes to `miss_squared` (the largest value for a weapon
 // without gravity, whose straight aim is given back).
-int ballistic_aim(const WeaponDef &W, int from_x, int from_y, int facing, int dx, int dy, int straight, int span = 8,
-                  int64_t *miss_squared = nullptr);
+int ballistic_aim(const WeaponDef &weapon, int from_x, int from_y, int facing, int dx, int dy, int straight,
+                  int span = 8, int64_t *miss_squared = nullptr);

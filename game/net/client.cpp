@@ -7,6 +7,7 @@
 #include "net/lan.h"
 #include "net/lead.h"
 #include "net/match_flags.h"
+#include "net/server_answer.h"
 #include "net/sockets.h"
 #include "world/game_state.h"
 #include "world/view_state.h"
@@ -21,25 +22,6 @@ constexpr int64_t WAIT_NOTICE_MS = 2000;
 static_assert(2 * LONGEST_MESSAGE <= NET_READ_BUFFER_BYTES, "a read must always find room for a message's rest");
 
 bool server_lost;
-
-// Asking the server's UDP port whether it keeps inputs sent ahead: PROBE_TRIES queries, one every
-// PROBE_INTERVAL_MS from the first client_process after connecting; the game start waits for the
-// answer at most until PROBE_WINDOW_MS after the first.
-constexpr int PROBE_TRIES = 4;
-constexpr int64_t PROBE_INTERVAL_MS = 250;
-constexpr int64_t PROBE_WINDOW_MS = 1000;
-
-struct Probe {
-  bool opened;   // the socket was opened (or could not be: then no answer will come)
-  bool sent;     // a query went out
-  int tries;     // queries sent
-  int64_t first; // when the first went
-  int64_t last;  // when the last went
-  bool answered; // a well-formed answer from the server's port came
-  bool keeps_early_inputs;
-  int64_t round_trip_ms; // from the last query to the answer; -1 none
-};
-Probe probe = {false, false, 0, 0, 0, false, false, -1};
 
 Lead lead;
 int round_trip_ms = -1; // the connection's smoothed round trip when last read; -1 none yet
@@ -151,41 +133,6 @@ void handle_chat_line(const uint8_t *m) {
   net_report(NetEventKind::ChatLine, slot, game.worms[slot].name, text);
 }
 
-void probe_step() {
-  if (!client_connected() || (probe.answered && probe.opened))
-    return;
-  int64_t now = net_now_ms();
-  if (!probe.opened) {
-    probe.opened = true;
-    LanPeer server = client_server_peer();
-    if (server.port == 0 || probe_open(server) != 0) {
-      probe.tries = PROBE_TRIES; // nothing to ask with: the lead stays 0
-      return;
-    }
-  }
-  for (;;) {
-    uint8_t datagram[LAN_ANSWER_BYTES + 1];
-    int length = probe_receive(datagram, sizeof datagram);
-    if (length < 0)
-      break;
-    client_take_probe_answer(datagram, length);
-  }
-  if (!probe.answered && probe.tries < PROBE_TRIES && (probe.tries == 0 || now - probe.last >= PROBE_INTERVAL_MS)) {
-    uint8_t query[LAN_QUERY_BYTES];
-    build_lan_query(query);
-    probe_send(query, LAN_QUERY_BYTES);
-    if (probe.tries == 0)
-      probe.first = now;
-    probe.last = now;
-    probe.tries++;
-    probe.sent = true;
-  }
-}
-
-bool probe_done() {
-  return probe.answered || (probe.tries >= PROBE_TRIES && net_now_ms() - probe.first >= PROBE_WINDOW_MS);
-}
-
 // The kernel's figures are trusted once this many inputs went out in play, each a segment whose
 // answer is a sample: the first sample sets the spread to half the round trip, and each later one
 // takes a quarter off. Until then the lead the UDP answer's round trip gave stands.
@@ -235,44 +182,31 @@ int frames_held() {
 } // namespace
 
 void client_process() {
-  probe_step();
   int type = client_poll_type();
   if (type != NET_NOTHING)
     client_handle_message(type);
 }
 
-void client_take_probe_answer(const uint8_t *datagram, int length) {
-  LanAnswer a;
-  if (!decode_lan_answer(datagram, length, a))
-    return;
-  probe.answered = true;
-  probe.keeps_early_inputs = (a.flags & LAN_FLAG_KEEPS_EARLY_INPUTS) != 0;
-  // Answers come in the order of the queries, and a round trip may be longer than the time
-  // between two: the first answer is the first query's (unless that one was lost, when the figure
-  // is too high and the lead comes down later).
-  if (probe.sent)
-    probe.round_trip_ms = net_now_ms() - probe.first;
-  probe_close();
-}
-
 void client_start_sending() {
   // The answer usually came during the lobby; a short lobby waits for it here, a second at most.
-  while (!probe_done() && client_connected()) {
-    probe_step();
+  int64_t began = net_now_ms();
+  while (!server_answer_settled(net_now_ms()) && client_connected() &&
+         net_now_ms() - began <= SERVER_ANSWER_WAIT_MS + SERVER_ANSWER_QUICK_MS) {
+    server_answer_step(net_now_ms());
     net_sleep_ms(5);
-    if (!client_connected() || net_now_ms() - probe.first > PROBE_WINDOW_MS + PROBE_INTERVAL_MS)
-      break;
   }
-  probe_close();
+  server_answer_stop();
+  const LanAnswer *answer = server_answer();
+  int64_t answer_round_trip_ms = server_answer_round_trip_ms();
   lead = Lead{};
-  lead.on = probe.answered && probe.keeps_early_inputs;
+  lead.on = answer && (answer->flags & LAN_FLAG_KEEPS_EARLY_INPUTS) != 0;
   lead.changed_at = net_now_ms();
   // The first lead from the answer's round trip: in the lobby the kernel's figure is still far
   // off (a handful of samples, with a spread as large as the round trip), and a lead too large at
   // first would take a long time to come down.
   if (lead.on)
-    lead.inputs = probe.round_trip_ms >= 0
-                      ? lead_for_round_trip(probe.round_trip_ms * 1000, 0, 2 * 1000000 / effective_fps())
+    lead.inputs = answer_round_trip_ms >= 0
+                      ? lead_for_round_trip(answer_round_trip_ms * 1000, 0, 2 * 1000000 / effective_fps())
                       : wanted_lead(false);
   inputs_sent = 0;
   // The design's first Input (0), then L more of 0: the inputs of the first 1 + L exchanges.
@@ -400,7 +334,6 @@ bool client_server_lost() { return server_lost; }
 
 void client_reset() {
   server_lost = false;
-  probe = Probe{false, false, 0, 0, 0, false, false, -1};
   lead = Lead{};
   round_trip_ms = -1;
   behind = false;

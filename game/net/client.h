@@ -16,12 +16,10 @@ void client_handle_message(int type);
 // reported once (WaitingForServer).
 void client_exchange(const ExchangeHooks &hooks);
 
-// Leaving the lobby for play: once the server's UDP port has answered whether it keeps inputs
-// sent ahead (or a second has passed), sends the Inputs of the first 1 + L exchanges, all 0 (L the
-// lead, net/lead.h; 0 without such an answer: the lock-step exchange alone).
+// Leaving the lobby for play: once the server has answered whether it keeps inputs sent ahead
+// (net/server_answer.h; or a second has passed), sends the Inputs of the first 1 + L exchanges,
+// all 0 (L the lead, net/lead.h; 0 without such an answer: the lock-step exchange alone).
 void client_start_sending();
-// An answer datagram from the server's UDP port (the probe's socket takes only those).
-void client_take_probe_answer(const uint8_t *datagram, int length);
 // Whether the last exchange left more complete InputFrames waiting: the client is behind, and runs
 // frames without drawing them until it is back at the newest.
 bool client_catching_up();

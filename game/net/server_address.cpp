@@ -18,7 +18,7 @@ AddressProblem parse_server_address(const char *text, ServerAddress &out, int de
   if (host_length == 0)
     return AddressProblem::Empty;
   if (host_length >= SERVER_HOST_BYTES)
-    host_length = SERVER_HOST_BYTES - 1; // as the design cuts the argument
+    host_length = SERVER_HOST_BYTES - 1; // a longer argument is cut, as ever
   memcpy(out.host, text, host_length);
   out.host[host_length] = 0;
   if (!colon)

@@ -35,6 +35,7 @@ bool client_failed;
 int failure_errno;  // why the last client_connect or server_listen failed
 int failure_lookup; // getaddrinfo's result when the name could not be looked up
 bool slot_failed[MAX_PLAYERS];
+int connect_timeout_ms = CONNECT_TIMEOUT_MS;
 
 // The bytes read from one connection and not yet taken, oldest first.
 struct ReadBuffer {
@@ -232,50 +233,78 @@ int client_connect(const char *address) {
   ServerAddress where;
   if (parse_server_address(address, where) != AddressProblem::None)
     return -1;
-  struct addrinfo hints = {};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  struct addrinfo *found = nullptr;
-  if (int looked = getaddrinfo(where.host, nullptr, &hints, &found); looked != 0 || !found) {
-    failure_lookup = looked != 0 ? looked : EAI_NONAME;
-    failure_errno = errno;
-    return -1;
-  }
-  struct sockaddr_in to;
-  memcpy(&to, found->ai_addr, sizeof to);
-  freeaddrinfo(found);
-  to.sin_port = htons(static_cast<uint16_t>(where.port));
-
   close_client();
   client_failed = false;
-  client_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (client_fd < 0) {
+  LanPeer peer;
+  client_fd = net_connect_within(where.host, where.port, connect_timeout_ms, &peer, &failure_errno, &failure_lookup);
+  // It blocks again once connected: its sends are bounded by their own time-out.
+  if (client_fd >= 0 && fcntl(client_fd, F_SETFL, fcntl(client_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     failure_errno = errno;
-    return -1;
-  }
-  int r = connect(client_fd, reinterpret_cast<struct sockaddr *>(&to), sizeof to);
-  failure_errno = r < 0 ? errno : 0;
-  if (r < 0 && errno == EINTR) {
-    // The connection goes on in the background; wait for its outcome.
-    struct pollfd p = {client_fd, POLLOUT, 0};
-    while ((r = poll(&p, 1, -1)) < 0 && errno == EINTR) {
-    }
-    int error = 0;
-    socklen_t size = sizeof error;
-    r = (r > 0 && getsockopt(client_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) ? 0 : -1;
-    failure_errno = r < 0 ? (error ? error : errno) : 0;
-  }
-  if (r < 0) {
     close_client();
-    return -1;
   }
+  if (client_fd < 0)
+    return -1;
   net_set_nodelay(client_fd);
   net_set_thin_stream(client_fd);
   int on = 1;
   setsockopt(client_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on); // when each InputFrame came
   set_send_timeout(client_fd);
-  server_peer = {to.sin_addr.s_addr, to.sin_port};
+  server_peer = peer;
   return 0;
+}
+
+int net_connect_within(const char *host, int port, int timeout_ms, LanPeer *peer, int *error, int *lookup) {
+  int ignored_error, ignored_lookup;
+  error = error ? error : &ignored_error;
+  lookup = lookup ? lookup : &ignored_lookup;
+  *error = *lookup = 0;
+  if (!host)
+    return -1;
+  struct addrinfo hints = {};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  struct addrinfo *found = nullptr;
+  if (int looked = getaddrinfo(host, nullptr, &hints, &found); looked != 0 || !found) {
+    *lookup = looked != 0 ? looked : EAI_NONAME;
+    *error = errno;
+    return -1;
+  }
+  struct sockaddr_in to;
+  memcpy(&to, found->ai_addr, sizeof to);
+  freeaddrinfo(found);
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  // Connected without blocking, so that an address that never answers costs `timeout_ms`, not the
+  // system's two minutes of SYN retries.
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    *error = errno;
+    return -1;
+  }
+  int r = connect(fd, reinterpret_cast<struct sockaddr *>(&to), sizeof to);
+  *error = r < 0 ? errno : 0;
+  if (r < 0 && (errno == EINPROGRESS || errno == EINTR)) {
+    int64_t deadline = monotonic_ms() + timeout_ms;
+    struct pollfd p = {fd, POLLOUT, 0};
+    int64_t left;
+    while ((left = deadline - monotonic_ms()) > 0 && (r = poll(&p, 1, static_cast<int>(left))) < 0 && errno == EINTR) {
+    }
+    int failed = 0;
+    socklen_t size = sizeof failed;
+    if (r > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &failed, &size) == 0 && failed == 0) {
+      r = 0;
+      *error = 0;
+    } else {
+      *error = r > 0 && failed ? failed : (r == 0 || left <= 0 ? ETIMEDOUT : errno);
+      r = -1;
+    }
+  }
+  if (r < 0) {
+    close(fd);
+    return -1;
+  }
+  if (peer)
+    *peer = {to.sin_addr.s_addr, to.sin_port};
+  return fd;
 }
 
 LanPeer client_server_peer() { return server_peer; }
@@ -328,26 +357,33 @@ int server_listen(int port) {
   if (net_startup() != 0)
     return -1;
   close_fd(listen_fd);
-  listen_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listen_fd < 0) {
-    failure_errno = errno;
+  listen_fd = net_listen_tcp(port, LISTEN_BACKLOG, &failure_errno);
+  return listen_fd >= 0 ? 0 : -1;
+}
+
+int net_listen_tcp(int port, int backlog, int *error) {
+  int ignored;
+  error = error ? error : &ignored;
+  *error = 0;
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    *error = errno;
     return -1;
   }
   // A dedicated server listens again in the same run while old connections linger in
   // TIME_WAIT; on Linux this still refuses a second listener on the port.
   int on = 1;
-  setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   struct sockaddr_in at = {};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_ANY);
   at.sin_port = htons(static_cast<uint16_t>(port));
-  if (bind(listen_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 ||
-      listen(listen_fd, LISTEN_BACKLOG) < 0) {
-    failure_errno = errno;
-    close_fd(listen_fd);
+  if (bind(fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 || listen(fd, backlog) < 0) {
+    *error = errno;
+    close(fd);
     return -1;
   }
-  return 0;
+  return fd;
 }
 
 void server_stop_listening() { close_fd(listen_fd); }
@@ -480,6 +516,7 @@ void net_sleep_ms(int ms) {
 void sockets_reset() {
   close_all(); // through the transport that made the handles
   transport = nullptr;
+  connect_timeout_ms = CONNECT_TIMEOUT_MS;
   last_accepted_slot = 0;
   failure_errno = failure_lookup = 0;
 }
@@ -493,22 +530,6 @@ int lan_socket_open(int port) {
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_ANY);
   at.sin_port = htons(static_cast<uint16_t>(port));
-  if (bind(lan_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0) {
-    close_fd(lan_fd);
-    return -1;
-  }
-  return 0;
-}
-
-int lan_socket_open_any() {
-  close_fd(lan_fd);
-  lan_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (lan_fd < 0)
-    return -1;
-  struct sockaddr_in at = {};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_ANY);
-  at.sin_port = 0;
   if (bind(lan_fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0) {
     close_fd(lan_fd);
     return -1;
@@ -598,6 +619,8 @@ void net_host_name(char *out, int size) {
 }
 
 void net_use_transport(const NetTransport *t) { transport = t; }
+
+void net_use_connect_timeout_ms(int ms) { connect_timeout_ms = ms > 0 ? ms : CONNECT_TIMEOUT_MS; }
 
 void net_adopt_client_socket(int socket_fd) {
   close_client();

@@ -20,6 +20,9 @@ constexpr int LISTEN_BACKLOG = 3;
 // A send that cannot hand its bytes to the kernel within this time fails: a peer that stops
 // reading must not freeze the game for everybody.
 constexpr int SEND_TIMEOUT_MS = 3000;
+// A client's connect that has had no answer within this time fails as "timed out": the system
+// would try for about two minutes, and a player at a wrong address would wait that long.
+constexpr int CONNECT_TIMEOUT_MS = 10000;
 
 // SlotTable entries besides a connected socket.
 constexpr int SLOT_NONE = -1; // free: the next client that connects may take it
@@ -50,7 +53,15 @@ void net_set_thin_stream(int socket_fd);
 // or NET_NOTHING / NET_CLOSED; the type is read unsigned so that a hostile 0xFF or 0xFE can never
 // pass for "nothing waiting" or "closed". NET_CLOSED comes only once every byte that arrived
 // before the close has been taken.
+// A connection not made within CONNECT_TIMEOUT_MS fails with ETIMEDOUT (net_failure_errno).
 int client_connect(const char *address);
+// Tests: another bound for client_connect (0: CONNECT_TIMEOUT_MS again; sockets_reset does too).
+void net_use_connect_timeout_ms(int ms);
+// A TCP connection to `host` (a name or a dotted IPv4 address) at `port`, made within
+// `timeout_ms`: its socket (non-blocking) and, in `peer`, the address and port reached; or -1 with
+// the system's error number in `error` (ETIMEDOUT past the bound) and getaddrinfo's result in
+// `lookup` when the name could not be looked up (else 0). The client's and a watcher's connection.
+int net_connect_within(const char *host, int port, int timeout_ms, LanPeer *peer, int *error, int *lookup);
 void client_disconnect();
 int client_poll_type();
 // Whether a whole message of `n` bytes is held (read from the socket first if need be): 1 or 0.
@@ -87,6 +98,10 @@ int client_round_trip(RoundTrip &out);
 // Server side. server_listen: 0 or -1. server_poll_accept: 0 when a connection was given a slot,
 // 1 otherwise (nothing pending, or a connection that found every slot taken and was closed).
 int server_listen(int port = GAME_PORT);
+// A non-blocking TCP socket listening on `port` of every local address (SO_REUSEADDR), with room
+// for `backlog` waiting connections: the server's and the watchers'. The socket, or -1 with the
+// system's error number in `error`.
+int net_listen_tcp(int port, int backlog, int *error);
 void server_stop_listening();
 int server_poll_accept();
 // As the client's reads, on the connection in `slot` (0 to 7; anything else holds nothing).
@@ -134,8 +149,6 @@ int net_wait_for_slots(int ms);
 // LAN discovery: one UDP socket on the game port's number, bound to every local address, never
 // waited on. 0, or -1 when the port cannot be bound.
 int lan_socket_open(int port = GAME_PORT);
-// The same socket on a port the system picks: a client's, for asking its own server.
-int lan_socket_open_any();
 void lan_socket_close();
 bool lan_socket_is_open();
 // Takes one waiting datagram: its whole length (a longer one than `size` is cut to `size` bytes
@@ -143,9 +156,9 @@ bool lan_socket_is_open();
 int lan_receive(uint8_t *to, int size, LanPeer *from);
 // Sends one datagram without waiting; a full send buffer drops it. 0, or -1.
 int lan_send(const uint8_t *data, int length, const LanPeer &to);
-// The client's question to its server's UDP port: one UDP socket connected to `to`, so that only
-// that address and port's datagrams reach it. probe_open: 0, or -1 (also with bytes in memory).
-// probe_send: 0 or -1, never waiting. probe_receive: as lan_receive, from the server only.
+// A client's question to its server's UDP port (net/server_answer.h): one UDP socket on a port the
+// system picks, connected to `to`, so that only that address and port's datagrams reach it. probe_open: 0, or -1 (also
+// with bytes in memory). probe_send: 0 or -1, never waiting. probe_receive: as lan_receive, from the server only.
 int probe_open(const LanPeer &to);
 void probe_close();
 int probe_send(const uint8_t *data, int length);

@@ -19,15 +19,21 @@ namespace {
 constexpr const char *PROTOCOLS[] = {"TCP", "UDP"};
 constexpr int ONLY_PERMANENT_LEASES = 725; // the router's error for a lease other than 0
 
+// What the helper and the main thread share, each read and written only with `lock` held: the
+// stop flag, the outcome, which helper is the current one and whether it is still discovering.
+// The helper gets its port as an argument and never writes the log (which is the main thread's
+// alone): upnp_step says the outcome from the main thread.
 std::mutex lock;
 std::condition_variable wake;
 bool stopping;
 UpnpStatus status = {UpnpState::Off, "", ""};
-std::thread helper;
 // A helper still looking for the router is let go rather than waited for when the server ends
 // (it then maps nothing); the generation keeps a helper let go from writing a later one's status.
 int generation;
 bool discovering;
+
+// The main thread's alone.
+std::thread helper;
 bool shown; // the outcome is in the log
 int asked_port;
 

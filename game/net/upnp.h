@@ -2,8 +2,9 @@
 // this computer while the server runs, and to stop when it ends.
 //
 // The router is asked from a helper thread of this file alone, because discovery and every
-// request block for up to seconds; the thread touches nothing else of the program, and the
-// main thread reads its outcome through upnp_status. A mapping is asked for with a lease of
+// request block for up to seconds; the thread touches nothing else of the program (not the log,
+// not the settings), and the main thread reads its outcome through upnp_status. What the two
+// share is handed over under one mutex. A mapping is asked for with a lease of
 // UPNP_LEASE_SECONDS (a router that takes only permanent ones gets one) and renewed at half of
 // it, so a server that dies without removing it leaves it behind for an hour at most.
 #pragma once

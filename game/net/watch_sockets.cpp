@@ -8,10 +8,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/sockios.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,22 +21,7 @@
 
 int watch_port() { return settings.Port + 1; }
 
-int watch_listen(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0)
-    return -1;
-  int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  struct sockaddr_in at = {};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_ANY);
-  at.sin_port = htons(static_cast<uint16_t>(port));
-  if (bind(fd, reinterpret_cast<struct sockaddr *>(&at), sizeof at) < 0 || listen(fd, 8) < 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+int watch_listen(int port) { return net_listen_tcp(port, WATCH_BACKLOG, nullptr); }
 
 int watch_accept(int listen_fd, char *who, int size) {
   if (who && size > 0)
@@ -104,34 +87,4 @@ void watch_limit_send_buffer(int fd, int bytes) {
 void watch_close(int fd) {
   if (fd >= 0)
     close(fd);
-}
-
-int watch_connect(const char *host, int port, int timeout_ms) {
-  struct addrinfo hints = {};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  struct addrinfo *found = nullptr;
-  if (!host || getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
-    return -1;
-  struct sockaddr_in to;
-  memcpy(&to, found->ai_addr, sizeof to);
-  freeaddrinfo(found);
-  to.sin_port = htons(static_cast<uint16_t>(port));
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0)
-    return -1;
-  int r = connect(fd, reinterpret_cast<struct sockaddr *>(&to), sizeof to);
-  if (r < 0 && (errno == EINPROGRESS || errno == EINTR)) {
-    struct pollfd p = {fd, POLLOUT, 0};
-    while ((r = poll(&p, 1, timeout_ms)) < 0 && errno == EINTR) {
-    }
-    int error = 0;
-    socklen_t size = sizeof error;
-    r = (r > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) ? 0 : -1;
-  }
-  if (r < 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
 }

@@ -8,6 +8,10 @@
 // The TCP port a server takes watchers on: the game's port + 1.
 int watch_port();
 
+// Watchers that may wait to be accepted at once; more are refused by the kernel until the next
+// service takes them.
+constexpr int WATCH_BACKLOG = 8;
+
 // A listening socket on every local address at `port`: its handle, or -1.
 int watch_listen(int port);
 // One waiting connection: its handle (non-blocking), or -1 when none waits. `who` gets the
@@ -24,7 +28,3 @@ int watch_unacknowledged(int fd);
 // Caps the kernel's send buffer of a connection at about `bytes`.
 void watch_limit_send_buffer(int fd, int bytes);
 void watch_close(int fd);
-
-// Connects to `host` (a name or a dotted IPv4 address) at `port`, waiting at most `timeout_ms`:
-// the connection's handle (non-blocking from then on), or -1.
-int watch_connect(const char *host, int port, int timeout_ms);

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int QUIT_LINE_BYTES = 8;
 constexpr int SINK_PATH_BYTES = 512;
 
 // One file being written; a failed write closes it for the rest of the match.
@@ -38,11 +37,11 @@ struct Recorder {
   Sink own;     // GRUBO_RECORD
   Sink folder;  // recordings/...
   Sink digests; // GRUBO_DIGEST_LOG
-  // Each slot's join_state after the last frame: a seat emptied before the next frame was left
-  // during that frame's exchange.
-  int8_t join_state[MAX_PLAYERS];
+  // The seats after the last frame: a seat emptied before the next frame was left during that
+  // frame's exchange.
+  KeptSeats seats;
   // An odd frame's lines, held until the even frame after it has run.
-  char held_recording[MAX_PLAYERS * QUIT_LINE_BYTES + EXCHANGE_LINE_BYTES];
+  char held_recording[EXCHANGE_LINES_BYTES];
   int held_recording_length;
   char held_digest[DIGEST_LINE_BYTES];
   int held_digest_length;
@@ -79,11 +78,6 @@ void put(Sink &s, const char *bytes, size_t length) {
 void flush(Sink &s) {
   if (s.f && (fflush(s.f) != 0 || ferror(s.f)))
     stop_sink(s, errno ? errno : EIO);
-}
-
-void snapshot_join_states() {
-  for (int i = 0; i < MAX_PLAYERS; i++)
-    rec.join_state[i] = game.worms[i].join_state;
 }
 
 void write_held(Sink *sinks[], int count, char *held, int &length) {
@@ -178,7 +172,7 @@ void recorder_start_match() {
   open_from_environment(rec.digests, "GRUBO_DIGEST_LOG");
   if (!is_dedicated && settings.AutoRecord != 0)
     rec.folder.f = open_own_recording(now, level_name, rec.folder.path);
-  snapshot_join_states();
+  keep_seats(rec.seats);
   if (!rec.own.f && !rec.folder.f)
     return;
   static Recording header;
@@ -190,19 +184,24 @@ void recorder_start_match() {
 void recorder_before_frame(const uint8_t *inputs) {
   if ((!rec.own.f && !rec.folder.f) || game.frame_counter % 2 == 0)
     return;
-  int &n = rec.held_recording_length;
-  n = 0;
+  rec.held_recording_length = format_exchange_lines(rec.held_recording, rec.seats, inputs);
+}
+
+void keep_seats(KeptSeats &seats) {
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    seats.join_state[i] = game.worms[i].join_state;
+}
+
+int format_exchange_lines(char *out, const KeptSeats &before, const uint8_t *inputs) {
+  int n = 0;
   for (int i = 0; i < slots_in_use(); i++)
-    if (rec.join_state[i] != JOIN_EMPTY && game.worms[i].join_state == JOIN_EMPTY)
-      n += snprintf(rec.held_recording + n, QUIT_LINE_BYTES, "quit %d\n", i);
-  char line[EXCHANGE_LINE_BYTES];
-  int length = format_exchange_line(line, inputs, slots_in_use());
-  memcpy(rec.held_recording + n, line, static_cast<size_t>(length));
-  n += length;
+    if (before.join_state[i] != JOIN_EMPTY && game.worms[i].join_state == JOIN_EMPTY)
+      n += format_quit_line(out + n, i);
+  return n + format_exchange_line(out + n, inputs, slots_in_use());
 }
 
 void recorder_after_frame() {
-  snapshot_join_states();
+  keep_seats(rec.seats);
   char line[DIGEST_LINE_BYTES];
   int length = rec.digests.f ? format_digest_line(line, game.frame_counter, state_digest(game)) : 0;
   if (game.frame_counter % 2 != 0) {

@@ -38,6 +38,16 @@ void recorder_after_frame();
 // Leaving: closes the files; what a last odd frame held back is dropped.
 void recorder_finish();
 
+// The seats as a frame left them (each slot's join_state), and an exchange's lines
+// (EXCHANGE_LINES_BYTES, record/recording.h) from them: a quit line for each seat emptied since,
+// whose player left during the exchange, then the exchange line of `inputs` for the slots in use.
+// The recorder and the watchers' feed write every exchange through these.
+struct KeptSeats {
+  int8_t join_state[MAX_PLAYERS];
+};
+void keep_seats(KeptSeats &seats);
+int format_exchange_lines(char *out, const KeptSeats &before, const uint8_t *inputs);
+
 // The header of the match being played, begun at local time `now`: the level, the seated players
 // (and which are computer players), the player count, the local slot, the game type and teamplay,
 // the date, the version and, unless this is a relay that loaded nothing, the content fingerprint.

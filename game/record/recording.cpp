@@ -476,7 +476,14 @@ void write_recording_header(FILE *f, const Recording &r) {
             r.content.rules, r.content.level);
 }
 
-void write_recording_quit(FILE *f, int slot) { fprintf(f, "quit %d\n", slot); }
+static_assert(MAX_PLAYERS <= 10, "a quit line's slot is one digit");
+
+int format_quit_line(char out[QUIT_LINE_BYTES], int slot) { return snprintf(out, QUIT_LINE_BYTES, "quit %d\n", slot); }
+
+void write_recording_quit(FILE *f, int slot) {
+  char line[QUIT_LINE_BYTES];
+  fwrite(line, 1, static_cast<size_t>(format_quit_line(line, slot)), f);
+}
 
 int format_exchange_line(char out[EXCHANGE_LINE_BYTES], const uint8_t *inputs, int count) {
   int n = snprintf(out, EXCHANGE_LINE_BYTES, "exchange");

@@ -89,9 +89,16 @@ void recording_name(const char *name, char out[RECORDING_NAME_WORD_BYTES]);
 // Writers of the lines, each ending with a line break.
 void write_recording_header(FILE *f, const Recording &r);
 void write_recording_quit(FILE *f, int slot);
+// A quit line of `slot` (0 to MAX_PLAYERS - 1) into `out` (with its line break and a terminator);
+// its length.
+constexpr int QUIT_LINE_BYTES = 8;
+int format_quit_line(char out[QUIT_LINE_BYTES], int slot);
 void write_recording_exchange(FILE *f, const uint8_t *inputs, int count);
 // An exchange line into `out` (with its line break and a terminator); its length.
 constexpr int EXCHANGE_LINE_BYTES = 9 + 3 * MAX_PLAYERS + 2;
 int format_exchange_line(char out[EXCHANGE_LINE_BYTES], const uint8_t *inputs, int count);
+// One exchange of a match as written while it is played: a quit line for each player who left
+// during it, then its exchange line.
+constexpr int EXCHANGE_LINES_BYTES = MAX_PLAYERS * QUIT_LINE_BYTES + EXCHANGE_LINE_BYTES;
 // The whole recording, as write_recording_header and the quit and exchange lines in order.
 void write_recording(FILE *f, const Recording &r);

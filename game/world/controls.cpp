@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int32_t WALK_STEP_FRAMES = 8;
-constexpr int32_t MAX_ROPE_LENGTH = 1000;
 
 // Frames 0, 1, 2, 1, 0, ...: one step every WALK_STEP_FRAMES frames.
 void walk_animation_step(Worm &w) {
@@ -26,8 +25,6 @@ void walk_animation_step(Worm &w) {
   w.walk_frame = static_cast<int8_t>(w.walk_frame + (w.walk_frame_rising ? 1 : -1));
   w.walk_step_at = add32(game.frame_counter, WALK_STEP_FRAMES);
 }
-
-int32_t walk_acceleration(const Worm &w) { return w.airborne ? rules.AirControl / 10 : WALK_ACCELERATION; }
 
 // Holding both directions digs once in the facing direction and walks that way; the facing
 // never turns while both are held.
@@ -55,26 +52,6 @@ void walk_and_dig(Worm &w) {
   }
 }
 
-// Up before Down; one aim step per tick at most.
-void aim_or_rope_length(Worm &w) {
-  const int8_t *c = w.controls;
-  if (c[CTRL_CHANGE] == 0) {
-    if (c[CTRL_UP] == 1 && w.aim_ready_at <= game.frame_counter && w.aim <= AIM_UP - 1) {
-      w.aim = static_cast<int8_t>(w.aim + 1);
-      w.aim_ready_at = add32(game.frame_counter, 1);
-    }
-    if (c[CTRL_DOWN] == 1 && w.aim_ready_at <= game.frame_counter && w.aim > 0) {
-      w.aim = static_cast<int8_t>(w.aim - 1);
-      w.aim_ready_at = add32(game.frame_counter, 1);
-    }
-  } else {
-    if (c[CTRL_UP] == 1 && w.rope_length > 0)
-      w.rope_length--;
-    if (c[CTRL_DOWN] == 1 && w.rope_length <= MAX_ROPE_LENGTH - 1)
-      w.rope_length++;
-  }
-}
-
 // Rope throw, weapon change or rope release; each acts once per press.
 void rope_and_weapon_change(Worm &w) {
   const int8_t *c = w.controls;
@@ -96,6 +73,27 @@ void rope_and_weapon_change(Worm &w) {
 
 } // namespace
 
+int32_t walk_acceleration(const Worm &w) { return w.airborne ? rules.AirControl / 10 : WALK_ACCELERATION; }
+
+void aim_or_rope_length(Worm &w, int32_t frame) {
+  const int8_t *c = w.controls;
+  if (c[CTRL_CHANGE] == 0) {
+    if (c[CTRL_UP] == 1 && w.aim_ready_at <= frame && w.aim <= AIM_UP - 1) {
+      w.aim = static_cast<int8_t>(w.aim + 1);
+      w.aim_ready_at = add32(frame, 1);
+    }
+    if (c[CTRL_DOWN] == 1 && w.aim_ready_at <= frame && w.aim > 0) {
+      w.aim = static_cast<int8_t>(w.aim - 1);
+      w.aim_ready_at = add32(frame, 1);
+    }
+  } else {
+    if (c[CTRL_UP] == 1 && w.rope_length > 0)
+      w.rope_length--;
+    if (c[CTRL_DOWN] == 1 && w.rope_length <= MAX_ROPE_LENGTH - 1)
+      w.rope_length++;
+  }
+}
+
 void apply_worm_controls() {
   for (int i = 0; i < slots_in_use(); i++) {
     Worm &w = game.worms[i];
@@ -103,7 +101,7 @@ void apply_worm_controls() {
       continue;
     if (w.controls[CTRL_CHANGE] == 0)
       walk_and_dig(w);
-    aim_or_rope_length(w);
+    aim_or_rope_length(w, game.frame_counter);
     rope_and_weapon_change(w);
     int slot = current_weapon_slot(w);
     if (w.controls[CTRL_FIRE] == 1 && w.controls[CTRL_CHANGE] == 0 && w.ready_at[slot] <= game.frame_counter)

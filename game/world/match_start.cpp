@@ -4,7 +4,30 @@
 #include "content/weapon_defs.h"
 #include "world/deaths.h"
 #include "world/game_state.h"
+#include "world/laser_trace.h"
+#include "world/sound_requests.h"
 #include "world/view_state.h"
+
+#include <cstring>
+
+void reset_world_keeping_seats() {
+  Worm kept[MAX_PLAYERS];
+  for (int i = 0; i < MAX_PLAYERS; i++)
+    kept[i] = game.worms[i];
+  int32_t count = game.player_count;
+  reset_game_state();
+  reset_view_state();
+  clear_sound_requests();
+  reset_laser_traces();
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    Worm &w = game.worms[i];
+    w.join_state = kept[i].join_state;
+    w.team = kept[i].team;
+    memcpy(w.name, kept[i].name, sizeof w.name);
+    memcpy(w.weapons, kept[i].weapons, sizeof w.weapons);
+  }
+  game.player_count = count;
+}
 
 void prepare_worms_for_match() {
   // An empty seat carries nothing into the match: a player who left the lobby left its team,

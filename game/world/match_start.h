@@ -8,3 +8,8 @@ constexpr int MATCH_LIVES = 10;
 // in slot order: spawned at the next start point, ten lives and every weapon slot loaded with its
 // weapon's Ammo (0 for a weapon number outside the table); then no automatic screenshot is pending.
 void prepare_worms_for_match();
+
+// A world as fresh as a new client's, the seated players kept (who sits where, with their team,
+// name and weapons, and the player count): how a dedicated server that runs the world for its
+// computer players starts each match.
+void reset_world_keeping_seats();

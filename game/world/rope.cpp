@@ -58,6 +58,10 @@ void throw_rope(Worm &w) {
     world_sound(rules.RopeSound);
     w.rope_sound_at = add32(game.frame_counter, 10);
   }
+  launch_hook(w);
+}
+
+void launch_hook(Worm &w) {
   w.jump_released = 0; // this press does not also jump
   w.rope_out = 1;
   w.hook_fixed = 0;
@@ -99,27 +103,43 @@ void rope_pull(Worm &w) {
   pull(w.vx, w.vy, ux, uy, d, w.rope_length);
 }
 
-void hook_step(Worm &w) {
-  if (!w.hook_on_worm) {
-    int32_t right = sub32(level.Width, 1);
-    int32_t bottom = sub32(level.Height, 1);
-    if (w.hook_px < 1) {
-      w.hook_x = 0;
-      w.hook_fixed = 1;
-    } else if (w.hook_px >= right) {
-      w.hook_x = mul32(right, 1000);
-      w.hook_fixed = 1;
-    } else if (w.hook_py < 1) {
-      w.hook_y = 0;
-      w.hook_fixed = 1;
-    } else if (w.hook_py >= bottom) {
-      w.hook_y = mul32(bottom, 1000);
-      w.hook_fixed = 1;
-    } else {
-      // Read at every step: a hook whose grip is dug away falls again.
-      w.hook_fixed = (material_at(w.hook_px, w.hook_py) & MAT_HOOK_GRIP) != 0;
-    }
+void hook_grip_level(Worm &w) {
+  int32_t right = sub32(level.Width, 1);
+  int32_t bottom = sub32(level.Height, 1);
+  if (w.hook_px < 1) {
+    w.hook_x = 0;
+    w.hook_fixed = 1;
+  } else if (w.hook_px >= right) {
+    w.hook_x = mul32(right, 1000);
+    w.hook_fixed = 1;
+  } else if (w.hook_py < 1) {
+    w.hook_y = 0;
+    w.hook_fixed = 1;
+  } else if (w.hook_py >= bottom) {
+    w.hook_y = mul32(bottom, 1000);
+    w.hook_fixed = 1;
+  } else {
+    // Read at every step: a hook whose grip is dug away falls again.
+    w.hook_fixed = (material_at(w.hook_px, w.hook_py) & MAT_HOOK_GRIP) != 0;
   }
+}
+
+void hook_fly(Worm &w) {
+  if (!w.hook_fixed) {
+    w.rope_length = 10;
+    w.hook_x = add32(w.hook_x, w.hook_vx);
+    w.hook_y = add32(w.hook_y, w.hook_vy);
+  } else {
+    w.hook_vx = 0;
+    w.hook_vy = 0;
+  }
+  w.hook_px = w.hook_x / 1000;
+  w.hook_py = w.hook_y / 1000;
+}
+
+void hook_step(Worm &w) {
+  if (!w.hook_on_worm)
+    hook_grip_level(w);
   if (w.hook_fixed) {
     w.hook_holding = 1;
   } else {
@@ -136,14 +156,5 @@ void hook_step(Worm &w) {
       }
     }
   }
-  if (!w.hook_fixed) {
-    w.rope_length = 10;
-    w.hook_x = add32(w.hook_x, w.hook_vx);
-    w.hook_y = add32(w.hook_y, w.hook_vy);
-  } else {
-    w.hook_vx = 0;
-    w.hook_vy = 0;
-  }
-  w.hook_px = w.hook_x / 1000;
-  w.hook_py = w.hook_y / 1000;
+  hook_fly(w);
 }

@@ -155,13 +155,7 @@ void move_worms() {
     Worm &w = game.worms[i];
     if (w.join_state == JOIN_EMPTY || w.health <= 0)
       continue;
-    if (!w.airborne) {
-      w.vx = mul32(rules.Friction, w.vx) / 1000;
-      if (w.vx >= -FRICTION_REST && w.vx <= FRICTION_REST)
-        w.vx = 0;
-    }
-    w.y = add32(w.y, w.vy);
-    w.x = add32(w.x, w.vx);
+    worm_friction_and_move(w);
   }
   // Dead worms too: their ropes, borders and material still act.
   for (int i = 0; i < count; i++) {
@@ -191,12 +185,26 @@ void apply_gravity() {
     Worm &w = game.worms[i];
     if (w.join_state == JOIN_EMPTY || w.health <= 0)
       continue;
-    if (w.airborne) {
-      w.vy = add32(w.vy, rules.Gravity);
-      if (w.vy > rules.TerminalVelocity)
-        w.vy = rules.TerminalVelocity;
-    }
-    if (w.rope_out == 1 && w.hook_fixed == 0)
-      w.hook_vy = add32(w.hook_vy, rules.RopeGravity);
+    worm_gravity(w);
   }
+}
+
+void worm_friction_and_move(Worm &w) {
+  if (!w.airborne) {
+    w.vx = mul32(rules.Friction, w.vx) / 1000;
+    if (w.vx >= -FRICTION_REST && w.vx <= FRICTION_REST)
+      w.vx = 0;
+  }
+  w.y = add32(w.y, w.vy);
+  w.x = add32(w.x, w.vx);
+}
+
+void worm_gravity(Worm &w) {
+  if (w.airborne) {
+    w.vy = add32(w.vy, rules.Gravity);
+    if (w.vy > rules.TerminalVelocity)
+      w.vy = rules.TerminalVelocity;
+  }
+  if (w.rope_out == 1 && w.hook_fixed == 0)
+    w.hook_vy = add32(w.hook_vy, rules.RopeGravity);
 }

@@ -28,6 +28,10 @@ constexpr int32_t CEILING_BOUNCE = -330;
 // only `w`, so a computer player can try a move on a worm of its own.
 void worm_borders(Worm &w);
 void worm_material_test(Worm &w);
+// Likewise: a grounded worm's friction and the move by its speed; gravity on an airborne worm and
+// on its flying hook.
+void worm_friction_and_move(Worm &w);
+void worm_gravity(Worm &w);
 
 // Frame step 8: moves every present worm (dead ones only through their rope, borders and
 // material test).

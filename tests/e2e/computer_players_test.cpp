@@ -18,19 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 // Bytes of `slot` in every exchange line of a recording with `count` players.
 std::vector<int> slot_bytes(const std::string &recording, int slot) {
   std::vector<int> bytes;
@@ -63,14 +50,8 @@ protected:
   }
   void make_folder(int p, const std::string &settings, const std::string &name) {
     folder[p] = make_game_folder();
-    std::string cfg = folder[p] + "/Grubo!.cfg";
-    std::string rest = read_file(cfg);
-    std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n"
-                                         << settings << "\n"
-                                         << rest;
-    std::string player = read_file(folder[p] + "/Player.cfg");
-    player = std::regex_replace(player, std::regex("PlayerName=[^\r\n]*"), "PlayerName=" + name);
-    std::ofstream(folder[p] + "/Player.cfg", std::ios::binary) << player;
+    put_settings_first(folder[p], "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n" + settings);
+    set_player_name(folder[p], name);
   }
   Child start_game(int p, const std::vector<std::string> &args) {
     std::vector<std::string> argv = {folder[p] + "/Grubo!"};

@@ -24,7 +24,6 @@ constexpr int FOLLOW_MS = 3000;
 RigSetup setup(std::vector<std::string> links, bool host_plays, int bots) {
   RigSetup s;
   s.run_dir = GRUBO_RUN_DIR;
-  s.script = std::string(GRUBO_SOURCE_DIR) + "/scripts/delayed-net.sh";
   s.links = std::move(links);
   s.host_plays = host_plays;
   s.bots = bots;
@@ -89,6 +88,33 @@ TEST(InternetPlay, AClientWhoseServerAnswersNoLanQueryKeepsTheLockStepPaceInStep
   std::vector<double> rates = play(rig, true);
   expect_rates_within(rates, 11.0, 15.0);
   expect_in_step(rig, 0, 1, 30); // 13 frames a second: 3 s of following make 40
+}
+
+TEST(InternetPlay, ALinkIsReadAsRoundTripJitterAndLossOrRefused) {
+  struct Row {
+    const char *text;
+    bool ok;
+    int round_trip_ms, jitter_ms, loss_percent;
+  };
+  const Row rows[] = {
+      {"150", true, 150, 0, 0},   {"60+20", true, 60, 20, 0}, {"40/1", true, 40, 0, 1},  {"60+20/5", true, 60, 20, 5},
+      {"0", true, 0, 0, 0},       {"", false, 0, 0, 0},       {"150ms", false, 0, 0, 0}, {"-5", false, 0, 0, 0},
+      {"40/101", false, 0, 0, 0}, {"60+", false, 0, 0, 0},    {"/1", false, 0, 0, 0},    {"99999", false, 0, 0, 0},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.text);
+    LinkShape shape;
+    shape.round_trip_ms = -1; // a refused text leaves it alone
+    ASSERT_EQ(parse_link_shape(row.text, shape), row.ok);
+    if (row.ok) {
+      EXPECT_EQ(shape.round_trip_ms, row.round_trip_ms);
+      EXPECT_EQ(shape.jitter_ms, row.jitter_ms);
+      EXPECT_EQ(shape.loss_percent, row.loss_percent);
+      EXPECT_EQ(shape.plain(), row.round_trip_ms == 0 && row.jitter_ms == 0 && row.loss_percent == 0);
+    } else {
+      EXPECT_EQ(shape.round_trip_ms, -1);
+    }
+  }
 }
 
 } // namespace

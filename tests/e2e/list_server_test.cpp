@@ -29,51 +29,12 @@ using Clock = std::chrono::steady_clock;
 constexpr const char *LIST_ADDRESS = "10.77.0.1";
 constexpr int EXPIRY_S = 3;
 
-// Puts `lines` in front of the settings file, so they win over the shipped section.
-void put_settings_first(const std::string &folder, const std::string &lines) {
-  std::string path = folder + "/Grubo!.cfg";
-  std::ifstream in(path, std::ios::binary);
-  std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::ofstream(path, std::ios::binary) << "[grubo!]\n" << lines << rest;
-}
-
 sockaddr_in address_of(const char *dotted, int port) {
   sockaddr_in a = {};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
   inet_pton(AF_INET, dotted, &a.sin_addr);
   return a;
-}
-
-// GET `path` from the list server over a TCP socket made in `from`'s namespace: the body, or ""
-// when it could not be had. The whole reply is read until the server closes (HTTP/1.0).
-std::string http_get(const NetLab &lab, const std::string &from, const std::string &path) {
-  int fd = lab.socket_in(from, SOCK_STREAM);
-  if (fd < 0)
-    return "";
-  sockaddr_in to = address_of(LIST_ADDRESS, LIST_PORT);
-  std::string reply;
-  if (connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
-    std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    auto deadline = Clock::now() + std::chrono::seconds(5);
-    char buffer[4096];
-    while (Clock::now() < deadline) {
-      pollfd p = {fd, POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0)
-        continue;
-      ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0)
-        break;
-      reply.append(buffer, static_cast<size_t>(n));
-    }
-  }
-  close(fd);
-  size_t body = reply.find("\r\n\r\n");
-  return reply.rfind("HTTP/1.0 200", 0) == 0 || reply.rfind("HTTP/1.1 200", 0) == 0
-             ? (body == std::string::npos ? "" : reply.substr(body + 4))
-             : "";
 }
 
 // The listing's lines for one address ("" when it is not listed).
@@ -174,7 +135,7 @@ protected:
     auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     std::string json;
     while (Clock::now() < deadline) {
-      json = http_get(*lab, "fake", "/servers.json");
+      json = lab->http_get("fake", LIST_ADDRESS, LIST_PORT, "/servers.json");
       each(json);
       if (done(json))
         return json;
@@ -216,7 +177,7 @@ TEST_F(ListServerNet, TwoGamesAreListedTheFakeNeverAndAStoppedOneGoes) {
   EXPECT_GT(fake->queries.load(), 0) << fake->challenges << " challenges";
   EXPECT_TRUE(wait_for_output(game1, "Reachable from the internet at 10.77.0.2:2778", 5000)) << game1.out;
   // The page for people says the same.
-  std::string page = http_get(*lab, "fake", "/");
+  std::string page = lab->http_get("fake", LIST_ADDRESS, LIST_PORT, "/");
   EXPECT_NE(page.find("<td>10.77.0.3:2778</td>"), std::string::npos) << page;
   EXPECT_NE(page.find("Cavern"), std::string::npos) << page;
 
@@ -228,7 +189,7 @@ TEST_F(ListServerNet, TwoGamesAreListedTheFakeNeverAndAStoppedOneGoes) {
   int fresh_checks = 0;
   while (Clock::now() < flood_end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    json = http_get(*lab, "fake", "/servers.json");
+    json = lab->http_get("fake", LIST_ADDRESS, LIST_PORT, "/servers.json");
     never_the_fake(json);
     ASSERT_EQ(entries(json), 2) << json;
     for (const char *a : {"10.77.0.2", "10.77.0.3"}) {

@@ -28,14 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void put_settings_first(const std::string &folder, const std::string &lines) {
-  std::string path = folder + "/Grubo!.cfg";
-  std::ifstream in(path, std::ios::binary);
-  std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::ofstream(path, std::ios::binary) << "[grubo!]\n" << lines << "\n" << rest;
-}
-
 // The 320x200 picture of a window, or of a screenshot file the game wrote.
 struct Picture {
   int width = 0, height = 0;
@@ -95,20 +87,11 @@ void keep(const Picture &p, const std::string &name) {
   destroy_bitmap(b);
 }
 
-// The screenshots the game wrote into `folder` (screen-N.bmp), by frame.
+// The screenshots the game wrote into `folder`, by frame.
 std::vector<std::string> screenshots(const std::string &folder) {
-  std::vector<std::pair<int, std::string>> found;
-  std::regex name("screen-([0-9]+)\\.bmp");
-  for (const auto &e : fs::directory_iterator(folder)) {
-    std::smatch m;
-    std::string f = e.path().filename().string();
-    if (std::regex_match(f, m, name))
-      found.push_back({std::stoi(m[1]), e.path().string()});
-  }
-  std::sort(found.begin(), found.end());
   std::vector<std::string> paths;
-  for (auto &f : found)
-    paths.push_back(f.second);
+  for (int frame : screenshot_frames(folder))
+    paths.push_back(folder + "/screen-" + std::to_string(frame) + ".bmp");
   return paths;
 }
 

@@ -35,11 +35,7 @@ protected:
 
   // Settings lines go in front of the folder's own settings file.
   void start(const std::string &settings_lines = "") {
-    std::string path = folder + "/Grubo!.cfg";
-    std::ifstream in(path, std::ios::binary);
-    std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    std::ofstream(path, std::ios::binary) << "[grubo!]\n" << settings_lines << "\n" << rest;
+    put_settings_first(folder, settings_lines);
     SpawnOptions o;
     o.cwd = folder;
     o.env.push_back("DISPLAY=");

@@ -19,28 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void put_settings_first(const std::string &folder, const std::string &lines) {
-  std::string path = folder + "/Grubo!.cfg";
-  std::ifstream in(path, std::ios::binary);
-  std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::ofstream(path, std::ios::binary) << "[grubo!]\n" << lines << "\n" << rest;
-}
-
-// Screenshots in a folder, by frame number.
-std::vector<int> screenshot_frames(const std::string &folder) {
-  std::vector<int> frames;
-  std::regex name("screen-([0-9]+)\\.bmp");
-  for (const auto &e : fs::directory_iterator(folder)) {
-    std::smatch m;
-    std::string f = e.path().filename().string();
-    if (std::regex_match(f, m, name))
-      frames.push_back(std::stoi(m[1]));
-  }
-  std::sort(frames.begin(), frames.end());
-  return frames;
-}
-
 class NetHost : public testing::Test {
 protected:
   void SetUp() override {

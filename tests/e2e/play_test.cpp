@@ -23,45 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void prepend_settings(const std::string &path, const std::string &lines) {
-  std::string rest = read_file(path);
-  std::ofstream(path, std::ios::binary) << "[grubo!]\n" << lines << "\n" << rest;
-}
-
-// The player file with its name replaced.
-void set_player(const std::string &folder, const std::string &name) {
-  std::string text = read_file(folder + "/Player.cfg");
-  text = std::regex_replace(text, std::regex("PlayerName=[^\n]*"), "PlayerName=" + name);
-  std::ofstream(folder + "/Player.cfg", std::ios::binary) << text;
-}
-
-std::vector<int> screenshot_frames(const std::string &folder) {
-  std::vector<int> frames;
-  std::regex name("screen-([0-9]+)\\.bmp");
-  for (const auto &e : fs::directory_iterator(folder)) {
-    std::smatch m;
-    std::string f = e.path().filename().string();
-    if (std::regex_match(f, m, name))
-      frames.push_back(std::stoi(m[1]));
-  }
-  std::sort(frames.begin(), frames.end());
-  return frames;
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line))
-    lines.push_back(line);
-  return lines;
-}
-
 // What a play screenshot must show, checked on the 320x200 picture the game saved.
 struct FrameCheck {
   int view_colours = 0;  // distinct colours in the view (rows 0-149)
@@ -118,8 +79,8 @@ protected:
     for (int p = 0; p < 2; p++) {
       folder[p] = make_game_folder();
       // The plain heads-up display, whose bars and log lie where the frame checks look.
-      prepend_settings(folder[p] + "/Grubo!.cfg", "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\nHud=0");
-      set_player(folder[p], p == 0 ? "Hostess" : "Guest");
+      put_settings_first(folder[p], "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\nHud=0");
+      set_player_name(folder[p], p == 0 ? "Hostess" : "Guest");
     }
   }
   void TearDown() override {

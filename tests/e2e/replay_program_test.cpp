@@ -27,21 +27,7 @@ constexpr int BATTLE_EXCHANGES = 10000;
 constexpr int BATTLE_EXCHANGES = 2000;
 #endif
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void write_text(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line))
-    lines.push_back(line);
-  return lines;
-}
 
 void save_recording(const std::string &path, const Recording &r) {
   FILE *f = fopen(path.c_str(), "w");

@@ -22,19 +22,6 @@ constexpr int PEERS = 3;
 const char *const NAMES[PEERS] = {"Hostess", "Ann", "Gus"};
 constexpr int STOPPED = 2; // Gus is the one whose process stops
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 long long ms_since(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
@@ -46,12 +33,8 @@ protected:
     ASSERT_GE(x.display, 0);
     for (int p = 0; p < PEERS; p++) {
       folder[p] = make_game_folder();
-      std::string cfg = folder[p] + "/Grubo!.cfg";
-      std::string rest = read_file(cfg);
-      std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n" << rest;
-      std::string player = read_file(folder[p] + "/Player.cfg");
-      player = std::regex_replace(player, std::regex("PlayerName=[^\n]*"), std::string("PlayerName=") + NAMES[p]);
-      std::ofstream(folder[p] + "/Player.cfg", std::ios::binary) << player;
+      put_settings_first(folder[p], "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit");
+      set_player_name(folder[p], NAMES[p]);
     }
   }
   void TearDown() override {

@@ -53,30 +53,6 @@ std::string miniupnpd_config(const std::string &dir) {
          "allow 1024-65535 192.168.77.0/24 1024-65535\ndeny 0-65535 0.0.0.0/0 0-65535\n";
 }
 
-void put_settings_first(const std::string &folder, const std::string &lines) {
-  std::string path = folder + "/Grubo!.cfg";
-  std::ifstream in(path, std::ios::binary);
-  std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::ofstream(path, std::ios::binary) << "[grubo!]\n" << lines << rest;
-}
-
-std::string read_all(int fd, int ms) {
-  std::string got;
-  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-  char buffer[4096];
-  while (Clock::now() < deadline) {
-    pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0)
-      continue;
-    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0)
-      break;
-    got.append(buffer, static_cast<size_t>(n));
-  }
-  return got;
-}
-
 bool connect_to(int fd, const char *dotted, int port) {
   sockaddr_in to = {};
   to.sin_family = AF_INET;
@@ -127,18 +103,7 @@ protected:
     drain(c);
     return c.out;
   }
-  std::string listing() {
-    int fd = lab->socket_in("net", SOCK_STREAM);
-    std::string reply;
-    if (fd >= 0 && connect_to(fd, LIST_HOST, 2780)) {
-      std::string get = "GET /servers.json HTTP/1.0\r\n\r\n";
-      send(fd, get.data(), get.size(), MSG_NOSIGNAL);
-      reply = read_all(fd, 3000);
-    }
-    if (fd >= 0)
-      close(fd);
-    return reply;
-  }
+  std::string listing() { return lab->http_get("net", LIST_HOST, 2780, "/servers.json", 3000); }
 
   std::unique_ptr<NetLab> lab;
   std::string dir, folder;

@@ -32,19 +32,6 @@ namespace fs = std::filesystem;
 constexpr int WATCH_PORT = 2779;
 constexpr int FPS = 40;
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 // A digest log's lines by frame: "FRAME DIGEST".
 struct DigestLine {
   long frame;
@@ -141,14 +128,8 @@ protected:
   }
   void make_folder(int p, const std::string &settings, const std::string &name) {
     folder[p] = make_game_folder();
-    std::string cfg = folder[p] + "/Grubo!.cfg";
-    std::string rest = read_file(cfg);
-    std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n"
-                                         << settings << "\n"
-                                         << rest;
-    std::string player = read_file(folder[p] + "/Player.cfg");
-    player = std::regex_replace(player, std::regex("PlayerName=[^\r\n]*"), "PlayerName=" + name);
-    std::ofstream(folder[p] + "/Player.cfg", std::ios::binary) << player;
+    put_settings_first(folder[p], "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n" + settings);
+    set_player_name(folder[p], name);
   }
   std::string digests(int p) { return folder[p] + "/digests.log"; }
   Child start_game(int p, const std::vector<std::string> &args) {

@@ -7,6 +7,8 @@
 //   4 the match: ten weapon numbers for two worms, then one input byte per worm per exchange
 // Whatever the files say, loading gives every record a value, and the match never reads or
 // writes out of bounds nor overflows a signed number (the sanitizers stop the run if it does).
+#include "fuzz_level.h"
+
 #include "content/content_load.h"
 #include "content/game_rules.h"
 #include "content/images.h"
@@ -35,7 +37,6 @@
 namespace {
 
 constexpr int PARTS = 5;
-constexpr int LEVEL_W = 40, LEVEL_H = 30;
 constexpr int FRAMES = 60;
 // Counts that make a loop of the world run more often than these are not played: beyond them a
 // loop only spends time (the pools stay as full as they can be), and a search must not wait on
@@ -63,26 +64,7 @@ void init_once() {
     abort();
   if (!freopen("/dev/null", "w", stdout)) // the loaders' log lines
     abort();
-  for (BITMAP *&b : level_images)
-    b = create_bitmap_ex(32, LEVEL_W, LEVEL_H);
-}
-
-// A 40x30 level: air above, diggable dirt below row 20, a rock ledge and a jumper pad.
-void make_level() {
-  level = Level{};
-  level.background = level_images[0];
-  level.image = level_images[1];
-  level.material = level_images[2];
-  clear_to_color(level.background, 0);
-  clear_to_color(level.image, 0xFF00FF);
-  clear_to_color(level.material, 0);
-  int dirt = MAT_OBJECT_SOLID | MAT_HOOK_GRIP | MAT_WORM_SOLID | MAT_DIGGABLE;
-  rectfill(level.material, 0, 20, LEVEL_W - 1, LEVEL_H - 1, dirt);
-  rectfill(level.image, 0, 20, LEVEL_W - 1, LEVEL_H - 1, 0x804000);
-  rectfill(level.material, 14, 10, 24, 11, MAT_OBJECT_SOLID | MAT_HOOK_GRIP | MAT_WORM_SOLID);
-  rectfill(level.material, 30, 19, 33, 19, MAT_OBJECT_SOLID | MAT_WORM_SOLID | MAT_JUMPER);
-  level.Width = LEVEL_W;
-  level.Height = LEVEL_H;
+  make_fuzz_level_images(level_images);
 }
 
 bool over_budget(const FlightKeys &f) {
@@ -158,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   read_early_settings();
   read_late_settings(false);
   load_content();
-  make_level();
+  make_fuzz_level(level_images);
   config_set_override("lev/Fuzz/level.cfg");
   read_level_config();
   check_records();

@@ -16,15 +16,6 @@
 #include <cstdio>
 #include <cstring>
 
-size_t FuzzReader::bytes(uint8_t *out, size_t n) {
-  size_t left = at < size ? size - at : 0;
-  if (n > left)
-    n = left;
-  memcpy(out, data + at, n);
-  at += n;
-  return n;
-}
-
 void fuzz_init_once() {
   static bool done = false;
   if (done)

@@ -28,6 +28,7 @@
 //   9 START       the host's F1, or (dedicated) the first client's
 // With the fuzzer as the server: 0 DATA n ... (n & 63 bytes to the client), 1 the client's lobby
 // frame, 2 one play frame (its input byte next), 3 the connection closes, 4 F1, 5 SAY, 6 QUIT.
+#include "fuzz_input.h"
 #include "peer_api.h"
 
 #include "core/headless.h"
@@ -55,24 +56,7 @@ constexpr int SERVER_PASSES = 20000;
 constexpr int CLIENT_PASSES = 20000;
 constexpr int HOSTILE_PASSES = 8;
 
-// As the other network targets: a pass of an exchange's wait moves the clock on a quarter second.
-constexpr int FUZZ_PASS_MS = 250;
 constexpr int CHAT_TEXT_CHARS = 49;
-
-// The fuzz input front to back; past its end every read is 0.
-struct FuzzReader {
-  const uint8_t *data;
-  size_t size;
-  size_t at;
-  bool done() const { return at >= size; }
-  uint8_t byte() { return at < size ? data[at++] : 0; }
-  size_t bytes(uint8_t *out, size_t n) {
-    size_t k = at < size ? (size - at < n ? size - at : n) : 0;
-    memcpy(out, data + at, k);
-    at += k;
-    return k;
-  }
-};
 
 enum Action { CONNECT, LOBBY, F1, SAY, QUIT, SILENT, FRAMES, RAW, CLOSE, START };
 enum HostileAction { H_DATA, H_LOBBY, H_FRAME, H_CLOSE, H_F1, H_SAY, H_QUIT };

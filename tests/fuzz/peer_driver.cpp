@@ -3,6 +3,8 @@
 // Built with the whole game library into a shared object that the target loads once per peer.
 #include "peer_api.h"
 
+#include "fuzz_level.h"
+
 #include "app/chat_editor.h"
 #include "app/computer_players.h"
 #include "bots/bot.h"
@@ -38,8 +40,6 @@
 
 namespace {
 
-constexpr int LEVEL_W = 40, LEVEL_H = 30;
-
 const PeerWire *wire;
 NetTransport transport;
 Settings loaded_settings;
@@ -57,23 +57,10 @@ int64_t wire_now() { return wire->now_ms(); }
 int local_input() { return local_byte; }
 bool give_up() { return gave_up = wire->pass(); }
 
-// A 40x30 level: air above, diggable dirt below row 20, a rock ledge and a jumper pad.
+// The fuzz level; the level's keys from no file: their defaults.
 void make_level() {
-  level = Level{};
-  level.background = level_images[0];
-  level.image = level_images[1];
-  level.material = level_images[2];
-  clear_to_color(level.background, 0);
-  clear_to_color(level.image, 0xFF00FF);
-  clear_to_color(level.material, 0);
-  int dirt = MAT_OBJECT_SOLID | MAT_HOOK_GRIP | MAT_WORM_SOLID | MAT_DIGGABLE;
-  rectfill(level.material, 0, 20, LEVEL_W - 1, LEVEL_H - 1, dirt);
-  rectfill(level.image, 0, 20, LEVEL_W - 1, LEVEL_H - 1, 0x804000);
-  rectfill(level.material, 14, 10, 24, 11, MAT_OBJECT_SOLID | MAT_HOOK_GRIP | MAT_WORM_SOLID);
-  rectfill(level.material, 30, 19, 33, 19, MAT_OBJECT_SOLID | MAT_WORM_SOLID | MAT_JUMPER);
-  level.Width = LEVEL_W;
-  level.Height = LEVEL_H;
-  config_set_override("lev/Fuzz/level.cfg"); // none: the level's keys take their defaults
+  make_fuzz_level(level_images);
+  config_set_override("lev/Fuzz/level.cfg");
   read_level_config();
 }
 
@@ -91,8 +78,7 @@ int init(const PeerWire *w, const char *content_dir) {
   load_content();
   loaded_settings = settings;
   loaded_profile = profile;
-  for (BITMAP *&b : level_images)
-    b = create_bitmap_ex(32, LEVEL_W, LEVEL_H);
+  make_fuzz_level_images(level_images);
   return 0;
 }
 
@@ -171,25 +157,8 @@ int start_match() {
     client_send_input(0);
   if (is_dedicated && !dedicated_runs_world())
     return 0;
-  if (is_dedicated) {
-    // A dedicated server's world starts as fresh as a new client's, the seated players kept.
-    Worm kept[MAX_PLAYERS];
-    for (int i = 0; i < MAX_PLAYERS; i++)
-      kept[i] = game.worms[i];
-    int32_t count = game.player_count;
-    reset_game_state();
-    reset_view_state();
-    clear_sound_requests();
-    reset_laser_traces();
-    for (int i = 0; i < MAX_PLAYERS; i++) {
-      Worm &w = game.worms[i];
-      w.join_state = kept[i].join_state;
-      w.team = kept[i].team;
-      memcpy(w.name, kept[i].name, sizeof w.name);
-      memcpy(w.weapons, kept[i].weapons, sizeof w.weapons);
-    }
-    game.player_count = count;
-  }
+  if (is_dedicated)
+    reset_world_keeping_seats(); // as the match loop's dedicated server
   if (!level_name_is_safe(level_name))
     return 1; // "Error loading level": the program ends
   make_level();

@@ -116,6 +116,8 @@ private slots:
     QCOMPARE(wait_child(install, 120000), 0);
 
     QString shared = prefix + "/lib/grubo";
+    // The user's folder is seeded from this installed copy, and its game hosts.
+    QVERIFY(turn_upnp_off((shared + "/Grubo!.cfg").toStdString()));
     QString entry = prefix + "/share/applications/grubo-launcher.desktop";
     Child validate = spawn_child({"desktop-file-validate", entry.toStdString()}, SpawnOptions{"", {}, false, false});
     QCOMPARE(wait_child(validate, 30000), 0);

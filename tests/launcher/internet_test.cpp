@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -180,6 +181,61 @@ private slots:
     QStringList arguments;
     QVERIFY(stand_in_record(folder, cwd, arguments));
     QCOMPARE(arguments, QStringList{address});
+    QCOMPARE(ended, 1);
+  }
+
+  // Watch on the Internet list: a game whose own answer says it takes watchers (bit 3; the
+  // listing does not tell) is watched at its TCP port + 1, with the button or, in play, with a
+  // double-click; one whose answer lacks the bit is not, and the button follows the list in view.
+  void a_listed_game_that_takes_watchers_is_watched_data() {
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("by_double_click");
+    QTest::addColumn<bool>("watched");
+    QTest::newRow("in its lobby, Watch") << (2 | 8) << 0 << false << true;
+    QTest::newRow("in play, Watch") << (1 | 8) << 1 << false << true;
+    QTest::newRow("in play, double-click") << (1 | 8) << 1 << true << true;
+    QTest::newRow("in play, no watchers: Watch") << 1 << 1 << false << false;
+    QTest::newRow("in play, no watchers: double-click") << 1 << 1 << true << false;
+  }
+  void a_listed_game_that_takes_watchers_is_watched() {
+    QFETCH(int, flags);
+    QFETCH(int, state);
+    QFETCH(bool, by_double_click);
+    QFETCH(bool, watched);
+    StandInGame game;
+    game.flags = flags;
+    game.state = state;
+    StandInAnswerer answering(QHostAddress::LocalHost, 0, game);
+    QVERIFY(answering.bound());
+    StandInListServer listing("[" + entry(answering.port(), "Anna", 1, state ? "playing" : "lobby", flags & 2) + "]");
+    name_list_servers(QStringLiteral("127.0.0.1:%1").arg(listing.port()));
+    places.lan_port = closed_tcp_port(); // nothing on the LAN list
+    auto *w = new JoinWindow(places);
+    w->show();
+    InternetList *net = w->internet;
+    QTRY_COMPARE_WITH_TIMEOUT(net->list->topLevelItemCount(), 1, 5000);
+    QTreeWidgetItem *item = net->list->topLevelItem(0);
+    QTRY_VERIFY_WITH_TIMEOUT(item->text(NET_COLUMN_PING).endsWith(" ms"), 5000);
+    net->list->setCurrentItem(item);
+    QVERIFY2(!w->watch_button->isEnabled(), "the LAN list is in view");
+    w->tabs->setCurrentIndex(1);
+    QCOMPARE(w->watch_button->isEnabled(), watched);
+    QCOMPARE(item->toolTip(NET_COLUMN_SERVER).contains("Press Watch"), watched && !(flags & 2));
+    if (by_double_click)
+      click(net->list, item, NET_COLUMN_SERVER, true);
+    else
+      QTest::mouseClick(w->watch_button, Qt::LeftButton);
+    QString cwd;
+    QStringList arguments;
+    if (!watched) {
+      QTest::qWait(100);
+      QVERIFY(!file_exists(folder, "stand-in-record.txt"));
+      QCOMPARE(ended, 0);
+      return;
+    }
+    QVERIFY(stand_in_record(folder, cwd, arguments));
+    QCOMPARE(arguments, QStringList({"-watch", QStringLiteral("127.0.0.1:%1").arg(answering.port() + 1)}));
     QCOMPARE(ended, 1);
   }
 

@@ -290,19 +290,32 @@ private slots:
     QCOMPARE(lan_game_joinable(g), joinable);
   }
 
-  void join_addresses_data() {
+  // Where a listed game is joined and watched: the watchers' port is the TCP port + 1, so a server
+  // on the last port takes none that can be reached.
+  void join_and_watch_addresses_data() {
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("address");
-    QTest::newRow("the game port: the address alone") << 2778 << "192.0.2.7";
-    QTest::newRow("another port: HOST:PORT") << 2790 << "192.0.2.7:2790";
+    QTest::addColumn<QString>("watch");
+    QTest::newRow("the game port: the address alone") << 2778 << "192.0.2.7"
+                                                      << "192.0.2.7:2779";
+    QTest::newRow("another port: HOST:PORT") << 2790 << "192.0.2.7:2790"
+                                             << "192.0.2.7:2791";
+    QTest::newRow("the last port: never watched") << 65535 << "192.0.2.7:65535"
+                                                  << "";
   }
-  void join_addresses() {
+  void join_and_watch_addresses() {
     QFETCH(int, port);
     QFETCH(QString, address);
+    QFETCH(QString, watch);
     LanGame g;
     g.address = "192.0.2.7";
     g.answer.tcp_port = port;
-    QCOMPARE(QString::fromStdString(lan_game_join_address(g)), address);
+    QCOMPARE(QString::fromStdString(join_target(g.address, g.answer.tcp_port)), address);
+    QVERIFY2(!takes_watcher(g.answer), "only with bit 3");
+    g.answer.watchable = true;
+    QCOMPARE(takes_watcher(g.answer), !watch.isEmpty());
+    if (!watch.isEmpty())
+      QCOMPARE(QString::fromStdString(watch_target(g.address, port)), watch);
   }
 
   void shown_and_queried_addresses_data() {

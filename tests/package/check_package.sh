@@ -213,7 +213,11 @@ wait "$list_pid" || list_status=$?
 [ "$list_status" -eq 0 ] || fail "grubo-list did not end with status 0 on SIGTERM: $(cat "$list_log")"
 
 # ---- The start script seeds a fresh folder, never overwrites, and starts a dedicated server that
-# a SIGTERM ends with status 0.
+# a SIGTERM ends with status 0. The server asks no router: the unpacked settings it is seeded from
+# (this test's own copy) get UPnP=0, so that without a network namespace of its own it never asks
+# the machine's LAN.
+sed -i 's/^UPnP=[^\r]*/UPnP=0/' "$root/usr/lib/grubo/Grubo!.cfg"
+grep -q '^UPnP=0' "$root/usr/lib/grubo/Grubo!.cfg" || fail "the unpacked settings have no UPnP line to turn off"
 state=$work/state
 port_taken() { (exec 3<>/dev/tcp/127.0.0.1/2778) 2>/dev/null; }
 run_server() { # starts it, lets it run a moment, stops it; prints the log

@@ -1,11 +1,10 @@
-// The rig: namespaces and delayed links from the script, the programs in them, their digest logs
-// followed as they grow.
+// The rig: namespaces and delayed links, the programs in them, their digest logs followed as they
+// grow.
 #include "netplay_rig.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -27,31 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char *SERVER_ADDRESS = "10.77.0.1"; // where delayed-net.sh puts the server
+constexpr const char *SERVER_ADDRESS = "10.77.0.1";
 constexpr int JOIN_WAIT_MS = 40000;
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-// Runs the script to its end (it never waits on anything outside).
-int run_script(const std::vector<std::string> &argv) {
-  SpawnOptions o;
-  o.no_xmessage = false;
-  Child c = spawn_child(argv, o);
-  int status = wait_child(c, 60000);
-  kill_child(c);
-  return status;
-}
 
 // Whether the lobby's status screen shows seats 0 to taken - 1 alike and lit, and the other seats
 // alike and different: a seat's row is 20 pixels high from y 26, its worm at x 10 to 33.
@@ -147,18 +123,18 @@ bool NetplayRig::make_folder(RigPeer &p, const std::string &settings, const std:
   }
   std::string cfg = p.folder + "/Grubo!.cfg";
   std::string rest = read_file(cfg);
-  std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n"
+  // No router is asked: the rig's namespaces have none, and a measuring run must not look for one.
+  std::ofstream(cfg, std::ios::binary) << "[grubo!]\nFullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\nUPnP=0\n"
                                        << settings << "\n"
                                        << rest;
-  std::string player = read_file(p.folder + "/Player.cfg");
-  player = std::regex_replace(player, std::regex("PlayerName=[^\r\n]*"), "PlayerName=" + name);
-  std::ofstream(p.folder + "/Player.cfg", std::ios::binary) << player;
+  set_player_name(p.folder, name);
   return fs::exists(p.folder + "/Grubo!");
 }
 
 Child NetplayRig::spawn(RigPeer &p, const std::vector<std::string> &args, bool graphical) {
-  std::vector<std::string> argv = {"/usr/sbin/ip", "netns", "exec", p.ns, p.folder + "/Grubo!"};
+  std::vector<std::string> argv = {p.folder + "/Grubo!"};
   argv.insert(argv.end(), args.begin(), args.end());
+  argv = lab_->in(p.ns, argv);
   SpawnOptions o;
   o.cwd = p.folder;
   o.env = {"DISPLAY=" + (graphical ? x_.name() : std::string()), "GRUBO_DIGEST_LOG=" + p.folder + "/digests.log",
@@ -173,24 +149,33 @@ bool NetplayRig::up(const RigSetup &setup) {
   epoch_ = 0;
   epoch_ = now();
   static std::atomic<int> runs{0};
-  name_ = "gn" + std::to_string(getpid()) + "r" + std::to_string(runs++);
-  std::vector<std::string> argv = {"/bin/bash", setup.script, "up", name_};
-  argv.insert(argv.end(), setup.links.begin(), setup.links.end());
-  made_ = true;
-  if (run_script(argv) != 0) {
-    why_ = "the namespaces could not be made";
+  name_ = "r" + std::to_string(runs++);
+  size_t clients = setup.links.size();
+  peer_.assign(1 + clients, RigPeer{});
+  peer_[0].ns = "s";
+  for (size_t i = 1; i <= clients; i++)
+    peer_[i].ns = "c" + std::to_string(i);
+  lab_ = std::make_unique<NetLab>(name_);
+  if (!lab_->bridge("br") || !lab_->join(peer_[0].ns, "br", std::string(SERVER_ADDRESS) + "/24")) {
+    why_ = "the namespaces could not be made: " + lab_->error;
     return false;
+  }
+  for (size_t i = 1; i <= clients; i++) {
+    LinkShape shape;
+    if (!parse_link_shape(setup.links[i - 1], shape)) {
+      why_ = "not a link: " + setup.links[i - 1];
+      return false;
+    }
+    if (!lab_->join_delayed(peer_[i].ns, "br", "10.77.0." + std::to_string(10 + i) + "/24", shape)) {
+      why_ = "the namespaces could not be made: " + lab_->error;
+      return false;
+    }
   }
   x_ = start_shared_xvfb();
   if (x_.display < 0) {
     why_ = "no Xvfb";
     return false;
   }
-  size_t clients = setup.links.size();
-  peer_.assign(1 + clients, RigPeer{});
-  peer_[0].ns = name_ + "-s";
-  for (size_t i = 1; i <= clients; i++)
-    peer_[i].ns = name_ + "-c" + std::to_string(i);
   std::string server_settings = setup.server_settings + "\nBots=" + std::to_string(setup.bots) + "\nBotSkill=1";
   if (!make_folder(peer_[0], server_settings, setup.host_plays ? "Hostess" : "Server")) {
     why_ = "no game in " + setup.run_dir;
@@ -201,21 +186,14 @@ bool NetplayRig::up(const RigSetup &setup) {
 
   if (setup.take_server_udp_port) {
     // A program of another kind on the server's UDP port: it takes every datagram and answers none.
-    pid_t pid = fork();
-    if (pid == 0) {
-      int ns = open(("/run/netns/" + peer_[0].ns).c_str(), O_RDONLY);
-      int s = -1;
-      if (ns >= 0 && setns(ns, CLONE_NEWNET) == 0)
-        s = socket(AF_INET, SOCK_DGRAM, 0);
-      struct sockaddr_in at = {};
-      at.sin_family = AF_INET;
-      at.sin_port = htons(2778);
-      if (s < 0 || bind(s, reinterpret_cast<struct sockaddr *>(&at), sizeof at) != 0)
-        _exit(1);
-      for (;;)
-        pause();
+    udp_holder_ = lab_->socket_in(peer_[0].ns, SOCK_DGRAM);
+    struct sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(2778);
+    if (udp_holder_ < 0 || bind(udp_holder_, reinterpret_cast<struct sockaddr *>(&at), sizeof at) != 0) {
+      why_ = "the server's UDP port could not be taken";
+      return false;
     }
-    udp_holder_.pid = pid;
   }
 
   std::vector<std::string> taken;
@@ -447,7 +425,7 @@ std::string NetplayRig::output() {
     std::string out = peer_[i].child.out + peer_[i].child.err;
     if (out.size() > 3000)
       out = "..." + out.substr(out.size() - 3000);
-    text += "--- " + peer_[i].ns + ":\n" + out + "\n";
+    text += "--- " + (lab_ ? lab_->full(peer_[i].ns) : peer_[i].ns) + ":\n" + out + "\n";
   }
   return text;
 }
@@ -455,12 +433,12 @@ std::string NetplayRig::output() {
 void NetplayRig::down() {
   for (RigPeer &p : peer_)
     kill_child(p.child);
-  kill_child(udp_holder_);
+  if (udp_holder_ >= 0)
+    close(udp_holder_);
+  udp_holder_ = -1;
   if (x_.pid > 0)
     stop_xvfb(x_);
-  if (made_)
-    run_script({"/bin/bash", setup_.script, "down", name_});
-  made_ = false;
+  lab_.reset(); // also ends whatever a failure left running inside
   for (RigPeer &p : peer_)
     if (!p.folder.empty()) {
       std::error_code e;

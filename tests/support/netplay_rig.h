@@ -1,17 +1,20 @@
-// A match over delayed links: a server (dedicated, or a playing host) and clients, each in a
-// network namespace of its own made by scripts/delayed-net.sh, the clients' windows (and the
-// host's) on a private Xvfb. The frames each peer runs are timed from its digest log as it grows,
-// so a test or the measuring tool can tell frames a second, input lag and whether the peers agree.
+// A match over delayed links: a server (dedicated, or a playing host, at 10.77.0.1) and clients
+// (client I at 10.77.0.(10+I)), each in a network namespace of its own joined to the server's
+// through a link of its own (netlab.h), the clients' windows (and the host's) on a private Xvfb. The frames each peer
+// runs are timed from its digest log as it grows, so a test or the measuring tool can tell frames a second, input lag
+// and whether the peers agree.
 #pragma once
 
+#include "netlab.h"
 #include "process.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct RigPeer {
-  std::string ns;     // its network namespace
+  std::string ns;     // its network namespace, as the rig's NetLab names it
   std::string folder; // its game folder
   std::string window; // its window; "" for a dedicated server
   Child child;
@@ -22,8 +25,7 @@ struct RigPeer {
 
 struct RigSetup {
   std::string run_dir;               // a built game's folder (program and content)
-  std::string script;                // scripts/delayed-net.sh
-  std::vector<std::string> links;    // one per client (delayed-net.sh's LINK)
+  std::vector<std::string> links;    // one per client, as parse_link_shape reads them
   bool host_plays = false;           // a playing host instead of a dedicated server
   int bots = 0;                      // computer players on the server
   std::string server_settings;       // more lines for section grubo! of the server's settings
@@ -72,8 +74,8 @@ private:
   XServer x_;
   std::vector<RigPeer> peer_; // 0 the server, then the clients
   std::vector<long long> presses_;
-  Child udp_holder_;
-  bool made_ = false;
+  int udp_holder_ = -1; // a socket on the server's UDP port, when the setup asks for one
+  std::unique_ptr<NetLab> lab_;
   std::string why_;
   long long epoch_ = 0;
 };

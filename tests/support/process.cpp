@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -459,17 +460,71 @@ std::string make_game_folder(bool with_program) {
       fs::copy_file(entry.path(), to);
     }
   }
-  // A test's server asks no router to open ports: its traffic stays on this machine.
-  fs::path settings = fs::path(dir) / "Grubo!.cfg";
-  std::ifstream in(settings, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  size_t at = text.find("\nUPnP=1");
-  if (at != std::string::npos) {
-    text.replace(at, 7, "\nUPnP=0");
-    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
-  }
+  turn_upnp_off(dir + "/Grubo!.cfg");
   return dir;
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+void put_settings_first(const std::string &folder, const std::string &lines) {
+  std::string path = folder + "/Grubo!.cfg";
+  std::string rest = read_file(path);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "[grubo!]\n" << lines << "\n" << rest;
+}
+
+std::vector<int> screenshot_frames(const std::string &folder) {
+  std::vector<int> frames;
+  std::regex name("screen-([0-9]+)\\.bmp");
+  std::error_code e;
+  for (const auto &entry : fs::directory_iterator(folder, e)) {
+    std::smatch m;
+    std::string f = entry.path().filename().string();
+    if (std::regex_match(f, m, name))
+      frames.push_back(std::stoi(m[1]));
+  }
+  std::sort(frames.begin(), frames.end());
+  return frames;
+}
+
+void set_player_name(const std::string &folder, const std::string &name) {
+  std::string path = folder + "/Player.cfg";
+  std::string text = std::regex_replace(read_file(path), std::regex("PlayerName=[^\r\n]*"), "PlayerName=" + name);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool turn_upnp_off(const std::string &path) {
+  if (access(path.c_str(), R_OK) != 0)
+    return false;
+  std::string text = read_file(path);
+  bool found = false;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos)
+      end = text.size();
+    if (text.compare(at, 5, "UPnP=") == 0) {
+      text.replace(at + 5, end - at - 5, "0");
+      end = at + 6;
+      found = true;
+    }
+    at = text.find('\n', end);
+    at = at == std::string::npos ? text.size() : at + 1;
+  }
+  if (!found)
+    text = "[grubo!]\nUPnP=0\n" + text;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
 }
 
 void remove_folder(const std::string &path) {

@@ -81,9 +81,27 @@ struct WindowImage {
 };
 bool grab_window(const XServer &x, const std::string &window, WindowImage &image);
 
-// A fresh game folder: the built program and its content copied from the runnable folder.
-// Result: the folder's path. `with_program` false copies only the content.
+// A file's bytes ("" when it cannot be read), and a text's lines without their line breaks.
+std::string read_file(const std::string &path);
+std::vector<std::string> lines_of(const std::string &text);
+// Lines for section [grubo!] put in front of a game folder's Grubo!.cfg, in a section of their
+// own: the first value of a key is the one read, so they win over the file's own.
+void put_settings_first(const std::string &folder, const std::string &lines);
+// The frames of the screenshots the game wrote into `folder` (screen-N.bmp, F12 or automatic),
+// in order.
+std::vector<int> screenshot_frames(const std::string &folder);
+// The player's name in a game folder's Player.cfg, the line's end kept.
+void set_player_name(const std::string &folder, const std::string &name);
+
+// A fresh game folder: the built program and its content copied from the runnable folder, its
+// settings with UPnP off (turn_upnp_off). Result: the folder's path. `with_program` false copies
+// only the content.
 std::string make_game_folder(bool with_program = true);
+// A test's server asks no router to open its ports (`UPnP`, on in the shipped settings): without
+// a network namespace of its own it would ask the machine's LAN. Sets every `UPnP=` line of the
+// settings file at `path` to 0, keeping its line ends, or adds one at the top: whether it could.
+// Only the UPnP test itself turns it on, in namespaces it makes.
+bool turn_upnp_off(const std::string &path);
 void remove_folder(const std::string &path);
 
 // A playing peer writes its log lines to standard output too; a fatal message comes after them.

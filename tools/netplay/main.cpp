@@ -1,6 +1,6 @@
 // measure_netplay [--seconds N] [--host] [--run DIR] LINK...
 //
-// Plays a real match, one client per LINK (scripts/delayed-net.sh's form: "150", "60+20",
+// Plays a real match, one client per LINK (tests/support/netlab.h's form: "150", "60+20",
 // "40/1"), against a dedicated server with three computer players (with --host: a playing host and
 // no computer players), follows it for N seconds (20), pressing Jump at the first client every
 // 1.5 s, and prints one line: the links, each peer's frames a second, and the input lag the first
@@ -34,7 +34,6 @@ void on_signal(int) {
 int main(int argc, char **argv) {
   RigSetup s;
   s.run_dir = GRUBO_RUN_DIR;
-  s.script = std::string(GRUBO_SOURCE_DIR) + "/scripts/delayed-net.sh";
   s.bots = 3;
   int seconds = 20;
   for (int i = 1; i < argc; i++) {

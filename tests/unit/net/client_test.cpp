@@ -11,6 +11,15 @@
 #include "net/net_reset.h"
 #include "net/protocol.h"
 
+#include <fcntl.h>
+#include <sched.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
 namespace {
 
 int lines_equal_to(const std::string &line) {
@@ -264,6 +273,44 @@ TEST_F(NetClient, ConnectingWithNothingListeningFails) {
   close(listener.fd);
   listener.fd = -1;
   EXPECT_EQ(client_connect("127.0.0.1"), -1);
+}
+
+// Connecting waits without blocking, within a bound of its own; the connection made blocks again,
+// so that a send waits for room (up to SEND_TIMEOUT_MS) instead of failing at once.
+TEST_F(NetClient, AMadeConnectionBlocksAgain) {
+  ASSERT_GE(client_socket(), 0);
+  EXPECT_EQ(fcntl(client_socket(), F_GETFL) & O_NONBLOCK, 0);
+}
+
+// An address that never answers: in a network of the test's own (one thread's), with a route for
+// TEST-NET-2 into the loopback, where a SYN is dropped unanswered. The connect gives up after its
+// bound, as timed out, which the game says as "no answer from that address".
+TEST(NetClientConnect, AnAddressThatNeverAnswersFailsAfterTheBoundAsTimedOut) {
+  net_reset();
+  constexpr int BOUND_MS = 300;
+  net_use_connect_timeout_ms(BOUND_MS);
+  bool made = false;
+  int result = 0, error = 0;
+  int64_t took_ms = 0;
+  std::thread own_network([&] {
+    if (unshare(CLONE_NEWNET) != 0 ||
+        system("/usr/sbin/ip link set lo up && /usr/sbin/ip route add 198.51.100.0/24 dev lo") != 0)
+      return;
+    made = true;
+    auto began = std::chrono::steady_clock::now();
+    result = client_connect("198.51.100.2");
+    error = net_failure_errno();
+    took_ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+  });
+  own_network.join();
+  net_reset();
+  if (!made)
+    GTEST_SKIP() << "needs a network namespace of its own (root and ip)";
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(error, ETIMEDOUT) << strerror(error);
+  EXPECT_GE(took_ms, BOUND_MS) << "not before the bound";
+  EXPECT_LT(took_ms, 10 * BOUND_MS) << "the bound, not the system's retries";
+  EXPECT_FALSE(client_connected());
 }
 
 // A client whose server stops reading: its sends fail after the time-out and it gives up on the

@@ -14,6 +14,7 @@
 #include "net/net_reset.h"
 #include "net/protocol.h"
 #include "net/server.h"
+#include "net/server_answer.h"
 
 #include <functional>
 
@@ -352,6 +353,17 @@ protected:
     TimedWait::between() = nullptr;
     NetFixture::TearDown();
   }
+  // Each row of a table from program start: the network, the world and (with `log`) the log,
+  // with the test's clock and memory connections.
+  static void fresh_row(bool log) {
+    net_reset();
+    net_events_start();
+    net_use_clock(fake_clock);
+    reset_game_state();
+    if (log)
+      log_reset();
+    memory_transport_start();
+  }
   // A playing host (slot 0) with Ann in slot 1 and Bob in slot 2, in play.
   void host_with_two() {
     is_server = true;
@@ -425,12 +437,7 @@ TEST_F(ExchangeWaits, APlayerWithoutInputForInputTimeoutSecondsLeavesBeforeTheFr
   Bytes say = Bytes{0x04} + field("brb", 50);
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
-    net_reset();
-    net_events_start();
-    net_use_clock(fake_clock);
-    reset_game_state();
-    log_reset();
-    memory_transport_start();
+    fresh_row(true);
     settings.InputTimeout = row.timeout;
     host_with_two();
     memory_peer_send(1, input(INPUT_FIRE));
@@ -510,12 +517,7 @@ TEST_F(ExchangeWaits, APlayerWhoStallsTheGameAgainAndAgainIsDropped) {
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
-    net_reset();
-    net_events_start();
-    net_use_clock(fake_clock);
-    reset_game_state();
-    log_reset();
-    memory_transport_start();
+    fresh_row(true);
     settings.InputTimeout = row.timeout;
     host_with_two();
     int dropped_in = -1;
@@ -652,11 +654,7 @@ TEST_F(ExchangeWaits, AClientSendsAheadOnlyToAServerThatSaysItKeepsEarlyInputs) 
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
-    net_reset();
-    net_events_start();
-    net_use_clock(fake_clock);
-    reset_game_state();
-    memory_transport_start();
+    fresh_row(false);
     is_server = false;
     net_adopt_client_socket(memory_handle(MEMORY_CLIENT));
     client_use_round_trip(test_round_trip);
@@ -671,7 +669,7 @@ TEST_F(ExchangeWaits, AClientSendsAheadOnlyToAServerThatSaysItKeepsEarlyInputs) 
       a.port = 1; // whatever the port, only the flags count here
       uint8_t answer[LAN_ANSWER_BYTES];
       encode_lan_answer(a, answer);
-      client_take_probe_answer(answer, LAN_ANSWER_BYTES);
+      server_answer_take(answer, LAN_ANSWER_BYTES, fake_now);
     }
     client_start_sending();
     EXPECT_EQ(client_lead(), row.lead);

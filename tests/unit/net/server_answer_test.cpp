@@ -1,5 +1,5 @@
-// A client asking its own server what it is over the LAN datagrams: a stand-in server on a
-// loopback port of its own answers, or answers wrongly, or not at all.
+// A client asking its own server what it is over the LAN datagrams, for the lobby's lines and the
+// lead: a stand-in server on a loopback port of its own answers, or answers wrongly, or not at all.
 #include "net/server_answer.h"
 
 #include "fixtures.h"
@@ -98,12 +98,85 @@ TEST_F(ServerAnswer, OnlyAWellFormedAnswerFromTheServerCountsAndAnUnansweredQues
   reply(client, bytes, LAN_ANSWER_BYTES, other);
   reply(client, bytes, LAN_ANSWER_BYTES - 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  server_answer_step(SERVER_ANSWER_RETRY_MS - 1);
-  EXPECT_EQ(server_answer(), nullptr);
-  EXPECT_FALSE(question(client, 100)) << "not asked again before a second";
-  server_answer_step(SERVER_ANSWER_RETRY_MS);
-  EXPECT_TRUE(question(client)) << "asked again after a second";
+  // Quick questions first, for a short lobby; then once a second for as long as the lobby lasts.
+  struct Step {
+    int64_t at;
+    bool asks;
+  };
+  const Step steps[] = {
+      {SERVER_ANSWER_QUICK_MS - 1, false},
+      {SERVER_ANSWER_QUICK_MS, true},
+      {2 * SERVER_ANSWER_QUICK_MS, true},
+      {3 * SERVER_ANSWER_QUICK_MS, true},
+      {3 * SERVER_ANSWER_QUICK_MS + SERVER_ANSWER_RETRY_MS - 1, false},
+      {3 * SERVER_ANSWER_QUICK_MS + SERVER_ANSWER_RETRY_MS, true},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.at);
+    server_answer_step(step.at);
+    EXPECT_EQ(server_answer(), nullptr);
+    EXPECT_EQ(question(client, step.asks ? 1000 : 100), step.asks);
+  }
   close(other);
+}
+
+TEST_F(ServerAnswer, TheRoundTripRunsFromTheFirstQuestionAndWaitingEndsWithTheAnswerOrAfterTheQuickQuestions) {
+  struct Row {
+    const char *name;
+    int64_t answer_at; // -1: no answer
+    int64_t round_trip_ms;
+  };
+  const Row rows[] = {
+      {"answered at once", 40, 40},
+      {"answered after the second question", SERVER_ANSWER_QUICK_MS + 30, SERVER_ANSWER_QUICK_MS + 30},
+      {"never answered", -1, -1},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    server_answer_start(server);
+    server_answer_step(0);
+    sockaddr_in client{};
+    ASSERT_TRUE(question(client));
+    EXPECT_FALSE(server_answer_settled(0));
+    if (row.answer_at >= 0) {
+      server_answer_step(row.answer_at < SERVER_ANSWER_QUICK_MS ? 1 : SERVER_ANSWER_QUICK_MS);
+      LanAnswer a = {};
+      a.capacity = 8;
+      a.flags = LAN_FLAG_KEEPS_EARLY_INPUTS;
+      a.port = 2778;
+      uint8_t bytes[LAN_ANSWER_BYTES];
+      encode_lan_answer(a, bytes);
+      reply(client, bytes, LAN_ANSWER_BYTES);
+      ASSERT_NE(stepped(row.answer_at), nullptr);
+      EXPECT_TRUE(server_answer_settled(row.answer_at));
+    } else {
+      for (int k = 1; k < SERVER_ANSWER_QUICK_TRIES; k++)
+        server_answer_step(k * SERVER_ANSWER_QUICK_MS);
+      EXPECT_FALSE(server_answer_settled(SERVER_ANSWER_WAIT_MS - 1));
+      EXPECT_TRUE(server_answer_settled(SERVER_ANSWER_WAIT_MS));
+    }
+    EXPECT_EQ(server_answer_round_trip_ms(), row.round_trip_ms);
+    // Drain what was asked meanwhile, so the next row's first question is its own.
+    while (question(client, 20)) {
+    }
+  }
+}
+
+TEST_F(ServerAnswer, AnAnswerWithoutAQuestionOfOursHasNoRoundTripAndNothingToAskWithIsSettled) {
+  EXPECT_TRUE(server_answer_settled(0)) << "never started: nothing to wait for";
+  LanAnswer a = {};
+  a.capacity = 8;
+  a.flags = LAN_FLAG_KEEPS_EARLY_INPUTS;
+  uint8_t bytes[LAN_ANSWER_BYTES];
+  encode_lan_answer(a, bytes);
+  server_answer_take(bytes, LAN_ANSWER_BYTES, 500);
+  ASSERT_NE(server_answer(), nullptr);
+  EXPECT_EQ(server_answer()->flags, LAN_FLAG_KEEPS_EARLY_INPUTS);
+  EXPECT_EQ(server_answer_round_trip_ms(), -1);
+  server_answer_stop();
+  EXPECT_NE(server_answer(), nullptr) << "stopping keeps the answer for the lobby's lines";
+  server_answer_reset();
+  EXPECT_EQ(server_answer(), nullptr);
 }
 
 } // namespace

@@ -253,6 +253,55 @@ TEST_F(Recorder, AnIndexThatNamesOtherFilesDeletesNothingOfThem) {
   EXPECT_FALSE(fs::is_symlink("recordings/index.txt"));
 }
 
+// An exchange as the recorder and the watchers' feed write it: a quit line for each seat emptied
+// since the seats were kept, in slot order, then the exchange line of the slots in use.
+TEST(ExchangeLines, QuitLinesOfTheSeatsEmptiedSinceThenTheExchange) {
+  struct Row {
+    const char *name;
+    int player_count;
+    int8_t before[4], now[4];
+    const char *lines;
+  };
+  const int8_t E = JOIN_EMPTY, G = JOIN_IN_GAME;
+  const Row rows[] = {
+      {"nobody left", 3, {G, G, G, E}, {G, G, G, E}, "exchange 10 11 12\n"},
+      {"one left", 3, {G, G, G, E}, {G, E, G, E}, "quit 1\nexchange 10 11 12\n"},
+      {"two left, in slot order", 3, {G, G, G, E}, {E, G, E, E}, "quit 0\nquit 2\nexchange 10 11 12\n"},
+      {"an empty seat that stays empty", 3, {G, E, G, E}, {G, E, G, E}, "exchange 10 11 12\n"},
+      {"a seat taken since is no quit", 3, {G, E, G, E}, {G, G, G, E}, "exchange 10 11 12\n"},
+      {"beyond the slots in use", 2, {G, G, G, G}, {G, G, E, E}, "exchange 10 11\n"},
+  };
+  const uint8_t inputs[MAX_PLAYERS] = {0x10, 0x11, 0x12, 0x13};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    reset_game_state();
+    game.player_count = row.player_count;
+    for (int i = 0; i < 4; i++)
+      game.worms[i].join_state = row.before[i];
+    KeptSeats seats;
+    keep_seats(seats);
+    for (int i = 0; i < 4; i++)
+      game.worms[i].join_state = row.now[i];
+    char out[EXCHANGE_LINES_BYTES];
+    int n = format_exchange_lines(out, seats, inputs);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), row.lines);
+  }
+  // Every seat of eight left: the longest block fits.
+  reset_game_state();
+  game.player_count = MAX_PLAYERS;
+  for (Worm &w : game.worms)
+    w.join_state = JOIN_IN_GAME;
+  KeptSeats all;
+  keep_seats(all);
+  for (Worm &w : game.worms)
+    w.join_state = JOIN_EMPTY;
+  char out[EXCHANGE_LINES_BYTES];
+  int n = format_exchange_lines(out, all, inputs);
+  EXPECT_EQ(n, 8 * 7 + 8 + 3 * 8 + 1);
+  EXPECT_LT(n, EXCHANGE_LINES_BYTES);
+  reset_game_state();
+}
+
 TEST(RecordingFiles, NamesCarryTheLocalTimeAndTheLevel) {
   struct tm when = {};
   when.tm_year = 126;

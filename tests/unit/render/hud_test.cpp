@@ -27,7 +27,7 @@ int bar_end(int row, int colour) {
   return x - 1;
 }
 
-// The plain display (Hud 0), exactly as designed; the one that tells has its own tests below.
+// The plain display (Hud 0), exactly as it always looked; the one that tells has its own tests below.
 class DrawHud : public DrawTest {
 protected:
   void SetUp() override {

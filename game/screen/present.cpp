@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -205,12 +207,22 @@ __attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t
 // first read the line it overwrites.
 void stream_row(uint32_t *out, const uint32_t *in, int n) {
   int i = 0;
+#if defined(__SSE2__)
   if ((reinterpret_cast<uintptr_t>(out) & 15) == 0) {
     for (; i + 4 <= n; i += 4)
-      _mm_stream_si128(reinterpret_cast<__m128i *>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)));
+      _mm_stream_si128(reinterpret_cast<__m128i *>(out + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)));
   }
+#endif
   for (; i < n; i++)
     out[i] = in[i];
+}
+
+// Orders the streamed stores before whatever reads the picture next.
+void end_streamed_rows() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 // `n` pixels from column 0 onto `count` target rows from `y`, within the target's clip rectangle.
@@ -257,7 +269,7 @@ void present_enlarged(BITMAP *src, BITMAP *target, int top, int factor) {
   for (int y = 0; y < src->h; y++)
     put_enlarged(target, reinterpret_cast<const uint32_t *>(src->line[y]), src->w, factor, top + y * factor);
   bmp_unwrite_line(target);
-  _mm_sfence();
+  end_streamed_rows();
 }
 
 Shifts current_shifts() {
@@ -314,7 +326,7 @@ void present_scaled(BITMAP *target, int scale, int top,
   const ScaledRowSink sink{carry_scaled_rows, &out};
   scaler(stretch_buffer->line[0], 2 * stretch_buffer->w, scaled_buffer, back_buffer->w, back_buffer->h, sink);
   bmp_unwrite_line(target);
-  _mm_sfence();
+  end_streamed_rows();
 }
 
 } // namespace

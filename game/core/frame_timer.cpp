@@ -25,9 +25,15 @@ int64_t ticks_taken; // the loop has taken every tick up to this one; tick 0 is 
 
 void on_alarm(int) { tick_callback(); }
 
+// Allegro's X11 background thread handles the window's events (the keys among them) once every
+// 10 ms, but looks at its clock every 1 ms to know when: a thousand wake-ups a second, each a
+// switch of threads. A callback of ours in that round rests it just under the 10 ms, so it wakes
+// about twice a round and still handles the events every 10 ms. While it rests, Allegro's
+// callback lock is held: adding or removing a background callback waits at most that long.
+constexpr long BACKGROUND_REST_NS = 9000000;
 bool background_paced;
 void pace_background(int) {
-  struct timespec t = {0, 9000000};
+  struct timespec t = {0, BACKGROUND_REST_NS};
   nanosleep(&t, nullptr);
 }
 
@@ -59,7 +65,8 @@ int frame_timer_start(int fps, bool own_timer) {
     clock_start_ns = monotonic_ns();
     ticks_taken = 0;
     clock_running = true;
-    if (system_driver && system_driver->id == SYSTEM_XWINDOWS && _unix_bg_man && _unix_bg_man->multi_threaded)
+    if (!background_paced && system_driver && system_driver->id == SYSTEM_XWINDOWS && _unix_bg_man &&
+        _unix_bg_man->multi_threaded)
       background_paced = _unix_bg_man->register_func(pace_background) == 0;
     return 0;
   }

@@ -46,7 +46,8 @@ MaterialRows material_rows();
 
 // material_at through the rows.
 inline int32_t material_in(const MaterialRows &m, int x, int y) {
-  if (m.row0 && static_cast<uint32_t>(x) < static_cast<uint32_t>(m.w) && static_cast<uint32_t>(y) < static_cast<uint32_t>(m.h))
+  if (m.row0 && static_cast<uint32_t>(x) < static_cast<uint32_t>(m.w) &&
+      static_cast<uint32_t>(y) < static_cast<uint32_t>(m.h))
     return static_cast<int32_t>(m.row0[y * m.pitch + x]);
   return material_at(x, y);
 }

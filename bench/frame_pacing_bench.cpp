@@ -1,4 +1,4 @@
-// Frame pacing: frames counted over ten seconds of waiting for ticks, and the CPU the waits cost.
+// Frame pacing: frames counted over five seconds of waiting for ticks, and the CPU the waits cost.
 // Both tick sources run: the dedicated server's own timer, and the players' ticks on the clock.
 // With a display (e.g. DISPLAY=:1 under Xvfb) Allegro's X11 driver and its background thread run
 // too, as in the game, and the process's CPU includes them.
@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int FPS = 40;
-constexpr double SECONDS = 10.0;
+constexpr double SECONDS = 5.0; // each of the two cases, so that its smoke run stays short
 
 double now_seconds() { return static_cast<double>(monotonic_ns()) * 1e-9; }
 

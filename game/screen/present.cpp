@@ -202,20 +202,24 @@ __attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t
   repeat_pixels(in, out, n, factor);
 }
 
-// `n` pixels stored past the cache where the destination allows it (16-byte aligned): a picture
-// is read next by the blit or the X server, not by us, and a store that misses the cache would
-// first read the line it overwrites.
+// Whether the picture being made lies in the screen's own rows (point_rows_into), which the X
+// server reads next, not us: then its rows are stored past the cache, since a store that misses
+// the cache would first read the line it overwrites. A picture in memory of our own is read back
+// by the blit at once, and is better stored as ever.
+bool streaming;
+
+// `n` pixels, stored past the cache while streaming where the destination allows it (16-byte
+// aligned).
 void stream_row(uint32_t *out, const uint32_t *in, int n) {
   int i = 0;
 #if defined(__SSE2__)
-  if ((reinterpret_cast<uintptr_t>(out) & 15) == 0) {
+  if (streaming && (reinterpret_cast<uintptr_t>(out) & 15) == 0) {
     for (; i + 4 <= n; i += 4)
       _mm_stream_si128(reinterpret_cast<__m128i *>(out + i),
                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)));
   }
 #endif
-  for (; i < n; i++)
-    out[i] = in[i];
+  std::memcpy(out + i, in + i, sizeof(uint32_t) * static_cast<size_t>(n - i));
 }
 
 // Orders the streamed stores before whatever reads the picture next.
@@ -236,8 +240,8 @@ void put_rows(BITMAP *target, const uint32_t *row, int n, int y, int count) {
 }
 
 // `n` pixels, each as a `factor` x `factor` block, onto the target from row `y`.
-// Where the block's rows lie wholly inside the clip rectangle the first is made in place and copied
-// to the others while it is still in the cache.
+// Where the block's rows lie wholly inside the clip rectangle the enlarged row is made once and
+// copied onto each (once where the rows share their memory).
 void put_enlarged(BITMAP *target, const uint32_t *pixels, int n, int factor, int y) {
   const int w = n * factor;
   if (target->cl <= 0 && target->cr >= w && target->ct <= y && target->cb >= y + factor) {
@@ -482,6 +486,8 @@ void present_frame_through(BITMAP *picture, BITMAP *target) {
     present_frame_to(target); // not this picture's size: straight onto the target, as ever
     return;
   }
+  streaming = rows > 0 && top >= 0 && top < target->h && picture->line[0] == target->line[top];
   present_picture(picture, scale, 0);
+  streaming = false;
   blit(picture, target, 0, 0, 0, top, w, rows);
 }

@@ -13,9 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -202,31 +199,14 @@ __attribute__((target_clones("avx2", "default"))) void repeat_row(const uint32_t
   repeat_pixels(in, out, n, factor);
 }
 
-// Whether the picture being made lies in the screen's own rows (point_rows_into), which the X
-// server reads next, not us: then its rows are stored past the cache, since a store that misses
-// the cache would first read the line it overwrites. A picture in memory of our own is read back
-// by the blit at once, and is better stored as ever.
-bool streaming;
-
-// `n` pixels, stored past the cache while streaming where the destination allows it (16-byte
-// aligned).
-void stream_row(uint32_t *out, const uint32_t *in, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  if (streaming && (reinterpret_cast<uintptr_t>(out) & 15) == 0) {
-    for (; i + 4 <= n; i += 4)
-      _mm_stream_si128(reinterpret_cast<__m128i *>(out + i),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)));
+// A block's first row (`first`, target row `y`) onto its other `count` - 1 rows. A picture buffer
+// whose block rows share one row's memory (share_block_rows) needs no copy.
+void copy_block_rows(BITMAP *target, const uint32_t *first, int y, int count, int pixels) {
+  for (int r = 1; r < count; r++) {
+    auto row = reinterpret_cast<uint32_t *>(bmp_write_line(target, y + r));
+    if (row != first)
+      std::memcpy(row, first, sizeof(uint32_t) * static_cast<size_t>(pixels));
   }
-#endif
-  std::memcpy(out + i, in + i, sizeof(uint32_t) * static_cast<size_t>(n - i));
-}
-
-// Orders the streamed stores before whatever reads the picture next.
-void end_streamed_rows() {
-#if defined(__SSE2__)
-  _mm_sfence();
-#endif
 }
 
 // `n` pixels from column 0 onto `count` target rows from `y`, within the target's clip rectangle.
@@ -240,23 +220,17 @@ void put_rows(BITMAP *target, const uint32_t *row, int n, int y, int count) {
 }
 
 // `n` pixels, each as a `factor` x `factor` block, onto the target from row `y`.
-// Where the block's rows lie wholly inside the clip rectangle the enlarged row is made once and
-// copied onto each (once where the rows share their memory).
+// Where the block's rows lie wholly inside the clip rectangle the first is made in place and copied
+// to the others while it is still in the cache.
 void put_enlarged(BITMAP *target, const uint32_t *pixels, int n, int factor, int y) {
   const int w = n * factor;
   if (target->cl <= 0 && target->cr >= w && target->ct <= y && target->cb >= y + factor) {
-    const uint32_t *made = pixels;
-    if (factor > 1) {
-      repeat_row(pixels, enlarged_row, n, factor);
-      made = enlarged_row;
-    }
-    const uint32_t *last = nullptr;
-    for (int r = 0; r < factor; r++) {
-      auto row = reinterpret_cast<uint32_t *>(bmp_write_line(target, y + r));
-      if (row != last)
-        stream_row(row, made, w);
-      last = row;
-    }
+    auto first = reinterpret_cast<uint32_t *>(bmp_write_line(target, y));
+    if (factor == 1)
+      std::memcpy(first, pixels, sizeof(uint32_t) * static_cast<size_t>(n));
+    else
+      repeat_row(pixels, first, n, factor);
+    copy_block_rows(target, first, y, factor, w);
     return;
   }
   if (factor == 1) {
@@ -273,7 +247,6 @@ void present_enlarged(BITMAP *src, BITMAP *target, int top, int factor) {
   for (int y = 0; y < src->h; y++)
     put_enlarged(target, reinterpret_cast<const uint32_t *>(src->line[y]), src->w, factor, top + y * factor);
   bmp_unwrite_line(target);
-  end_streamed_rows();
 }
 
 Shifts current_shifts() {
@@ -330,7 +303,6 @@ void present_scaled(BITMAP *target, int scale, int top,
   const ScaledRowSink sink{carry_scaled_rows, &out};
   scaler(stretch_buffer->line[0], 2 * stretch_buffer->w, scaled_buffer, back_buffer->w, back_buffer->h, sink);
   bmp_unwrite_line(target);
-  end_streamed_rows();
 }
 
 } // namespace
@@ -486,8 +458,6 @@ void present_frame_through(BITMAP *picture, BITMAP *target) {
     present_frame_to(target); // not this picture's size: straight onto the target, as ever
     return;
   }
-  streaming = rows > 0 && top >= 0 && top < target->h && picture->line[0] == target->line[top];
   present_picture(picture, scale, 0);
-  streaming = false;
   blit(picture, target, 0, 0, 0, top, w, rows);
 }

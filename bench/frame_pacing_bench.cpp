@@ -1,6 +1,7 @@
-// Frame pacing: frames counted over ten seconds of waiting for ticks, and the CPU the waits cost.
-// The dedicated server's own timer always runs; Allegro's timer runs when a display is there
-// (e.g. DISPLAY=:1 under Xvfb), since Allegro cannot start its timer without one.
+// Frame pacing: frames counted over five seconds of waiting for ticks, and the CPU the waits cost.
+// Both tick sources run: the dedicated server's own timer, and the players' ticks on the clock.
+// With a display (e.g. DISPLAY=:1 under Xvfb) Allegro's X11 driver and its background thread run
+// too, as in the game, and the process's CPU includes them.
 #include "core/clock.h"
 #include "core/frame_timer.h"
 #include "core/headless.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr int FPS = 40;
-constexpr double SECONDS = 10.0;
+constexpr double SECONDS = 5.0; // each of the two cases, so that its smoke run stays short
 
 double now_seconds() { return static_cast<double>(monotonic_ns()) * 1e-9; }
 
@@ -51,20 +52,12 @@ void run_pacing(benchmark::State &state, bool own_timer) {
 }
 
 void BM_PacingOwnTimer(benchmark::State &state) { run_pacing(state, true); }
-void BM_PacingAllegroTimer(benchmark::State &state) {
-  if (!getenv("DISPLAY") || !*getenv("DISPLAY")) {
-    state.SkipWithError("needs a display for Allegro's timer");
-    for (auto _ : state) {
-    }
-    return;
-  }
-  run_pacing(state, false);
-}
+void BM_PacingClock(benchmark::State &state) { run_pacing(state, false); }
 
 } // namespace
 
 BENCHMARK(BM_PacingOwnTimer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_PacingAllegroTimer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PacingClock)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv) {
   bool display = getenv("DISPLAY") && *getenv("DISPLAY");

@@ -177,8 +177,9 @@ BENCHMARK(BM_PresentFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 // to do, and to the enlarged picture's own size), so all see the same machine load. Arguments:
 // Stretch, scale. Counters: medians in microseconds ("present_us" row by row onto the target,
 // "through_us" made whole in a picture bitmap and handed over in one blit, as the game presents
-// to a 32-bit screen) and the ratios "vs_1x", "vs_stretch_blit", "vs_stretch_blit_same_size" and
-// "through_vs_stretch_blit".
+// to a 32-bit screen whose rows are not memory, "in_target_us" made in the target's own rows and
+// handed over by a blit onto themselves, as it presents to an X11 screen) and the ratios "vs_1x", "vs_stretch_blit",
+// "vs_stretch_blit_same_size" and "through_vs_stretch_blit".
 void BM_PresentAtScale(benchmark::State &state) {
   const int stretch = static_cast<int>(state.range(0)), scale = static_cast<int>(state.range(1));
   settings.Stretch = static_cast<int8_t>(stretch);
@@ -198,7 +199,11 @@ void BM_PresentAtScale(benchmark::State &state) {
   picture_place(stretch, scale, top, picture_w, rows);
   BITMAP *picture = create_bitmap(picture_w, rows);
   share_block_rows(picture, stretch, scale); // as the game's picture buffer
-  std::vector<double> at_scale_us, through_us, one_us, stretch_us, same_size_us;
+  // The picture buffer on an X11 screen: its rows are the screen's (here a memory bitmap's).
+  BITMAP *screen_like = create_bitmap(w, h), *in_screen = create_bitmap(picture_w, rows);
+  clear_bitmap(screen_like);
+  point_rows_into(in_screen, screen_like, top);
+  std::vector<double> at_scale_us, through_us, in_target_us, one_us, stretch_us, same_size_us;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     present_scale = scale;
@@ -207,6 +212,9 @@ void BM_PresentAtScale(benchmark::State &state) {
     auto tw = std::chrono::steady_clock::now();
     present_frame_through(picture, target);
     through_us.push_back(micros_since(tw));
+    auto ts = std::chrono::steady_clock::now();
+    present_frame_through(in_screen, screen_like);
+    in_target_us.push_back(micros_since(ts));
     auto t1 = std::chrono::steady_clock::now();
     present_scale = 1;
     present_frame_to(one);
@@ -218,6 +226,7 @@ void BM_PresentAtScale(benchmark::State &state) {
     stretch_blit(game_frame, same_size, 0, 0, FRAME_W, FRAME_H, 0, 0, pic_w, pic_h);
     same_size_us.push_back(micros_since(t3));
     benchmark::DoNotOptimize(target->line[h / 2][0]);
+    benchmark::DoNotOptimize(screen_like->line[h / 2][0]);
     benchmark::DoNotOptimize(one->line[h1 / 2][0]);
     benchmark::DoNotOptimize(doubled->line[0][0]);
     benchmark::DoNotOptimize(same_size->line[0][0]);
@@ -227,6 +236,9 @@ void BM_PresentAtScale(benchmark::State &state) {
   state.counters["present_us"] = k;
   state.counters["through_us"] = t;
   state.counters["through_vs_stretch_blit"] = d > 0 ? t / d : 0;
+  const double s_us = median(in_target_us);
+  state.counters["in_target_us"] = s_us;
+  state.counters["in_target_vs_stretch_blit"] = d > 0 ? s_us / d : 0;
   state.counters["present_1x_us"] = o;
   state.counters["stretch_blit_us"] = d;
   state.counters["stretch_blit_same_size_us"] = z;
@@ -234,7 +246,7 @@ void BM_PresentAtScale(benchmark::State &state) {
   state.counters["vs_stretch_blit"] = d > 0 ? k / d : 0;
   state.counters["vs_stretch_blit_same_size"] = z > 0 ? k / z : 0;
   present_scale = 1;
-  for (BITMAP *b : {one, target, doubled, same_size, picture})
+  for (BITMAP *b : {one, target, doubled, same_size, picture, screen_like, in_screen})
     destroy_bitmap(b);
   destroy_bitmap(back_buffer);
   back_buffer = nullptr;

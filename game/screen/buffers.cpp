@@ -38,6 +38,11 @@ int create_picture_buffer() {
   picture_buffer = create_bitmap_ex(32, w, rows);
   if (!picture_buffer)
     return 1;
+  if (screen_rows_are_memory() && screen->w >= w && screen->h >= top + rows) {
+    // Its own pixels are never touched, so their pages are never even mapped in.
+    point_rows_into(picture_buffer, screen, top);
+    return 0;
+  }
   clear_bitmap(picture_buffer);
   share_block_rows(picture_buffer, stretch, scale);
   return 0;

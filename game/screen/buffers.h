@@ -18,8 +18,10 @@ extern BITMAP *log_buffer;     // 320x50, the message log strip
 extern BITMAP *zoom_buffer;    // 49x49, the zoom window
 extern BITMAP *stretch_buffer; // Stretch 1: 640x400 at screen depth; 2 and 3: 320x200 at 16 bits
 extern BITMAP *scaled_buffer;  // Stretch 2 and 3: 640x400 at 16 bits
-// The window's picture at its scale, made whole in memory and handed to the screen in one blit
-// (present_frame); only where the picture is written row by row, onto a 32-bit screen.
+// The window's picture at its scale, made whole and handed to the screen in one blit
+// (present_frame); only where the picture is written row by row, onto a 32-bit screen. Where the
+// screen's rows are memory (screen_rows_are_memory) its rows are those: the picture is made in
+// place and the blit only updates the window.
 extern BITMAP *picture_buffer;
 
 // Each creates its buffers for the current `Stretch` (create_stretch_buffers also the picture

@@ -423,6 +423,17 @@ void share_block_rows(BITMAP *picture, int stretch, int scale) {
     picture->line[y] = picture->line[y - y % block];
 }
 
+bool screen_rows_are_memory() {
+  // Only the X11 driver is known to keep the screen in plain rows (its window's image, or a copy
+  // it converts at each update) whatever is written; banked or hardware screens are not.
+  return system_driver && system_driver->id == SYSTEM_XWINDOWS && screen && is_linear_bitmap(screen);
+}
+
+void point_rows_into(BITMAP *picture, BITMAP *target, int top) {
+  for (int y = 0; y < picture->h && top + y < target->h; y++)
+    picture->line[y] = target->line[top + y];
+}
+
 void present_frame() {
   if (picture_buffer && screen && bitmap_color_depth(screen) == 32)
     present_frame_through(picture_buffer, screen);

@@ -45,6 +45,16 @@ bool picture_written_by_rows(int stretch, int scale);
 // bitmap that nothing but present_frame_through writes.
 void share_block_rows(BITMAP *picture, int stretch, int scale);
 
+// Whether the screen's rows are plain memory that keeps its picture between updates, so that a
+// picture may be made in them (point_rows_into) and handed over by a blit whose copies move
+// nothing: Allegro's X11 screens, where a blit from memory is one update of the window.
+bool screen_rows_are_memory();
+// Points `picture`'s rows at `target`'s from row `top`, column 0, for as many rows as the picture
+// has (at most the target's from there): writing the picture then writes the target, and the blit
+// of the picture to its place copies each row onto itself. Only for a memory bitmap whose own
+// pixels are never used, no wider than the target.
+void point_rows_into(BITMAP *picture, BITMAP *target, int top);
+
 // Exactly the pixels Allegro's `blit` gives from a 16-bit onto a 32-bit bitmap, clipped the same way,
 // without its per-pixel colour calls: the widening the scaled modes give each row they hand over.
 // Any other pair of depths, and a colour conversion that keeps the mask colour, is handed to `blit`.

@@ -32,3 +32,22 @@ inline void set_image_pixel(BITMAP *bmp, int x, int y, int32_t colour) {
 
 // The material bits at a level pixel (see MaterialBits); -1 outside the level.
 inline int32_t material_at(int x, int y) { return image_pixel(level.material, x, y); }
+
+// The material image's rows for loops that read it at every step of every object: where the image
+// is a 32-bit memory bitmap whose rows lie evenly spaced, row 0 and the spacing, so that a read
+// inside it is one multiply and one load, with none of image_pixel's questions to the bitmap.
+// Made when such a loop starts; the loop may dig and paint the images, but never replaces them.
+struct MaterialRows {
+  const uint32_t *row0 = nullptr; // null: every read goes through material_at
+  intptr_t pitch = 0;             // pixels from a row to the next
+  int32_t w = 0, h = 0;
+};
+MaterialRows material_rows();
+
+// material_at through the rows.
+inline int32_t material_in(const MaterialRows &m, int x, int y) {
+  if (m.row0 && static_cast<uint32_t>(x) < static_cast<uint32_t>(m.w) &&
+      static_cast<uint32_t>(y) < static_cast<uint32_t>(m.h))
+    return static_cast<int32_t>(m.row0[y * m.pitch + x]);
+  return material_at(x, y);
+}

@@ -20,7 +20,10 @@ constexpr int32_t EDGE_FAR = 4000;
 // Speeds below this (thousandths of a pixel per step) after a bounce come to rest.
 constexpr int32_t REST_SPEED = 20;
 
-inline bool object_solid(int x, int y) { return (material_at(x, y) & MAT_OBJECT_SOLID) != 0; }
+// The material's rows while a motion loop runs (material_rows, made as it starts; empty after).
+MaterialRows rows;
+
+inline bool object_solid(int x, int y) { return (material_in(rows, x, y) & MAT_OBJECT_SOLID) != 0; }
 
 // Object-solid pixels among three in a row or a column.
 inline int solid_row(int x0, int y) { return object_solid(x0, y) + object_solid(x0 + 1, y) + object_solid(x0 + 2, y); }
@@ -90,18 +93,15 @@ bool edge_bounce(Body b, int32_t k) {
 // (B), which decides whether it lies on the ground.
 int material_bounce(Body b, int32_t k) {
   int top, bottom, right, left;
-  const BITMAP *m = level.material;
-  if (m && b.px >= 2 && b.py >= 2 && b.px < m->w - 2 && b.py < m->h - 2 &&
-      bitmap_color_depth(const_cast<BITMAP *>(m)) == 32 && is_memory_bitmap(const_cast<BITMAP *>(m))) {
-    // Wholly inside the image: read the five rows directly.
-    const uint32_t *r[5];
-    for (int i = 0; i < 5; i++)
-      r[i] = reinterpret_cast<const uint32_t *>(m->line[b.py - 2 + i]) + b.px;
+  if (rows.row0 && b.px >= 2 && b.py >= 2 && b.px < rows.w - 2 && b.py < rows.h - 2) {
+    // Wholly inside the image: the five rows from one pointer.
+    const uint32_t *c = rows.row0 + b.py * rows.pitch + b.px;
+    const intptr_t d = rows.pitch;
     auto s = [](uint32_t v) { return (v & MAT_OBJECT_SOLID) ? 1 : 0; };
-    top = s(r[0][-1]) + s(r[0][0]) + s(r[0][1]);
-    bottom = s(r[4][-1]) + s(r[4][0]) + s(r[4][1]);
-    right = s(r[1][2]) + s(r[2][2]) + s(r[3][2]);
-    left = s(r[1][-2]) + s(r[2][-2]) + s(r[3][-2]);
+    top = s(c[-2 * d - 1]) + s(c[-2 * d]) + s(c[-2 * d + 1]);
+    bottom = s(c[2 * d - 1]) + s(c[2 * d]) + s(c[2 * d + 1]);
+    right = s(c[-d + 2]) + s(c[2]) + s(c[d + 2]);
+    left = s(c[-d - 2]) + s(c[-2]) + s(c[d - 2]);
   } else {
     top = solid_row(b.px - 1, b.py - 2);
     bottom = solid_row(b.px - 1, b.py + 2);
@@ -299,6 +299,7 @@ void particle_step(int slot) {
 
 void move_weapon_objects() {
   mark_reach_cells();
+  rows = material_rows();
   // Read at every slot: a spawn during the loop may raise it.
   for (int i = 0; i < weapon_object_extent(); i++) {
     WeaponObject &o = game.weapon_objects[i];
@@ -313,10 +314,12 @@ void move_weapon_objects() {
       weapon_object_step(i);
   }
   clear_reach_cells();
+  rows = {};
 }
 
 void move_particles() {
   mark_reach_cells();
+  rows = material_rows();
   for (int i = 0; i < particle_extent(); i++) {
     Particle &p = game.particles[i];
     if (!p.alive)
@@ -330,4 +333,5 @@ void move_particles() {
       particle_step(i);
   }
   clear_reach_cells();
+  rows = {};
 }

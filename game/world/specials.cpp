@@ -189,19 +189,22 @@ void cut_inside(const StampPixels &s, int x0, int y0) {
       continue;
     uint32_t &img = image[p.y][p.x];
     m = 0;
+    cursor = next_random_cursor(cursor);
+    const bool dirt = dirt_exists && abs32(RandomTable[static_cast<std::size_t>(cursor)]) < chance;
+    // The image pixel is read only for dirt that will fly: most dug pixels throw none, and a
+    // store alone lets the loop go on while the image's row comes from memory.
+    if (!dirt || particles_full) {
+      img = SEE_THROUGH;
+      if (dirt) // a burst into a full pool only takes its draws
+        for (int d = 0; d < DRAWS_PER_BURST_PARTICLE; d++)
+          cursor = next_random_cursor(cursor);
+      continue;
+    }
     const int32_t was = static_cast<int32_t>(img);
     img = SEE_THROUGH; // before the dirt's burst, which never reads the images
-    cursor = next_random_cursor(cursor);
-    if (abs32(RandomTable[static_cast<std::size_t>(cursor)]) >= chance || !dirt_exists)
-      continue;
-    if (particles_full) {
-      for (int d = 0; d < DRAWS_PER_BURST_PARTICLE; d++)
-        cursor = next_random_cursor(cursor);
-    } else {
-      game.random_cursor = cursor;
-      particles_full = !spawn_dirt(x0 + p.x, y0 + p.y, was);
-      cursor = game.random_cursor;
-    }
+    game.random_cursor = cursor;
+    particles_full = !spawn_dirt(x0 + p.x, y0 + p.y, was);
+    cursor = game.random_cursor;
   }
   game.random_cursor = cursor;
   for (int k = s.digs; k < s.count; k++) {

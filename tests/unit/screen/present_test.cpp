@@ -297,8 +297,9 @@ TEST_F(Presentation, EachStretchIsEnlargedByWholePixels) {
 
 // The picture made whole in memory and handed over in one blit shows exactly what writing it
 // onto the target row by row shows, bands and the unshown last scaled row included, also from a
-// picture whose repeated rows share their memory; a picture bitmap of another size falls back to
-// the rows.
+// picture whose repeated rows share their memory and from one made in the target's own rows (as
+// on an X11 screen, where the blit then copies each row onto itself); a picture bitmap of another
+// size falls back to the rows.
 TEST_F(Presentation, APictureMadeInMemoryShowsWhatItsRowsShow) {
   for (int stretch = 0; stretch <= 3; stretch++)
     for (int scale = 1; scale <= MAX_WINDOW_SCALE; scale++) {
@@ -312,19 +313,25 @@ TEST_F(Presentation, APictureMadeInMemoryShowsWhatItsRowsShow) {
       EXPECT_EQ(pw, w);
       EXPECT_LE(top + rows, h);
       Bitmap by_rows(32, w, h), whole(32, w, h), picture(32, pw, rows), odd(32, pw, rows - 1), fallback(32, w, h);
-      Bitmap shared_rows(32, pw, rows), from_shared(32, w, h);
-      for (BITMAP *b : {by_rows.bmp, whole.bmp, picture.bmp, odd.bmp, fallback.bmp, shared_rows.bmp, from_shared.bmp})
+      Bitmap shared_rows(32, pw, rows), from_shared(32, w, h), in_target(32, pw, rows), own_rows(32, w, h);
+      for (BITMAP *b : {by_rows.bmp, whole.bmp, picture.bmp, odd.bmp, fallback.bmp, shared_rows.bmp, from_shared.bmp,
+                        in_target.bmp, own_rows.bmp})
         clear_to_color(b, SENTINEL);
       share_block_rows(shared_rows.bmp, stretch, scale);
+      point_rows_into(in_target.bmp, own_rows.bmp, top);
       present_scale = scale;
       present_frame_to(by_rows.bmp);
       present_frame_through(picture.bmp, whole.bmp);
       present_frame_through(odd.bmp, fallback.bmp);
       present_frame_through(shared_rows.bmp, from_shared.bmp);
+      present_frame_through(in_target.bmp, own_rows.bmp);
       present_scale = 1;
       EXPECT_EQ(differing_rows(by_rows.bmp, whole.bmp), 0);
       EXPECT_EQ(differing_rows(by_rows.bmp, from_shared.bmp), 0);
       EXPECT_EQ(differing_rows(by_rows.bmp, fallback.bmp), 0);
+      EXPECT_EQ(differing_rows(by_rows.bmp, own_rows.bmp), 0);
+      EXPECT_EQ(count_rows_not(own_rows.bmp, top + rows, top + rows, SENTINEL), top + rows < h ? 0 : w)
+          << "the row below the picture made in the target's rows";
       EXPECT_EQ(count_rows_not(whole.bmp, top + rows, top + rows, SENTINEL), top + rows < h ? 0 : w)
           << "the row below the picture";
       destroy_stretch_buffers();

@@ -2,7 +2,7 @@
 // dedicated server with two and two clients. Every peer simulates the same world (their digest
 // logs agree frame by frame), and the computer players' bytes, decided on the server, reach the
 // clients' recordings like anyone's.
-#include "process.h"
+#include "game_peers.h"
 
 #include <gtest/gtest.h>
 
@@ -33,42 +33,9 @@ std::vector<int> slot_bytes(const std::string &recording, int slot) {
   return bytes;
 }
 
-class ComputerPlayers : public testing::Test {
+class ComputerPlayers : public GamePeers<3> {
 protected:
-  static constexpr int PEERS = 3;
-  void SetUp() override {
-    x = start_xvfb();
-    ASSERT_GE(x.display, 0);
-  }
-  void TearDown() override {
-    for (Child &c : peer)
-      kill_child(c);
-    stop_xvfb(x);
-    for (const std::string &f : folder)
-      if (!f.empty())
-        remove_folder(f);
-  }
-  void make_folder(int p, const std::string &settings, const std::string &name) {
-    folder[p] = make_game_folder();
-    put_settings_first(folder[p], "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n" + settings);
-    set_player_name(folder[p], name);
-  }
-  Child start_game(int p, const std::vector<std::string> &args) {
-    std::vector<std::string> argv = {folder[p] + "/Grubo!"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    SpawnOptions o;
-    o.cwd = folder[p];
-    o.env = {"DISPLAY=" + x.name(), "GRUBO_DIGEST_LOG=" + folder[p] + "/digests.log",
-             "GRUBO_RECORD=" + folder[p] + "/match.rec"};
-    return spawn_child(argv, o);
-  }
-  // Starts peer p and waits for a window none of the others has.
-  std::string start_with_window(int p, const std::vector<std::string> &args) {
-    return start_game_window(
-        peer[p], [&] { return start_game(p, args); }, x,
-        std::vector<std::string>(std::begin(window), std::end(window)));
-  }
-  size_t frames_logged(int p) { return lines_of(read_file(folder[p] + "/digests.log")).size(); }
+  size_t frames_logged(int p) { return lines_of(read_file(digests(p))).size(); }
   bool wait_frames(int p, size_t n, int seconds) {
     auto until = Clock::now() + std::chrono::seconds(seconds);
     while (frames_logged(p) < n && Clock::now() < until)
@@ -90,18 +57,9 @@ protected:
         }
     return lit > 10;
   }
-  std::string output() {
-    std::string text;
-    for (int p = 0; p < PEERS; p++) {
-      drain(peer[p]);
-      text += "--- peer " + std::to_string(p) + " (" + std::to_string(peer[p].status) + "):\n" + peer[p].out +
-              peer[p].err + "\n";
-    }
-    return text;
-  }
   void expect_in_step(int p, int q) {
-    std::vector<std::string> a = lines_of(read_file(folder[p] + "/digests.log"));
-    std::vector<std::string> b = lines_of(read_file(folder[q] + "/digests.log"));
+    std::vector<std::string> a = lines_of(read_file(digests(p)));
+    std::vector<std::string> b = lines_of(read_file(digests(q)));
     size_t common = std::min(a.size(), b.size());
     EXPECT_GT(common, 200u);
     size_t first_difference = common;
@@ -115,10 +73,6 @@ protected:
       return;
     EXPECT_EQ(leave_with_escape(x, window[p], peer[p]), 0) << output();
   }
-
-  XServer x;
-  std::string folder[PEERS], window[PEERS];
-  Child peer[PEERS];
 };
 
 TEST_F(ComputerPlayers, AHostWithThreeAndAClientSimulateTheSameWorld) {

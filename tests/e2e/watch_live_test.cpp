@@ -4,7 +4,7 @@
 // seeks back and to a kill and returns to the edge, and its log still holds only the match's own
 // frames. Sixteen watch, the seventeenth is refused, one that stops reading is dropped while the
 // client plays on undisturbed, and when the match ends both say so and keep a recording of it.
-#include "process.h"
+#include "game_peers.h"
 #include "record/recording_index.h"
 
 #include <gtest/gtest.h>
@@ -108,51 +108,14 @@ std::string drain_raw(int fd) {
   }
 }
 
-class WatchLive : public testing::Test {
-protected:
-  enum Peer { SERVER, CLIENT, EARLY, LATE, PEERS };
+enum Peer { SERVER, CLIENT, EARLY, LATE };
 
-  void SetUp() override {
-    x = start_xvfb();
-    ASSERT_GE(x.display, 0);
-  }
+class WatchLive : public GamePeers<4> {
+protected:
   void TearDown() override {
     for (int fd : raw)
       close(fd);
-    for (Child &c : peer)
-      kill_child(c);
-    stop_xvfb(x);
-    for (const std::string &f : folder)
-      if (!f.empty())
-        remove_folder(f);
-  }
-  void make_folder(int p, const std::string &settings, const std::string &name) {
-    folder[p] = make_game_folder();
-    put_settings_first(folder[p], "FullScreen=0\nStretch=0\nWindowScale=1\nMap=Pit\n" + settings);
-    set_player_name(folder[p], name);
-  }
-  std::string digests(int p) { return folder[p] + "/digests.log"; }
-  Child start_game(int p, const std::vector<std::string> &args) {
-    std::vector<std::string> argv = {folder[p] + "/Grubo!"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    SpawnOptions o;
-    o.cwd = folder[p];
-    o.env = {"DISPLAY=" + x.name(), "GRUBO_DIGEST_LOG=" + digests(p), "GRUBO_RECORD=" + folder[p] + "/match.rec"};
-    return spawn_child(argv, o);
-  }
-  std::string start_with_window(int p, const std::vector<std::string> &args) {
-    return start_game_window(
-        peer[p], [&] { return start_game(p, args); }, x,
-        std::vector<std::string>(std::begin(window), std::end(window)));
-  }
-  std::string output() {
-    std::string text;
-    for (int p = 0; p < PEERS; p++) {
-      drain(peer[p]);
-      text += "--- peer " + std::to_string(p) + " (" + std::to_string(peer[p].status) + "):\n" +
-              peer[p].out.substr(peer[p].out.size() > 3000 ? peer[p].out.size() - 3000 : 0) + peer[p].err + "\n";
-    }
-    return text;
+    GamePeers::TearDown();
   }
   size_t count_in_output(int p, const std::string &text) {
     drain(peer[p]);
@@ -210,9 +173,6 @@ protected:
     return back;
   }
 
-  XServer x;
-  std::string folder[PEERS], window[PEERS];
-  Child peer[PEERS];
   std::vector<int> raw;
   int unread = -1;   // the raw watcher that stops reading
   std::string jumps; // where the last log compared went back (or skipped), "from->to"
